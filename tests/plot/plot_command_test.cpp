@@ -53,7 +53,7 @@ TEST_F(PlotCommand, WritesTheSvgAndOneSummaryLine) {
   ASSERT_EQ(run({report, svg}), 0) << err_.str();
   EXPECT_EQ(out_.str(), svg + ": 4 pairs, 2 flagged, 2 outliers\n");
   EXPECT_EQ(err_.str(), "");
-  EXPECT_EQ(contents(svg), render_svg(*read_report(text).report));
+  EXPECT_EQ(contents(svg), render_svg(plot_test::parse(text).report));
 
   const auto empty = write("empty.out", plot_test::report_text(plot_test::fixture_without_pairs()));
   ASSERT_EQ(run({empty, svg}), 0) << err_.str();

@@ -17,9 +17,9 @@ TEST(ReportReader, ReadsEveryPartOfAFullReport) {
   Fixture fixture = plot_test::fixture_with_outliers();
   fixture.file_name = "data/family.ped";
   fixture.pairs.push_back({"-12", "1", "2", "4", "6", "-0.1234E+04", " 0.0000E+00", "0.1523E+07"});
-  const auto result = read_report(report_text(fixture));
-  ASSERT_TRUE(result.report) << result.error;
-  const Report& report = *result.report;
+  const auto result = plot_test::parse(report_text(fixture));
+  ASSERT_TRUE(result.ok) << result.error;
+  const Report& report = result.report;
 
   EXPECT_EQ(report.input_file, "data/family.ped");
   EXPECT_EQ(report.missing_value, "-9.");
@@ -50,12 +50,12 @@ TEST(ReportReader, ReadsEveryPartOfAFullReport) {
 TEST(ReportReader, ReportWithoutPairsEndsAtTheTableHeading) {
   const std::string text = report_text(plot_test::fixture_without_pairs());
   ASSERT_TRUE(text.ends_with("D2   \n"));
-  const auto result = read_report(text);
-  ASSERT_TRUE(result.report) << result.error;
-  EXPECT_TRUE(result.report->outliers.empty());
-  EXPECT_TRUE(result.report->pairs.empty());
-  EXPECT_TRUE(std::isnan(result.report->threshold));
-  EXPECT_TRUE(std::isnan(result.report->statistics.sib_corr));
+  const auto result = plot_test::parse(text);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_TRUE(result.report.outliers.empty());
+  EXPECT_TRUE(result.report.pairs.empty());
+  EXPECT_TRUE(std::isnan(result.report.threshold));
+  EXPECT_TRUE(std::isnan(result.report.statistics.sib_corr));
 }
 
 TEST(ReportReader, FieldsThatDidNotFitOrHoldNoNumber) {
@@ -65,9 +65,9 @@ TEST(ReportReader, FieldsThatDidNotFitOrHoldNoNumber) {
   fixture.statistics = {"9999.0000", "*************", "NaN", "+Inf", "-Inf"};
   fixture.outliers = {{"*****", "12345678"}};
   fixture.pairs = {{"********", "1", "2", "3", "4", "NaN", "+Inf", "+Inf"}};
-  const auto result = read_report(report_text(fixture));
-  ASSERT_TRUE(result.report) << result.error;
-  const Report& report = *result.report;
+  const auto result = plot_test::parse(report_text(fixture));
+  ASSERT_TRUE(result.ok) << result.error;
+  const Report& report = result.report;
   EXPECT_EQ(report.missing_value, "no");
   EXPECT_EQ(report.statistics.trait_name, "a_very_long_t");
   EXPECT_TRUE(std::isnan(report.statistics.max));
@@ -132,8 +132,8 @@ TEST(ReportReader, RefusesReportsWithoutAPairTable) {
       {"text after the table", full + "\nPAUSE\n", "line 25: unexpected text after the pair table"},
   };
   for (const auto& c : cases) {
-    const auto result = read_report(c.text);
-    EXPECT_FALSE(result.report) << c.what;
+    const auto result = plot_test::parse(c.text);
+    EXPECT_FALSE(result.ok) << c.what;
     EXPECT_NE(result.error.find(c.message), std::string::npos) << c.what << ": " << result.error;
   }
 }
@@ -143,9 +143,9 @@ TEST(ReportReader, ToleratesCarriageReturnsAndTrailingBlankLines) {
   std::string crlf;
   for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   for (const std::string& variant : {crlf, text + "\n\n"}) {
-    const auto result = read_report(variant);
-    ASSERT_TRUE(result.report) << result.error;
-    EXPECT_EQ(result.report->pairs.size(), 4u);
+    const auto result = plot_test::parse(variant);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.report.pairs.size(), 4u);
   }
 }
 

@@ -106,9 +106,9 @@ std::size_t marks(const std::string& svg) {
 }
 
 Report read(const plot_test::Fixture& fixture) {
-  auto result = read_report(plot_test::report_text(fixture));
-  EXPECT_TRUE(result.report) << result.error;
-  return result.report.value_or(Report{});
+  auto result = plot_test::parse(plot_test::report_text(fixture));
+  EXPECT_TRUE(result.ok) << result.error;
+  return result.report;
 }
 
 TEST(XmlChecker, CatchesTheFaultsItIsThereFor) {
@@ -134,10 +134,9 @@ TEST(SvgPlot, DrawsEveryPairAndLabelsTheFlaggedOnes) {
   EXPECT_NE(svg.find(">fam 3, id 7</text>"), std::string::npos);
   EXPECT_NE(svg.find(">fam 12, id 4</text>"), std::string::npos);
   EXPECT_NE(svg.find(">&lt;BMI&gt;&amp;&apos;&quot;: 4 pairs, 2 flagged, 2 outliers</text>"), std::string::npos);
-  EXPECT_EQ(count(svg, "<line class=\"band\""), 3u);  // two band lines and the legend's
-  EXPECT_EQ(count(svg, "<line class=\"mark-threshold\""), 1u);
-  EXPECT_EQ(count(svg, "<line class=\"mark-mean\""), 1u);
-  EXPECT_GT(count(svg, "<rect class=\"bar\""), 0u);
+  EXPECT_EQ(count(svg, "<line class=\"band\""), 3u);            // two band lines and the legend's
+  EXPECT_EQ(count(svg, "<line class=\"mark-threshold\""), 2u);  // the QQ plot's and the legend's
+  EXPECT_EQ(count(svg, "<circle class=\"qq-flagged\""), 2u + 1);  // and the legend's
 }
 
 TEST(SvgPlot, ReportWithoutPairsGivesEmptyPanels) {
@@ -146,10 +145,10 @@ TEST(SvgPlot, ReportWithoutPairsGivesEmptyPanels) {
   EXPECT_EQ(xml_problem(svg), "");
   EXPECT_EQ(marks(svg), 0u);
   EXPECT_NE(svg.find(": 0 pairs, 0 flagged, 0 outliers</text>"), std::string::npos);
-  EXPECT_EQ(count(svg, ">no pairs to plot<"), 2u);
-  EXPECT_EQ(count(svg, "<rect class=\"bar\""), 0u);
-  EXPECT_EQ(count(svg, "<line class=\"band\""), 1u);  // the legend's only
-  EXPECT_EQ(count(svg, "<line class=\"mark-threshold\""), 0u);
+  EXPECT_EQ(count(svg, ">no pairs to plot<"), 1u);
+  EXPECT_EQ(count(svg, ">no QQ plot: E(D2) is not a positive number<"), 1u);
+  EXPECT_EQ(count(svg, "<line class=\"band\""), 1u);            // the legend's only
+  EXPECT_EQ(count(svg, "<line class=\"mark-threshold\""), 1u);  // the legend's only
   EXPECT_EQ(describe(count_pairs(report)), "0 pairs, 0 flagged, 0 outliers");
 }
 
