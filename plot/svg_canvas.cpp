@@ -97,7 +97,8 @@ void draw_axes(Svg& svg, const Frame& frame, std::vector<Tick> x_ticks, std::vec
   for (const auto& tick : x_ticks) {
     const double x = frame.to_x(tick.value);
     svg.line(x, frame.top, x, frame.bottom(), "grid");
-    if (!tick.label.empty()) svg.text(x, frame.bottom() + 16, "tick-label", tick.label, "middle");
+    // Low enough to clear the lowest y label at the corner.
+    if (!tick.label.empty()) svg.text(x, frame.bottom() + 19, "tick-label", tick.label, "middle");
   }
   for (const auto& tick : y_ticks) {
     const double y = frame.to_y(tick.value);
@@ -107,7 +108,7 @@ void draw_axes(Svg& svg, const Frame& frame, std::vector<Tick> x_ticks, std::vec
     widest = std::max(widest, text_width(tick.label, kTickFont));
   }
   svg.rect(frame.left, frame.top, frame.width, frame.height, "frame");
-  svg.text(frame.left + frame.width / 2, frame.bottom() + 38, "axis-title",
+  svg.text(frame.left + frame.width / 2, frame.bottom() + 40, "axis-title",
            fit_text(x_title, kTextFont, frame.width), "middle");
   const double title_x = std::max(kTextFont, frame.left - 6 - widest - 8 - kTextFont / 2);
   svg.vertical_text(title_x, frame.top + frame.height / 2, "axis-title", fit_text(y_title, kTextFont, frame.height));

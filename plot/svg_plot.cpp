@@ -135,6 +135,10 @@ void draw_side_column(Svg& svg, const Report& report, const PanelInput& input,
   }
   column.legend([&](double x, double y) { svg.circle(x + 5, y, 4.5, "legend-pair flagged", "flagged pair"); },
                 "flagged pair (D2 > threshold)");
+  if (input.flagged_by_d2.size() > kFlaggedMarkLimit) {
+    column.legend([&](double x, double y) { svg.rect(x, y - 5, 10, 10, "flagged-density-4"); },
+                  "flagged pairs past the " + std::to_string(kFlaggedMarkLimit) + " largest D2, shaded");
+  }
   column.legend([&](double x, double y) { svg.line(x, y, x + 10, y, "identity"); }, "tr_1 = tr_2");
   column.legend([&](double x, double y) { svg.line(x, y, x + 10, y, "band"); },
                 "|tr_1 \xE2\x88\x92 tr_2| = \xE2\x88\x9A" "threshold");
