@@ -80,7 +80,8 @@ void draw_notes(Svg& svg, double left, double right, double top, bool every_poin
 
 }  // namespace
 
-void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left, double notes_right) {
+void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left, double notes_right,
+             bool every_point) {
   const Report& report = *input.report;
   const double expected = report.expected_d2;
   struct Point {
@@ -94,7 +95,7 @@ void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left, 
     if (std::isfinite(ratio) && ratio >= 0) points.push_back({ratio, i});
   }
   std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.ratio < b.ratio; });
-  draw_notes(svg, notes_left, notes_right, frame.top - 12, input.pairs.size() <= kEveryPointLimit);
+  draw_notes(svg, notes_left, notes_right, frame.top - 12, every_point);
   svg.text(frame.left, frame.top - 12, "panel-title", "D2 against its expected distribution (QQ plot)");
 
   const std::string x_title = "expected quantile of chi-square(1)";

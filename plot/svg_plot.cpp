@@ -54,7 +54,8 @@ std::string pair_name(const PairRow& pair, const IdKey* key) {
   if (key) {
     const OriginalIds* first = key->find(pair.fam, pair.id_1);
     const OriginalIds* second = key->find(pair.fam, pair.id_2);
-    if (first && second) return first->fam + ": " + first->id + ", " + second->id;
+    // The ids first: a label too long for its place loses the family's name.
+    if (first && second) return first->id + ", " + second->id + " (" + first->fam + ")";
   }
   return "fam " + pair.fam + ": " + pair.id_1 + ", " + pair.id_2;
 }
@@ -62,7 +63,7 @@ std::string pair_name(const PairRow& pair, const IdKey* key) {
 std::string outlier_name(const OutlierEntry& outlier, const IdKey* key) {
   if (key) {
     if (const OriginalIds* original = key->find(outlier.fam, outlier.id)) {
-      return original->fam + ", " + original->id + " (fam " + outlier.fam + ", id " + outlier.id + ")";
+      return original->id + " (" + original->fam + "; fam " + outlier.fam + ", id " + outlier.id + ")";
     }
   }
   return "fam " + outlier.fam + ", id " + outlier.id;
@@ -177,7 +178,7 @@ void draw_side_column(Svg& svg, const Report& report, const PanelInput& input,
   }
   if (listed < others.size()) {
     column.line("... and " + std::to_string(others.size() - listed) + " more" +
-                (others.size() <= kFlaggedMarkLimit ? " (names in the tooltips)" : ""));
+                (flagged.size() <= kFlaggedMarkLimit ? " (names in the tooltips)" : ""));
   }
 }
 
@@ -231,10 +232,11 @@ std::string render_svg(const Report& report, const PlotOptions& options) {
   }
 
   const PanelInput input = panel_input(report, options.key);
-  const bool every_point = input.pairs.size() <= kEveryPointLimit;
+  const auto drawable = std::count_if(report.pairs.begin(), report.pairs.end(), in_scatter);
+  const bool every_point = static_cast<std::size_t>(drawable) <= kEveryPointLimit;
   const auto labelled = draw_scatter(svg, input, {100, 112, 500, 500, {}, {}});
   draw_side_column(svg, report, input, labelled, options.key, every_point);
-  draw_qq(svg, input, {100, 750, 520, 240, {}, {}}, 680, kSideRight);
+  draw_qq(svg, input, {100, 750, 520, 240, {}, {}}, 680, kSideRight, every_point);
   svg.document += "</svg>\n";
   return std::move(svg.document);
 }

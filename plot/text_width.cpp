@@ -25,7 +25,9 @@ bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 
 double em_of(char c) {
   const auto byte = static_cast<unsigned char>(c);
   if (byte >= 32 && byte < 127) return kAdvance[byte - 32] / 1000.0;
-  return 1.0;  // the first byte of a wider character, or a control character
+  // The first byte of a character beyond ASCII: a full em, and more for the
+  // four-byte ones (emoji and the like come from wider fallback faces).
+  return byte >= 0xF0 ? 1.35 : 1.0;
 }
 
 }  // namespace

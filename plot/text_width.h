@@ -10,7 +10,7 @@
 namespace plot {
 
 // Advance width in pixels of UTF-8 `text` at `font_size` pixels. A character
-// outside ASCII counts a full em.
+// outside ASCII counts a full em or more.
 double text_width(std::string_view text, double font_size, bool bold = false);
 
 // `text` cut at a character boundary and ended with an ellipsis so that it

@@ -108,11 +108,23 @@ TEST(BrowserLayout, NoTextLeavesThePictureOrMeetsAnotherOrAPanelEdge) {
 
   std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>\n";
   std::size_t drawn = 0;
+  // Long original ids beyond ASCII, and an overlong title, for the example.
+  IdKey key;
+  const auto name_all = [&](const Report& report) {
+    for (const auto& pair : report.pairs) {
+      for (const auto* id : {&pair.id_1, &pair.id_2}) {
+        key.by_number[{pair.fam, *id}] = {"Famille \xC3\x98rsted-\xC3\x85ngstr\xC3\xB6m " + pair.fam,
+                                          "enfant-" + *id + "-\xCE\xA9\xF0\x9F\x98\x80"};
+      }
+    }
+  };
   for (const auto& [name, text] : reports) {
     Report report;
     std::string error;
     if (!read_report(text, report, error)) continue;  // stopped on structure errors: nothing to draw
-    std::string svg = render_svg(report, {name == "a single pair" ? std::string(300, 'W') : "", nullptr});
+    const bool named = name == "the example";
+    if (named) name_all(report);
+    std::string svg = render_svg(report, {named ? std::string(300, 'W') : "", named ? &key : nullptr});
     svg.erase(0, svg.find("<svg"));  // the XML declaration has no place inside HTML
     page += "<figure data-name=\"" + name + "\">" + svg + "</figure>\n";
     ++drawn;

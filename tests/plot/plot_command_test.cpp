@@ -111,7 +111,7 @@ TEST_F(PlotCommand, KeyAndTitleMayStandAnywhere) {
   EXPECT_EQ(out_.str(), svg + ": 4 pairs, 2 flagged, 2 outliers\n");
   const std::string picture = contents(svg);
   EXPECT_NE(picture.find(">Batch 2</text>"), std::string::npos);
-  EXPECT_NE(picture.find(">F3: P7, P8</text>"), std::string::npos);
+  EXPECT_NE(picture.find(">P7, P8 (F3)</text>"), std::string::npos);
   // After "--" a name that begins with a dash is a file.
   const auto dashed = (dir_ / "-pairs.svg").string();
   ASSERT_EQ(run({"--", report, dashed}), 0) << err_.str();

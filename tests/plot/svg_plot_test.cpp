@@ -235,8 +235,8 @@ TEST(SvgPlot, KeyAndTitleNameThePicture) {
   EXPECT_EQ(xml_problem(svg), "");
   EXPECT_NE(svg.find(">Height QC &lt;draft&gt;</text>"), std::string::npos);
   EXPECT_NE(svg.find(">BMI: 4 pairs, 2 flagged, 2 outliers; pedscreen report on"), std::string::npos);
-  EXPECT_NE(svg.find(">SMITH: anna, ben</text>"), std::string::npos);
-  EXPECT_NE(svg.find(">SMITH, anna (fam 3, id 7)</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">anna, ben (SMITH)</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">anna (SMITH; fam 3, id 7)</text>"), std::string::npos);
   // Ids the key lacks keep their numbers.
   EXPECT_NE(svg.find(">fam 12: 4, 5</text>"), std::string::npos);
   EXPECT_NE(svg.find(">fam 12, id 4</text>"), std::string::npos);
