@@ -93,7 +93,7 @@ inline std::vector<NamedReport> extreme_reports() {
   capacity.trait_name = "capacity";
   for (int i = 0; i < 35000; ++i) {
     const double base = 170 + 8 * random.normal();
-    const double spread = i % 2 ? 30 * random.normal() : 4 * random.normal();
+    const double spread = i % 2 ? 400 * random.normal() : 4 * random.normal();
     capacity.pairs.push_back(pair_of(i, base, base + spread));
   }
   set_parameters(capacity, 32, 213);
