@@ -1,5 +1,6 @@
 #include "plot/label_placement.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -8,7 +9,7 @@ namespace {
 
 constexpr double kGap = 2;  // kept free around each label
 constexpr std::array<double, 6> kDistances = {8, 20, 34, 56, 84, 120};
-// Directions around the point, the favoured (upper right) first.
+// Directions around the point.
 constexpr std::array<std::array<double, 2>, 8> kDirections = {
     {{1, -1}, {1, 1}, {-1, -1}, {-1, 1}, {1, 0}, {-1, 0}, {0, -1}, {0, 1}}};
 
@@ -36,8 +37,15 @@ std::vector<LabelSpot> place_labels(const std::vector<LabelRequest>& requests, c
   for (std::size_t i = 0; i < requests.size(); ++i) {
     const auto& label = requests[i];
     if (!std::isfinite(label.x) || !std::isfinite(label.y)) continue;
+    auto directions = kDirections;
+    std::stable_sort(directions.begin(), directions.end(), [&](const auto& a, const auto& b) {
+      const auto closeness = [&](const auto& d) {
+        return (d[0] * label.toward_x + d[1] * label.toward_y) / std::sqrt(d[0] * d[0] + d[1] * d[1]);
+      };
+      return closeness(a) > closeness(b);
+    });
     for (std::size_t r = 0; r < kDistances.size() && !spots[i].placed; ++r) {
-      for (const auto& [dx, dy] : kDirections) {
+      for (const auto& [dx, dy] : directions) {
         const Box box = box_at(label, dx, dy, kDistances[r]);
         if (!widened(box).inside(area)) continue;
         bool free = true;

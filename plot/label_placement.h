@@ -23,6 +23,9 @@ struct Box {
 struct LabelRequest {
   double x = 0, y = 0;          // the point the label names
   double width = 0, height = 0; // of the label's text box
+  // The side of the point the label would rather stand on (pixels, any
+  // length); the other sides follow, the nearest to it first.
+  double toward_x = 1, toward_y = -1;
 };
 
 struct LabelSpot {

@@ -102,8 +102,11 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
   for (std::size_t k = 0; k < labelled; ++k) {
     const PlotPair& pair = input.pairs[extreme[k]];
     texts.push_back(fit_text(pair.name, kLabelFont, kLabelMaxWidth));
+    // Away from the identity line, out of the bulk of the pairs: up and left
+    // for a later sib with the larger trait, down and right otherwise.
+    const double side = pair.row->tr_2 >= pair.row->tr_1 ? -1 : 1;
     requests.push_back({frame.to_x(pair.row->tr_1), frame.to_y(pair.row->tr_2), text_width(texts.back(), kLabelFont),
-                        kLabelFont * 1.25});
+                        kLabelFont * 1.25, side, side});
   }
   const Box area{frame.left + 1, frame.top + 1, frame.right() - 1, frame.bottom() - 1};
   // Labels keep off the marks of the most extreme flagged pairs (their own

@@ -63,6 +63,11 @@ TEST(LabelPlacement, LabelsStayInsideAndApartWhereverTheirPointsLie) {
     const bool can_place = c.requests.front().width < area.right;
     EXPECT_EQ(placed > 0, can_place) << c.what;
   }
+  // A label stands on the side asked for when that side is free.
+  const auto below_left = place_labels({{150, 100, 60, 12, -1, 1}}, area);
+  ASSERT_TRUE(below_left[0].placed);
+  EXPECT_LE(below_left[0].box.right, 150);
+  EXPECT_GE(below_left[0].box.top, 100);
   // A label keeps off what it must not cover.
   const auto spots = place_labels({{150, 100, 60, 12}}, area, {{150, 0, 300, 200}});
   ASSERT_TRUE(spots[0].placed);
