@@ -139,8 +139,33 @@ def run():
             write("run_fuzz", p.data(ped))
 
 
+def report_reader():
+    """The example report, its shapes the plot must refuse or take (stopped
+    runs, no pairs, special values), and a key file."""
+    with open(os.path.join(ROOT, "examples", "family.out"), "rb") as f:
+        report = f.read()
+    header = report[: report.index(b"\n\n") + 2]
+    table = report.index(b"     fam    fa")
+    reports = [
+        report,
+        report.replace(b"\n", b"\r\n"),
+        header,
+        header + b"Sex error: Person   1234 has incorrect sex code  3\n"
+        b"Person     12 was duplicated in lines:     3 and     9\n",
+        b" ERROR: cannot open or read pedigree file\n Press \"Ctrl O\" to see system information  \n",
+        report[: report.index(b"\n", table) + 1],
+        report.replace(b"0.1376E+04", b"       NaN").replace(b"0.1296E+04", b"      +Inf")
+        .replace(b"0.1636E+03", b"**********"),
+        report[: len(report) // 2],
+        b"fam\tid\torig_fam\torig_id\tfile\tline\n6\t610\tF6\tA\tin.csv\t2\n",
+    ]
+    for text in reports:
+        write("report_reader_fuzz", text)
+
+
 if __name__ == "__main__":
     free_input()
     edited_output()
     number_fields()
     run()
+    report_reader()

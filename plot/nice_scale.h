@@ -1,4 +1,5 @@
 #pragma once
+// Axis scales with round tick steps, and the labels of their ticks.
 
 #include <string>
 #include <vector>

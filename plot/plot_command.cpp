@@ -1,48 +1,59 @@
 #include "plot/plot_command.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <optional>
-
+#include "plot/file_text.h"
+#include "plot/id_key.h"
 #include "plot/report_reader.h"
 #include "plot/svg_plot.h"
 
 namespace plot {
 namespace {
 
-constexpr std::string_view kUsage = "usage: pedscreen-plot OUTLIER.OUT PLOT.SVG\n";
+constexpr std::string_view kUsage =
+    "usage: pedscreen-plot [--title TEXT] [--key KEY] OUTLIER.OUT PLOT.SVG\n"
+    "  --title TEXT  the title of the picture (default: the trait and its counts)\n"
+    "  --key KEY     the key file of pedscreen-prep: name pairs and outliers by their original ids\n";
 
-std::string system_reason() { return std::strerror(errno); }
+struct Arguments {
+  std::string title, key, report, svg;
+  bool has_key = false;
+};
 
-// The whole file, or empty with `error` set. stdio rather than streams: it
-// reports the system's reason in errno.
-std::optional<std::string> read_file(const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return error = system_reason(), std::nullopt;
-  std::string text;
-  char buffer[65536];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  const bool failed = std::ferror(file);
-  if (failed) error = system_reason();
-  std::fclose(file);
-  if (failed) return std::nullopt;
-  return text;
-}
-
-// Writes `text` to `path`. A partly written regular file is removed; a
-// device or pipe given as the output is left alone.
-bool write_file(const std::string& path, const std::string& text, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return error = system_reason(), false;
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (!written) error = system_reason();
-  if (std::fclose(file) != 0 && written) written = false, error = system_reason();
-  std::error_code ignored;
-  if (!written && std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
-  return written;
+// Options may stand anywhere; "--" ends them. Returns false with `error` set.
+bool parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std::string& error) {
+  std::vector<std::string> positional;
+  bool options_done = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_done || arg.empty() || arg[0] != '-' || arg == "-") {
+      positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+      continue;
+    }
+    std::string name = arg, value;
+    const bool inline_value = arg.find('=') != std::string::npos;
+    if (inline_value) name = arg.substr(0, arg.find('=')), value = arg.substr(arg.find('=') + 1);
+    if (name != "--title" && name != "--key") return error = "unknown option " + name, false;
+    if (!inline_value) {
+      if (i + 1 == args.size()) return error = name + " needs a value", false;
+      value = args[++i];
+    }
+    if (name == "--title") {
+      parsed.title = value;
+    } else {
+      if (value.empty()) return error = "--key needs a file name", false;
+      parsed.key = value;
+      parsed.has_key = true;
+    }
+  }
+  if (positional.size() != 2 || positional[0].empty() || positional[1].empty()) {
+    return error = "expected two arguments, the report and the SVG file to write", false;
+  }
+  parsed.report = positional[0];
+  parsed.svg = positional[1];
+  return true;
 }
 
 }  // namespace
@@ -56,29 +67,38 @@ int run_plot(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << "pedscreen-plot " PEDSCREEN_VERSION "\n";
     return 0;
   }
-  if (args.size() != 2 || args[0].empty() || args[1].empty()) {
-    err << "pedscreen-plot: expected two arguments, the report and the SVG file to write\n" << kUsage;
+  Arguments arguments;
+  std::string error;
+  if (!parse_arguments(args, arguments, error)) {
+    err << "pedscreen-plot: " << error << "\n" << kUsage;
     return 2;
   }
-  const std::string& report_path = args[0];
-  const std::string& svg_path = args[1];
 
-  std::string error;
-  const auto text = read_file(report_path, error);
-  if (!text) {
-    err << "pedscreen-plot: cannot read " << report_path << ": " << error << "\n";
+  std::string text;
+  if (!read_file_text(arguments.report, text, error)) {
+    err << "pedscreen-plot: cannot read " << arguments.report << ": " << error << "\n";
     return 1;
   }
-  const auto result = read_report(*text);
-  if (!result.report) {
-    err << "pedscreen-plot: " << report_path << ": " << result.error << "\n";
+  Report report;
+  if (!read_report(text, report, error)) {
+    err << "pedscreen-plot: " << arguments.report << ": " << error << "\n";
     return 1;
   }
-  if (!write_file(svg_path, render_svg(*result.report), error)) {
-    err << "pedscreen-plot: cannot write " << svg_path << ": " << error << "\n";
+  IdKey key;
+  PlotOptions options;
+  options.title = arguments.title;
+  if (arguments.has_key) {
+    if (!read_id_key_file(arguments.key, key, error)) {
+      err << "pedscreen-plot: bad key file " << error << "\n";
+      return 1;
+    }
+    options.key = &key;
+  }
+  if (!write_file_text(arguments.svg, render_svg(report, options), error)) {
+    err << "pedscreen-plot: cannot write " << arguments.svg << ": " << error << "\n";
     return 1;
   }
-  out << svg_path << ": " << describe(count_pairs(*result.report)) << "\n";
+  out << arguments.svg << ": " << describe(count_pairs(report)) << "\n";
   return 0;
 }
 

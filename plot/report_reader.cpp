@@ -1,32 +1,25 @@
 #include "plot/report_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 #include <string>
 
+#include "analysis/report_layout.h"
+#include "plot/file_text.h"
+
 namespace plot {
 namespace {
 
-constexpr std::string_view kFailureNotice = " ERROR: cannot open or read pedigree file";
-constexpr std::string_view kInputFile = " INPUT FILE: ";
-constexpr std::string_view kMissingValue = " MISSING VALUE:";
-constexpr std::string_view kOutliersFound =
-    " INDIVIDUAL(s) IDENTIFIED AS WITHIN-FAMILY OUTLIER(s):";
-constexpr std::string_view kNoOutliers = " WITHIN-FAMILY OUTLIERS DID NOT FOUND";
-constexpr std::string_view kRule = " ==================================================";
-constexpr std::string_view kStatisticsTitle = " QUANTITATIVE TRAIT STATISTICS";
-constexpr std::string_view kParametersTitle =
-    " EXPECTED PARAMETERS OF SQUARED DIFFERENCE DISTRIBUTION:";
+namespace layout = report_layout;
 
-// Line widths of the column-laid lines: (i5,i8); (13x,a8,5(a15));
-// (a13,i8,5(f13.4,2x)) ending after the last real; (a14,E11.4,...) ending
-// after the real; (5i8,2e12.4,e11.4) and its heading.
-constexpr std::size_t kOutlierRowWidth = 13;
-constexpr std::size_t kStatisticsHeadingWidth = 96;
-constexpr std::size_t kStatisticsWidth = 94;
-constexpr std::size_t kParameterWidth = 25;
-constexpr std::size_t kPairRowWidth = 75;
+// A free-format line of the report: the writer's leading blank and the text.
+std::string free_line(std::string_view text) {
+  std::string line(layout::kFreeLead);
+  line += text;
+  return line;
+}
 
 struct ReportError {
   std::string message;
@@ -119,51 +112,82 @@ double real(const Lines& lines, std::string_view field) {
   return *value;
 }
 
+// Heading words of a column-laid heading line, as the writer lays them out.
+template <std::size_t N>
+std::string heading_words(const std::array<std::string_view, N>& headings) {
+  std::string words;
+  for (const auto heading : headings) {
+    if (!words.empty()) words += ' ';
+    words += trimmed(heading);
+  }
+  return words;
+}
+
 void read_header(Lines& lines, Report& report) {
   if (lines.at_end()) throw ReportError{"is empty"};
-  if (lines.peek() == kFailureNotice) {
+  if (lines.peek() == free_line(layout::kFailureNotice)) {
     throw ReportError{"holds only pedscreen's failure notice: the run ended before the pedigree file was read"};
   }
+  const std::string input_label = free_line(layout::kInputFileLabel);
   const auto input = lines.take("the INPUT FILE line");
-  if (!input.starts_with(kInputFile)) lines.fail("not a pedscreen report (no INPUT FILE line)");
-  report.input_file = without_trailing_blanks(input.substr(kInputFile.size()));
+  if (!input.starts_with(input_label)) lines.fail("not a pedscreen report (no INPUT FILE line)");
+  report.input_file = without_trailing_blanks(input.substr(input_label.size()));
+  const std::string missing_label = free_line(layout::kMissingValueLabel);
   const auto missing = lines.take("the MISSING VALUE line");
-  if (!missing.starts_with(kMissingValue)) lines.fail("expected the MISSING VALUE line");
-  report.missing_value = trimmed(missing.substr(kMissingValue.size()));
+  if (!missing.starts_with(missing_label)) lines.fail("expected the MISSING VALUE line");
+  report.missing_value = trimmed(missing.substr(missing_label.size()));
   lines.expect("", "an empty line after the header");
+}
+
+bool is_structure_error(std::string_view line) {
+  return std::any_of(layout::kStructureErrorStarts.begin(), layout::kStructureErrorStarts.end(),
+                     [&](std::string_view start) { return line.starts_with(start); });
+}
+
+// A run that found structure errors stops after listing them: the lines
+// are kept as printed for a reader that shows them.
+void read_structure_errors(Lines& lines, Report& report) {
+  while (!lines.at_end() && !lines.peek().empty()) {
+    const auto line = lines.take("");
+    if (!is_structure_error(line)) lines.fail("expected a pedigree structure error line");
+    report.structure_errors.emplace_back(line);
+  }
+  while (!lines.at_end()) {
+    if (!lines.take("").empty()) lines.fail("unexpected text after the structure errors");
+  }
+  report.kind = ReportKind::structure_errors;
+  throw ReportError{"lists pedigree structure errors, so there is no pair table"};
 }
 
 void read_outlier_section(Lines& lines, Report& report) {
   if (lines.at_end()) {
     throw ReportError{"holds only the header lines: the run stopped at a capacity limit, so there is no pair table"};
   }
-  const auto first = lines.peek();
-  if (first.starts_with("Sex error") || first.starts_with("Person ")) {
-    throw ReportError{"lists pedigree structure errors, so there is no pair table"};
-  }
-  if (first == kOutliersFound) {
+  if (is_structure_error(lines.peek())) read_structure_errors(lines, report);
+  if (lines.peek() == free_line(layout::kOutliersFound)) {
     lines.take("the outlier list");
     while (!lines.at_end() && !lines.peek().empty()) {
-      const auto row = lines.take_width(kOutlierRowWidth, "an outlier row (fam, id)");
-      report.outliers.push_back({identifier(lines, row.substr(0, 5)), identifier(lines, row.substr(5, 8))});
+      const auto row = lines.take_width(layout::kOutlierFamWidth + layout::kOutlierIdWidth, "an outlier row (fam, id)");
+      report.outliers.push_back({identifier(lines, row.substr(0, layout::kOutlierFamWidth)),
+                                 identifier(lines, row.substr(layout::kOutlierFamWidth))});
     }
   } else {
-    lines.expect(kNoOutliers, "the outlier section");
+    lines.expect(free_line(layout::kNoOutliers), "the outlier section");
   }
   lines.expect("", "an empty line after the outlier section");
-  lines.expect(kRule, "the rule of equals signs");
+  lines.expect(free_line(layout::kRule), "the rule of equals signs");
 }
 
 void read_statistics(Lines& lines, Report& report) {
   lines.expect("", "an empty line before the statistics");
-  lines.expect(kStatisticsTitle, "the statistics title");
-  const auto heading = lines.take_width(kStatisticsHeadingWidth, "the statistics heading");
-  if (words_of(heading) != "N Min Max Mean Var SibCorr") lines.fail("expected the statistics heading");
+  lines.expect(free_line(layout::kStatisticsTitle), "the statistics title");
+  const auto heading = lines.take_width(layout::kStatisticsHeadingWidth, "the statistics heading");
+  if (words_of(heading) != heading_words(layout::kStatisticsHeadings)) lines.fail("expected the statistics heading");
 
-  const auto row = lines.take_width(kStatisticsWidth, "the statistics line");
+  const auto row = lines.take_width(layout::kStatisticsLineWidth, "the statistics line");
   auto& statistics = report.statistics;
-  statistics.trait_name = without_trailing_blanks(row.substr(0, 13));
-  const auto n = trimmed(row.substr(13, 8));
+  statistics.trait_name = without_trailing_blanks(row.substr(0, layout::kTraitNameWidth));
+  const auto n = trimmed(row.substr(layout::kTraitNameWidth, layout::kCountWidth));
   std::int64_t count = 0;
   const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), count);
   if (error == std::errc{} && end == n.data() + n.size()) {
@@ -171,39 +195,42 @@ void read_statistics(Lines& lines, Report& report) {
   } else if (!is_asterisks(n)) {
     lines.fail("unreadable N \"" + std::string(n) + "\"");
   }
-  // Five f13.4 fields, each followed by two blanks.
   double* const values[] = {&statistics.min, &statistics.max, &statistics.mean, &statistics.var,
                             &statistics.sib_corr};
-  for (std::size_t i = 0; i < 5; ++i) *values[i] = real(lines, row.substr(21 + 15 * i, 13));
+  constexpr std::size_t first = layout::kTraitNameWidth + layout::kCountWidth;
+  constexpr std::size_t pitch = layout::kStatisticWidth + layout::kStatisticGap;
+  for (std::size_t i = 0; i < 5; ++i) *values[i] = real(lines, row.substr(first + pitch * i, layout::kStatisticWidth));
 }
 
 void read_parameters(Lines& lines, Report& report) {
   lines.expect("", "an empty line before the parameters");
-  lines.expect(kParametersTitle, "the parameters title");
+  lines.expect(free_line(layout::kParametersTitle), "the parameters title");
   const std::pair<std::string_view, double*> parameters[] = {
-      {"E(D2)        =", &report.expected_d2},
-      {"SD(D2)       =", &report.sd_d2},
-      {"E(D2)+4SD(D2)=", &report.threshold},
+      {layout::kExpectedLabel, &report.expected_d2},
+      {layout::kSdLabel, &report.sd_d2},
+      {layout::kThresholdLabel, &report.threshold},
   };
   for (const auto& [label, value] : parameters) {
-    const auto line = lines.take_width(kParameterWidth, label);
+    const auto line = lines.take_width(layout::kParameterLabelWidth + layout::kParameterWidth, label);
     if (!line.starts_with(label)) lines.fail("expected the line " + std::string(label));
     *value = real(lines, line.substr(label.size()));
+    report.d2_lines.emplace_back(line);
   }
 }
 
 void read_pair_table(Lines& lines, Report& report) {
   lines.expect("", "an empty line before the pair table");
-  const auto heading = lines.take_width(kPairRowWidth, "the pair table heading");
-  if (words_of(heading) != "fam fa mo id_1 id_2 tr_1 tr_2 D2") lines.fail("expected the pair table heading");
+  const auto heading = lines.take_width(layout::kPairLineWidth, "the pair table heading");
+  if (words_of(heading) != heading_words(layout::kPairHeadings)) lines.fail("expected the pair table heading");
+  constexpr std::size_t id = layout::kPairIdWidth, trait = layout::kPairTraitWidth;
   while (!lines.at_end() && !lines.peek().empty()) {
-    const auto row = lines.take_width(kPairRowWidth, "a pair table row");
+    const auto row = lines.take_width(layout::kPairLineWidth, "a pair table row");
     PairRow pair;
     std::string* const ids[] = {&pair.fam, &pair.fa, &pair.mo, &pair.id_1, &pair.id_2};
-    for (std::size_t i = 0; i < 5; ++i) *ids[i] = identifier(lines, row.substr(8 * i, 8));
-    pair.tr_1 = real(lines, row.substr(40, 12));
-    pair.tr_2 = real(lines, row.substr(52, 12));
-    pair.d2 = real(lines, row.substr(64, 11));
+    for (std::size_t i = 0; i < 5; ++i) *ids[i] = identifier(lines, row.substr(id * i, id));
+    pair.tr_1 = real(lines, row.substr(5 * id, trait));
+    pair.tr_2 = real(lines, row.substr(5 * id + trait, trait));
+    pair.d2 = real(lines, row.substr(5 * id + 2 * trait, layout::kPairD2Width));
     report.pairs.push_back(std::move(pair));
   }
   // Blank lines may trail the table; nothing else may.
@@ -230,19 +257,28 @@ std::optional<double> read_real_field(std::string_view field) {
   return value;
 }
 
-ReadResult read_report(std::string_view text) {
+bool read_report(std::string_view text, Report& report, std::string& error) {
+  report = Report{};
   Lines lines(text);
-  Report report;
   try {
     read_header(lines, report);
     read_outlier_section(lines, report);
     read_statistics(lines, report);
     read_parameters(lines, report);
     read_pair_table(lines, report);
-  } catch (const ReportError& error) {
-    return {std::nullopt, error.message};
+  } catch (const ReportError& failure) {
+    error = failure.message;
+    if (report.kind != ReportKind::structure_errors) report.kind = ReportKind::unusable;
+    return false;
   }
-  return {std::move(report), {}};
+  report.kind = ReportKind::complete;
+  return true;
+}
+
+bool read_report_file(const std::string& path, Report& report, std::string& error) {
+  report = Report{};
+  std::string text;
+  return read_file_text(path, text, error) && read_report(text, report, error);
 }
 
 }  // namespace plot

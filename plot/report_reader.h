@@ -1,4 +1,6 @@
 #pragma once
+// Reading an outlier.out back: the plot's view of a report, and the reader
+// that other companion programs use to take the outlier list from one.
 
 #include <cstdint>
 #include <optional>
@@ -28,24 +30,34 @@ struct TraitStatistics {
   double min = 0, max = 0, mean = 0, var = 0, sib_corr = 0;
 };
 
-// Everything a complete outlier.out holds.
+// How far the run that wrote the report got.
+enum class ReportKind {
+  complete,          // the whole report up to the pair table
+  structure_errors,  // the header and the pedigree structure errors only
+  unusable,          // anything else: no pair table can be read from it
+};
+
 struct Report {
+  ReportKind kind = ReportKind::unusable;
   std::string input_file;     // trailing blanks removed
   std::string missing_value;  // "no" or the code as printed
-  std::vector<OutlierEntry> outliers;
+  std::vector<std::string> structure_errors;  // the error lines as printed
+  std::vector<OutlierEntry> outliers;         // in the report's order
   TraitStatistics statistics;
   double expected_d2 = 0, sd_d2 = 0, threshold = 0;
+  std::vector<std::string> d2_lines;  // the three parameter lines as printed
   std::vector<PairRow> pairs;
 };
 
-struct ReadResult {
-  std::optional<Report> report;
-  std::string error;  // why there is no report; names the line when it can
-};
+// Reads the text of an outlier.out by its fixed columns. True for a complete
+// report. Otherwise `error` says why there is no pair table (naming the line
+// when it can), and `report.kind` tells whether the run stopped on pedigree
+// structure errors (the header and the error lines are then filled in).
+bool read_report(std::string_view text, Report& report, std::string& error);
 
-// Reads the text of an outlier.out by its fixed columns. Only a complete
-// report (one that reaches the pair table) yields a Report.
-ReadResult read_report(std::string_view text);
+// The same for a file; a file that cannot be read is unusable, and `error`
+// gives the system's reason.
+bool read_report_file(const std::string& path, Report& report, std::string& error);
 
 // One number field of the report: blanks around it are ignored; NaN, +Inf,
 // -Inf and a field of asterisks are accepted. Empty for anything else.

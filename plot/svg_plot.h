@@ -1,8 +1,12 @@
 #pragma once
+// The picture of a report: the sib-pair scatter with its most extreme pairs
+// labelled, the outliers and flagged pairs listed beside it, and a QQ plot
+// of D2/E(D2) that shows where the flagged pairs stand.
 
 #include <cstddef>
 #include <string>
 
+#include "plot/id_key.h"
 #include "plot/report_reader.h"
 
 namespace plot {
@@ -12,6 +16,11 @@ struct PlotCounts {
   std::size_t flagged = 0;      // pairs whose D2 exceeds the report's threshold
   std::size_t outliers = 0;     // individuals the report names
   std::size_t not_plotted = 0;  // pairs with a NaN, infinite or unreadable value
+};
+
+struct PlotOptions {
+  std::string title;            // replaces the trait and counts as the title
+  const IdKey* key = nullptr;   // names pairs and outliers by their original ids
 };
 
 // A pair is flagged when its D2 exceeds E(D2)+4SD(D2) as the report prints
@@ -24,8 +33,7 @@ PlotCounts count_pairs(const Report& report);
 // "12 pairs, 2 flagged, 2 outliers" (plus the pairs left out, if any).
 std::string describe(const PlotCounts& counts);
 
-// The whole SVG document: the sib-pair scatter with the identity line and
-// the threshold band, the outlier list, and the histogram of D2.
-std::string render_svg(const Report& report);
+// The whole SVG document.
+std::string render_svg(const Report& report, const PlotOptions& options = {});
 
 }  // namespace plot

@@ -1,4 +1,5 @@
 #pragma once
+// Text from the report made safe to put into the SVG document.
 
 #include <string>
 #include <string_view>

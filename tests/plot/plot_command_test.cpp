@@ -53,7 +53,7 @@ TEST_F(PlotCommand, WritesTheSvgAndOneSummaryLine) {
   ASSERT_EQ(run({report, svg}), 0) << err_.str();
   EXPECT_EQ(out_.str(), svg + ": 4 pairs, 2 flagged, 2 outliers\n");
   EXPECT_EQ(err_.str(), "");
-  EXPECT_EQ(contents(svg), render_svg(*read_report(text).report));
+  EXPECT_EQ(contents(svg), render_svg(plot_test::parse(text).report));
 
   const auto empty = write("empty.out", plot_test::report_text(plot_test::fixture_without_pairs()));
   ASSERT_EQ(run({empty, svg}), 0) << err_.str();
@@ -64,6 +64,10 @@ TEST_F(PlotCommand, FailsWithAMessageAndNoOutput) {
   const auto good = write("outlier.out", plot_test::report_text(plot_test::fixture_with_outliers()));
   const auto stopped = write("stopped.out", plot_test::header_lines({}) +
                                                 "Sex error: Person   1234 has incorrect sex code  3\n");
+  const auto bad_key = write("key.tsv", "fam\tid\torig_fam\torig_id\tfile\tline\n1\t2\n");
+  const auto binary = write("binary.out", std::string("\x7f" "ELF\0\0\n\xff\xfe", 9));
+  const std::string full = plot_test::report_text(plot_test::fixture_with_outliers());
+  const auto truncated = write("truncated.out", full.substr(0, full.find(" EXPECTED")));
   const auto svg = (dir_ / "pairs.svg").string();
   const struct {
     const char* what;
@@ -72,6 +76,14 @@ TEST_F(PlotCommand, FailsWithAMessageAndNoOutput) {
     std::string message;
   } cases[] = {
       {"no arguments", {}, 2, "expected two arguments"},
+      {"unknown option", {"--colour", "red", good, svg}, 2, "unknown option --colour"},
+      {"option without value", {good, svg, "--title"}, 2, "--title needs a value"},
+      {"key without name", {"--key=", good, svg}, 2, "--key needs a file name"},
+      {"missing key", {"--key", (dir_ / "none.tsv").string(), good, svg}, 1,
+       "bad key file " + (dir_ / "none.tsv").string() + ": "},
+      {"bad key", {"--key", bad_key, good, svg}, 1, "bad key file " + bad_key + ": line 2: expected 6"},
+      {"binary report", {binary, svg}, 1, binary + ": line 1: not a pedscreen report"},
+      {"truncated report", {truncated, svg}, 1, truncated + ": ends before the pair table"},
       {"one argument", {good}, 2, "expected two arguments"},
       {"three arguments", {good, svg, svg}, 2, "expected two arguments"},
       {"empty name", {good, ""}, 2, "expected two arguments"},
@@ -88,6 +100,22 @@ TEST_F(PlotCommand, FailsWithAMessageAndNoOutput) {
     EXPECT_NE(err_.str().find(c.message), std::string::npos) << c.what << ": " << err_.str();
     EXPECT_FALSE(fs::exists(svg)) << c.what;
   }
+}
+
+TEST_F(PlotCommand, KeyAndTitleMayStandAnywhere) {
+  const auto report = write("outlier.out", plot_test::report_text(plot_test::fixture_with_outliers()));
+  const auto key = write("key.tsv",
+                         "fam\tid\torig_fam\torig_id\tfile\tline\n3\t7\tF3\tP7\ta.csv\t2\n3\t8\tF3\tP8\ta.csv\t3\n");
+  const auto svg = (dir_ / "pairs.svg").string();
+  ASSERT_EQ(run({report, "--title", "Batch 2", svg, "--key=" + key}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), svg + ": 4 pairs, 2 flagged, 2 outliers\n");
+  const std::string picture = contents(svg);
+  EXPECT_NE(picture.find(">Batch 2</text>"), std::string::npos);
+  EXPECT_NE(picture.find(">P7, P8 (F3)</text>"), std::string::npos);
+  // After "--" a name that begins with a dash is a file.
+  const auto dashed = (dir_ / "-pairs.svg").string();
+  ASSERT_EQ(run({"--", report, dashed}), 0) << err_.str();
+  EXPECT_TRUE(fs::exists(dashed));
 }
 
 TEST_F(PlotCommand, FullDeviceIsReportedAndLeftInPlace) {

@@ -1,14 +1,20 @@
 #pragma once
 
-// Builds outlier.out texts column by column, the way pedscreen lays out a
-// full report. Numbers are given as the field texts the report would show.
+// Builds outlier.out texts column by column from the report's layout, for
+// reports pedscreen cannot be made to write (damaged fields, NaN and Inf in
+// every place). Numbers are given as the field texts the report would show.
 
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "analysis/report_layout.h"
+#include "plot/report_reader.h"
+
 namespace plot_test {
+
+namespace layout = report_layout;
 
 inline std::string right(std::string_view text, std::size_t width) {
   return std::string(width > text.size() ? width - text.size() : 0, ' ') + std::string(text);
@@ -31,39 +37,55 @@ struct Fixture {
   std::vector<FixturePair> pairs;
 };
 
+inline std::string free_line(std::string_view text) {
+  return std::string(layout::kFreeLead) + std::string(text) + "\n";
+}
+
 inline std::string header_lines(const Fixture& f) {
   std::string name = f.file_name;
-  name.resize(20, ' ');
-  return " INPUT FILE: " + name + "\n MISSING VALUE: " + f.missing + "\n\n";
+  name.resize(layout::kInputFileWidth, ' ');
+  return free_line(std::string(layout::kInputFileLabel) + name) +
+         free_line(std::string(layout::kMissingValueLabel) + " " + f.missing) + "\n";
 }
 
 inline std::string report_text(const Fixture& f) {
   std::string text = header_lines(f);
   if (f.outliers.empty()) {
-    text += " WITHIN-FAMILY OUTLIERS DID NOT FOUND\n";
+    text += free_line(layout::kNoOutliers);
   } else {
-    text += " INDIVIDUAL(s) IDENTIFIED AS WITHIN-FAMILY OUTLIER(s):\n";
-    for (const auto& [fam, id] : f.outliers) text += right(fam, 5) + right(id, 8) + "\n";
+    text += free_line(layout::kOutliersFound);
+    for (const auto& [fam, id] : f.outliers) {
+      text += right(fam, layout::kOutlierFamWidth) + right(id, layout::kOutlierIdWidth) + "\n";
+    }
   }
-  text += "\n " + std::string(50, '=') + "\n";
+  text += "\n" + free_line(layout::kRule);
 
-  text += "\n QUANTITATIVE TRAIT STATISTICS\n" + std::string(13, ' ') + right("N", 8);
-  for (const char* heading : {"Min ", "Max ", "Mean ", "Var  ", "SibCorr"}) text += right(heading, 15);
+  text += "\n" + free_line(layout::kStatisticsTitle) + std::string(layout::kTraitNameWidth, ' ');
+  const auto& headings = layout::kStatisticsHeadings;
+  text += right(headings[0], layout::kCountWidth);
+  for (std::size_t i = 1; i < headings.size(); ++i) {
+    text += right(headings[i], layout::kStatisticWidth + layout::kStatisticGap);
+  }
   std::string trait = f.trait_name;
-  trait.resize(13, ' ');
-  text += "\n" + trait + right(f.n, 8);
-  for (std::size_t i = 0; i < f.statistics.size(); ++i) text += (i ? "  " : "") + right(f.statistics[i], 13);
+  trait.resize(layout::kTraitNameWidth, ' ');
+  text += "\n" + trait + right(f.n, layout::kCountWidth);
+  for (std::size_t i = 0; i < f.statistics.size(); ++i) {
+    text += std::string(i ? layout::kStatisticGap : 0, ' ') + right(f.statistics[i], layout::kStatisticWidth);
+  }
 
-  text += "\n\n EXPECTED PARAMETERS OF SQUARED DIFFERENCE DISTRIBUTION:\n";
-  text += "E(D2)        =" + right(f.expected_d2, 11) + "\n";
-  text += "SD(D2)       =" + right(f.sd_d2, 11) + "\n";
-  text += "E(D2)+4SD(D2)=" + right(f.threshold, 11) + "\n\n";
+  text += "\n\n" + free_line(layout::kParametersTitle);
+  text += std::string(layout::kExpectedLabel) + right(f.expected_d2, layout::kParameterWidth) + "\n";
+  text += std::string(layout::kSdLabel) + right(f.sd_d2, layout::kParameterWidth) + "\n";
+  text += std::string(layout::kThresholdLabel) + right(f.threshold, layout::kParameterWidth) + "\n\n";
 
-  for (const char* heading : {"fam", "fa  ", "mo  ", "id_1 ", "id_2 "}) text += right(heading, 8);
-  text += right("tr_1  ", 12) + right("tr_2  ", 12) + right("D2   ", 11) + "\n";
+  const auto& columns = layout::kPairHeadings;
+  for (std::size_t i = 0; i < 5; ++i) text += right(columns[i], layout::kPairIdWidth);
+  text += right(columns[5], layout::kPairTraitWidth) + right(columns[6], layout::kPairTraitWidth) +
+          right(columns[7], layout::kPairD2Width) + "\n";
   for (const auto& p : f.pairs) {
-    text += right(p.fam, 8) + right(p.fa, 8) + right(p.mo, 8) + right(p.id_1, 8) + right(p.id_2, 8) +
-            right(p.tr_1, 12) + right(p.tr_2, 12) + right(p.d2, 11) + "\n";
+    for (const auto* id : {&p.fam, &p.fa, &p.mo, &p.id_1, &p.id_2}) text += right(*id, layout::kPairIdWidth);
+    text += right(p.tr_1, layout::kPairTraitWidth) + right(p.tr_2, layout::kPairTraitWidth) +
+            right(p.d2, layout::kPairD2Width) + "\n";
   }
   return text;
 }
@@ -89,6 +111,19 @@ inline Fixture fixture_without_pairs() {
   f.statistics.back() = "NaN";
   f.expected_d2 = f.sd_d2 = f.threshold = "NaN";
   return f;
+}
+
+// What the reader makes of a report text.
+struct Parsed {
+  bool ok = false;
+  plot::Report report;
+  std::string error;
+};
+
+inline Parsed parse(std::string_view text) {
+  Parsed parsed;
+  parsed.ok = plot::read_report(text, parsed.report, parsed.error);
+  return parsed;
 }
 
 }  // namespace plot_test

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <vector>
 
+#include "plot/extreme_reports.h"
 #include "plot/report_fixture.h"
 
 namespace plot {
@@ -106,9 +108,9 @@ std::size_t marks(const std::string& svg) {
 }
 
 Report read(const plot_test::Fixture& fixture) {
-  auto result = read_report(plot_test::report_text(fixture));
-  EXPECT_TRUE(result.report) << result.error;
-  return result.report.value_or(Report{});
+  auto result = plot_test::parse(plot_test::report_text(fixture));
+  EXPECT_TRUE(result.ok) << result.error;
+  return result.report;
 }
 
 TEST(XmlChecker, CatchesTheFaultsItIsThereFor) {
@@ -134,10 +136,9 @@ TEST(SvgPlot, DrawsEveryPairAndLabelsTheFlaggedOnes) {
   EXPECT_NE(svg.find(">fam 3, id 7</text>"), std::string::npos);
   EXPECT_NE(svg.find(">fam 12, id 4</text>"), std::string::npos);
   EXPECT_NE(svg.find(">&lt;BMI&gt;&amp;&apos;&quot;: 4 pairs, 2 flagged, 2 outliers</text>"), std::string::npos);
-  EXPECT_EQ(count(svg, "<line class=\"band\""), 3u);  // two band lines and the legend's
-  EXPECT_EQ(count(svg, "<line class=\"mark-threshold\""), 1u);
-  EXPECT_EQ(count(svg, "<line class=\"mark-mean\""), 1u);
-  EXPECT_GT(count(svg, "<rect class=\"bar\""), 0u);
+  EXPECT_EQ(count(svg, "<line class=\"band\""), 3u);            // two band lines and the legend's
+  EXPECT_EQ(count(svg, "<line class=\"mark-threshold\""), 2u);  // the QQ plot's and the legend's
+  EXPECT_EQ(count(svg, "<circle class=\"qq-flagged\""), 2u + 1);  // and the legend's
 }
 
 TEST(SvgPlot, ReportWithoutPairsGivesEmptyPanels) {
@@ -146,10 +147,10 @@ TEST(SvgPlot, ReportWithoutPairsGivesEmptyPanels) {
   EXPECT_EQ(xml_problem(svg), "");
   EXPECT_EQ(marks(svg), 0u);
   EXPECT_NE(svg.find(": 0 pairs, 0 flagged, 0 outliers</text>"), std::string::npos);
-  EXPECT_EQ(count(svg, ">no pairs to plot<"), 2u);
-  EXPECT_EQ(count(svg, "<rect class=\"bar\""), 0u);
-  EXPECT_EQ(count(svg, "<line class=\"band\""), 1u);  // the legend's only
-  EXPECT_EQ(count(svg, "<line class=\"mark-threshold\""), 0u);
+  EXPECT_EQ(count(svg, ">no pairs to plot<"), 1u);
+  EXPECT_EQ(count(svg, ">no QQ plot: E(D2) is not a positive number<"), 1u);
+  EXPECT_EQ(count(svg, "<line class=\"band\""), 1u);            // the legend's only
+  EXPECT_EQ(count(svg, "<line class=\"mark-threshold\""), 1u);  // the legend's only
   EXPECT_EQ(describe(count_pairs(report)), "0 pairs, 0 flagged, 0 outliers");
 }
 
@@ -183,6 +184,75 @@ TEST(SvgPlot, FlaggedMeansAboveTheReportedThreshold) {
     pair.d2 = c.d2;
     EXPECT_EQ(is_flagged(pair, c.threshold), c.flagged) << c.d2 << " vs " << c.threshold;
   }
+}
+
+// What must hold for every picture, whatever the report: well-formed, under
+// a megabyte, at most 20 labels, and no more tooltips than a browser can bear.
+void expect_sound_picture(const std::string& name, const Report& report, const std::string& svg) {
+  EXPECT_EQ(xml_problem(svg), "") << name;
+  EXPECT_LT(svg.size(), 1'000'000u) << name;
+  EXPECT_LE(count(svg, "class=\"flag-label\""), 20u) << name;
+  const auto counts = count_pairs(report);
+  EXPECT_NE(svg.find(std::to_string(counts.flagged) + " flagged"), std::string::npos) << name;
+}
+
+TEST(SvgPlot, ExtremeReportsGiveSoundPictures) {
+  for (const auto& [name, text] : plot_test::extreme_reports()) {
+    const auto parsed = plot_test::parse(text);
+    ASSERT_TRUE(parsed.ok) << name << ": " << parsed.error;
+    const std::string svg = render_svg(parsed.report);
+    expect_sound_picture(name, parsed.report, svg);
+    if (parsed.report.pairs.size() > 2000) {
+      // The bulk is shaded, and only the most extreme flagged pairs get a mark.
+      EXPECT_GT(count(svg, "<path class=\"density-") + count(svg, "<path class=\"flagged-density-"), 0u) << name;
+      EXPECT_LE(count(svg, "<circle class=\"pair flagged\""), 1500u) << name;
+    } else {
+      // Every pair has its mark, shared by the pairs on one spot.
+      EXPECT_GT(marks(svg), 0u) << name;
+      EXPECT_LE(marks(svg), parsed.report.pairs.size()) << name;
+    }
+  }
+}
+
+TEST(SvgPlot, ManyPairsOnOnePointShareOneMark) {
+  plot_test::Fixture fixture;
+  for (int i = 0; i < 50; ++i) fixture.pairs.push_back(plot_test::pair_of(i, 20, 30));
+  fixture.pairs.push_back(plot_test::pair_of(50, 20, 20.5));
+  plot_test::set_parameters(fixture, 1, 5);
+  const Report report = read(fixture);
+  const std::string svg = render_svg(report);
+  expect_sound_picture("one point", report, svg);
+  EXPECT_EQ(marks(svg), 2u);
+  EXPECT_NE(svg.find("and 44 more pairs on this spot"), std::string::npos);
+}
+
+TEST(SvgPlot, KeyAndTitleNameThePicture) {
+  const Report report = read(plot_test::fixture_with_outliers());
+  IdKey key;
+  key.by_number[{"3", "7"}] = {"SMITH", "anna"};
+  key.by_number[{"3", "8"}] = {"SMITH", "ben"};
+  const std::string svg = render_svg(report, {"Height QC <draft>", &key});
+  EXPECT_EQ(xml_problem(svg), "");
+  EXPECT_NE(svg.find(">Height QC &lt;draft&gt;</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">BMI: 4 pairs, 2 flagged, 2 outliers; pedscreen report on"), std::string::npos);
+  EXPECT_NE(svg.find(">anna, ben (SMITH)</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">anna (SMITH; fam 3, id 7)</text>"), std::string::npos);
+  // Ids the key lacks keep their numbers.
+  EXPECT_NE(svg.find(">fam 12: 4, 5</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">fam 12, id 4</text>"), std::string::npos);
+}
+
+TEST(SvgPlot, RealReportsGiveSoundPictures) {
+  std::string reason;
+  const auto pedigrees = plot_test::real_pedigrees(reason);
+  if (pedigrees.empty()) GTEST_SKIP() << reason;
+  const auto work = std::filesystem::path(::testing::TempDir()) / "pedscreen_real_pictures";
+  for (const auto& pedigree : pedigrees) {
+    const auto parsed = plot_test::parse(plot_test::report_of(pedigree, work));
+    if (!parsed.ok) continue;  // stopped on structure errors: nothing to draw
+    expect_sound_picture(pedigree.stem().string(), parsed.report, render_svg(parsed.report));
+  }
+  std::filesystem::remove_all(work);
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/report_layout.h"
+
 namespace recordio {
 namespace {
 
 using Items = std::vector<OutputItem>;
+namespace layout = report_layout;
 
 std::string write(std::string_view format, const Items& items) {
   std::string out;
@@ -37,49 +40,49 @@ TEST(EditedOutput, ProgramFormats) {
   const std::string stats_heading =
       blanks(13) + "       N" + "           Min " + "           Max " +
       "          Mean " + "          Var  " + "        SibCorr";
-  ASSERT_EQ(stats_heading.size(), 96u);
+  ASSERT_EQ(stats_heading.size(), layout::kStatisticsHeadingWidth);
   std::string stats_row = "TRAIT        " + std::string("      12");
   for (int k = 0; k < 5; ++k) stats_row += (k ? "  " : "") + blanks(7) + "2.0000";
-  ASSERT_EQ(stats_row.size(), 94u);
+  ASSERT_EQ(stats_row.size(), layout::kStatisticsLineWidth);
   const std::string pair_heading = std::string("     fam") + "    fa  " +
                                    "    mo  " + "   id_1 " + "   id_2 " +
                                    "      tr_1  " + "      tr_2  " +
                                    "      D2   ";
-  ASSERT_EQ(pair_heading.size(), 75u);
+  ASSERT_EQ(pair_heading.size(), layout::kPairLineWidth);
   const std::string pair_row =
       "       1       2       3    1017      12  0.1500E+01  0.2000E+01"
       " 0.1500E+01";
-  ASSERT_EQ(pair_row.size(), 75u);
+  ASSERT_EQ(pair_row.size(), layout::kPairLineWidth);
 
   expect_cases({
-      {"(a,i6,a,i2)",
-       {"Sex error: Person ", 12, " has incorrect sex code ", 3},
+      {layout::kSexCodeFormat,
+       {layout::kSexCodeText, 12, layout::kSexCodeTail, 3},
        "Sex error: Person     12 has incorrect sex code  3\n"},
-      {"(a,i6,a,i2)",
-       {"Sex error: Person ", 1234, " has incorrect sex code ", 100},
+      {layout::kSexCodeFormat,
+       {layout::kSexCodeText, 1234, layout::kSexCodeTail, 100},
        "Sex error: Person   1234 has incorrect sex code **\n"},
-      {"('Sex error: Person',i6,' is ',a6,', but ',a6,' in line',i6)",
+      {layout::kParentRoleFormat,
        {7, "male  ", "mother", 15},
        "Sex error: Person     7 is male  , but mother in line    15\n"},
-      {"(3(a,i6))",
-       {"Person ", 25, " was duplicated in lines:", 3, " and", 9},
+      {layout::kDuplicateFormat,
+       {layout::kDuplicateText, 25, layout::kDuplicateMiddle, 3, layout::kDuplicateTail, 9},
        "Person     25 was duplicated in lines:     3 and     9\n"},
-      {"(i5,i8)", {3, 1017}, "    3    1017\n"},
-      {"(13x,a8,5(a15))",
-       {"N", "Min ", "Max ", "Mean ", "Var  ", "SibCorr"},
+      {layout::kOutlierFormat, {3, 1017}, "    3    1017\n"},
+      {layout::kStatisticsHeadingFormat,
+       Items(layout::kStatisticsHeadings.begin(), layout::kStatisticsHeadings.end()),
        stats_heading + "\n"},
-      {"(a13,i8,5(f13.4,2x))",
+      {layout::kStatisticsFormat,
        {"TRAIT        ", 12, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f},
        stats_row + "\n"},
       // The trailing A field gets no item and writes nothing.
-      {"(a14,E11.4,a13)", {"E(D2)        =", 1.5f},
+      {layout::kExpectedFormat, {layout::kExpectedLabel, 1.5f},
        "E(D2)        = 0.1500E+01\n"},
-      {"(a14,E11.4,a11)", {"SD(D2)       =", 1.5f},
+      {layout::kSdFormat, {layout::kSdLabel, 1.5f},
        "SD(D2)       = 0.1500E+01\n"},
-      {"(5a8,2a12,a11)",
-       {"fam", "fa  ", "mo  ", "id_1 ", "id_2 ", "tr_1  ", "tr_2  ", "D2   "},
+      {layout::kPairHeadingFormat,
+       Items(layout::kPairHeadings.begin(), layout::kPairHeadings.end()),
        pair_heading + "\n"},
-      {"(5i8,2e12.4,e11.4)", {1, 2, 3, 1017, 12, 1.5f, 2.0f, 1.5f},
+      {layout::kPairFormat, {1, 2, 3, 1017, 12, 1.5f, 2.0f, 1.5f},
        pair_row + "\n"},
       {"('INPUT NAME of FILE WITH PEDIGREE DATA: ',$)",
        {},

@@ -1,0 +1,36 @@
+#pragma once
+// The key file of pedscreen-prep: for each record it wrote, the family and
+// individual numbers of the .ped file (and so of the report) beside the
+// original ids, file and line. The plot uses it to name pairs and outliers
+// by their original ids.
+//
+// The file is tab-separated text: the header line
+//   fam<TAB>id<TAB>orig_fam<TAB>orig_id<TAB>file<TAB>line
+// then one line per record.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace plot {
+
+struct OriginalIds {
+  std::string fam, id;
+};
+
+struct IdKey {
+  // By (family number, individual number) as the report prints them.
+  std::map<std::pair<std::string, std::string>, OriginalIds> by_number;
+
+  // The original ids of an individual, or null when the key lacks it.
+  const OriginalIds* find(std::string_view fam, std::string_view id) const;
+};
+
+// Parses the text of a key file. On failure `error` names the line.
+bool read_id_key(std::string_view text, IdKey& key, std::string& error);
+
+// The same for a file; `error` then starts with the file name.
+bool read_id_key_file(const std::string& path, IdKey& key, std::string& error);
+
+}  // namespace plot
