@@ -20,7 +20,9 @@ std::string_view sex_name(std::int32_t sex) {
   return sex == 1 ? "male  " : "female";
 }
 
-std::string_view role_name(int column) { return column == 3 ? "father" : "mother"; }
+std::string_view role_name(ParentRole role) {
+  return role == ParentRole::father ? "father" : "mother";
+}
 
 void write_outlier_section(const RunState& state) {
   recordio::Unit& out = report();
@@ -101,13 +103,13 @@ void write_structure_error(const StructureError& error) {
       break;
     case StructureError::Kind::parent_role:
       write_edited(out, "('Sex error: Person',i6,' is ',a6,', but ',a6,' in line',i6)",
-                   {error.person, sex_name(error.sex), role_name(error.role_column),
-                    error.line_j});
+                   {error.person, sex_name(error.sex), role_name(error.named_as),
+                    error.other_line});
       break;
     case StructureError::Kind::duplicate:
       write_edited(out, "(3(a,i6))",
-                   {"Person ", error.person, " was duplicated in lines:", error.line_i,
-                    " and", error.line_j});
+                   {"Person ", error.person, " was duplicated in lines:", error.line,
+                    " and", error.other_line});
       break;
   }
 }
