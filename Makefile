@@ -1,13 +1,16 @@
 # Thin wrapper over CMake: `make run` and `make test` do everything.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Extra configure options, e.g. CMAKE_ARGS=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+# (as CI builds).
+CMAKE_ARGS ?=
 
 .PHONY: all build run test install package clean fuzz
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -20,7 +23,7 @@ install: build
 	cmake --install $(BUILD)
 
 package:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
 # Fuzzing: clang++ 15 or newer with libFuzzer (Debian: clang-16, libclang-rt-16-dev).
@@ -31,7 +34,7 @@ FUZZ_CXX ?= $(shell command -v clang++-16 || command -v clang++)
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DPEDSCREEN_FUZZ=ON \
-	  -DPEDSCREEN_TESTS=OFF -DPEDSCREEN_TOOLS=OFF
+	  -DPEDSCREEN_TESTS=OFF -DPEDSCREEN_TOOLS=OFF $(CMAKE_ARGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_harnesses
 	fuzz/run_all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
