@@ -246,8 +246,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  char pattern[] = "/tmp/same-output-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
+  std::string pattern = (fs::temp_directory_path() / "same-output-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
     std::perror("mkdtemp");
     return 2;
   }
