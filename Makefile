@@ -1,13 +1,16 @@
 # Thin wrapper over CMake: `make run` and `make test` do everything.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Extra configure options, e.g. CMAKE_ARGS=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+# (as CI builds).
+CMAKE_ARGS ?=
 
 .PHONY: all configure build run test install package clean fuzz
 
 all: build
 
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -36,7 +39,7 @@ FUZZ_CXX ?= $(shell command -v clang++-16 || command -v clang++)
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DPEDSCREEN_FUZZ=ON \
-	  -DPEDSCREEN_TESTS=OFF -DPEDSCREEN_TOOLS=OFF
+	  -DPEDSCREEN_TESTS=OFF -DPEDSCREEN_TOOLS=OFF $(CMAKE_ARGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_harnesses
 	fuzz/run_all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

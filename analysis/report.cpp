@@ -19,7 +19,9 @@ std::string_view sex_name(std::int32_t sex) {
   return sex == 1 ? "male  " : "female";
 }
 
-std::string_view role_name(int column) { return column == 3 ? "father" : "mother"; }
+std::string_view role_name(ParentRole role) {
+  return role == ParentRole::father ? "father" : "mother";
+}
 
 void write_outlier_section(const RunState& state) {
   recordio::Unit& out = report();
@@ -103,13 +105,13 @@ void write_structure_error(const StructureError& error) {
       break;
     case StructureError::Kind::parent_role:
       write_edited(out, layout::kParentRoleFormat,
-                   {error.person, sex_name(error.sex), role_name(error.role_column),
-                    error.line_j});
+                   {error.person, sex_name(error.sex), role_name(error.named_as),
+                    error.other_line});
       break;
     case StructureError::Kind::duplicate:
       write_edited(out, layout::kDuplicateFormat,
-                   {layout::kDuplicateText, error.person, layout::kDuplicateMiddle, error.line_i,
-                    layout::kDuplicateTail, error.line_j});
+                   {layout::kDuplicateText, error.person, layout::kDuplicateMiddle, error.line,
+                    layout::kDuplicateTail, error.other_line});
       break;
   }
 }

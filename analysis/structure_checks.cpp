@@ -148,21 +148,21 @@ std::int32_t check_structure(
     const std::int32_t line = i + 1;
     const std::uint64_t person = family_key(r.fam, r.id);
     if (!valid_sex(r.sex)) {
-      sink({StructureError::Kind::sex_code, r.id, r.sex, 0, line, 0});
+      sink({StructureError::Kind::sex_code, r.id, r.sex, ParentRole::none, line, 0});
     } else {
       // A male can only be misplaced as a mother, a female only as a father,
       // so one column holds all of a person's role errors, already in order.
       const bool male = r.sex == 1;
       const ColumnIndex& wrong_role = male ? by_mother : by_father;
-      const int column = male ? 4 : 3;
+      const ParentRole named_as = male ? ParentRole::mother : ParentRole::father;
       for (std::size_t p = (male ? as_mother : as_father)[i];
            wrong_role.matches(p, person); ++p)
-        sink({StructureError::Kind::parent_role, r.id, r.sex, column, line,
+        sink({StructureError::Kind::parent_role, r.id, r.sex, named_as, line,
               wrong_role.row(p) + 1});
     }
     // Later records of the same person follow row i directly in the index.
     for (std::size_t p = id_position[i] + 1; by_id.matches(p, person); ++p)
-      sink({StructureError::Kind::duplicate, r.id, r.sex, 0, line,
+      sink({StructureError::Kind::duplicate, r.id, r.sex, ParentRole::none, line,
             by_id.row(p) + 1});
   }
   return sink.count();

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "recordio/assertion.h"
+
 namespace recordio {
 
 // The fast path below relies on float arithmetic being done in float.
@@ -67,6 +69,9 @@ std::from_chars_result parse_canonical(std::string_view digits,
 
 float decimal_to_float(bool negative, std::string_view digits,
                        std::int64_t exponent10) {
+  PEDSCREEN_ASSERT(digits.find_first_not_of("0123456789") == std::string_view::npos);
+  PEDSCREEN_ASSERT(exponent10 >= -(std::int64_t{1} << 62) &&
+                   exponent10 <= std::int64_t{1} << 62);
   constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
   std::size_t first = digits.find_first_not_of('0');
@@ -99,6 +104,7 @@ float decimal_to_float(bool negative, std::string_view digits,
 
 float decimal_to_float(bool negative, std::uint64_t mantissa,
                        std::int64_t exponent10) {
+  PEDSCREEN_ASSERT(mantissa <= 9'999'999'999'999'999'999u);
   float result;
   if (try_exact(mantissa, exponent10, result))
     return with_sign(negative, result);

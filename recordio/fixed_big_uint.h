@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "recordio/assertion.h"
+
 namespace recordio {
 
 __extension__ typedef unsigned __int128 uint128;
@@ -26,9 +28,11 @@ struct FixedBigUint {
       word[i] = std::uint64_t(p);
       carry = std::uint64_t(p >> 64);
     }
+    PEDSCREEN_ASSERT(carry == 0);
   }
 
   constexpr void shift_left(int bits) {
+    PEDSCREEN_ASSERT(fits_shifted_left(bits));
     const int words = bits / 64, rest = bits % 64;
     for (int i = Words - 1; i >= 0; --i) {
       std::uint64_t hi = i - words >= 0 ? word[i - words] : 0;
@@ -44,16 +48,26 @@ struct FixedBigUint {
       word[i] = std::uint64_t(s);
       carry = std::uint64_t(s >> 64);
     }
+    PEDSCREEN_ASSERT(carry == 0);
   }
 
   // Requires *this >= b.
   constexpr void subtract(const FixedBigUint& b) {
+    PEDSCREEN_ASSERT(compare(*this, b) >= 0);
     std::uint64_t borrow = 0;
     for (int i = 0; i < Words; ++i) {
       std::uint64_t d = word[i] - b.word[i] - borrow;
       borrow = (word[i] < b.word[i]) || (word[i] - b.word[i] < borrow);
       word[i] = d;
     }
+  }
+
+  // Whether shifting left by `bits` (not negative) loses no set bit.
+  constexpr bool fits_shifted_left(int bits) const {
+    if (bits < 0) return false;
+    int top = Words * 64;  // index above the highest set bit
+    while (top > 0 && ((word[(top - 1) / 64] >> ((top - 1) % 64)) & 1) == 0) --top;
+    return top == 0 || bits <= Words * 64 - top;
   }
 
   friend constexpr int compare(const FixedBigUint& a, const FixedBigUint& b) {

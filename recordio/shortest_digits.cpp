@@ -1,8 +1,10 @@
 #include "recordio/shortest_digits.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
+#include "recordio/assertion.h"
 #include "recordio/fixed_big_uint.h"
 
 namespace recordio {
@@ -41,6 +43,7 @@ Big power_of_two_times(std::uint64_t small, int exponent) {
 }  // namespace
 
 ShortestDigits shortest_digits(float magnitude) {
+  PEDSCREEN_ASSERT(std::isfinite(magnitude) && !std::signbit(magnitude));
   ShortestDigits out{};
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(magnitude) & 0x7fffffffu;
   const int biased = int(bits >> 23);

@@ -10,7 +10,7 @@
 
 #include "analysis/run_state.h"
 
-namespace analysis::testing {
+namespace analysis::test_support {
 
 inline constexpr float kRandomMissingCode = -9.0f;
 
@@ -42,4 +42,4 @@ inline std::vector<PedigreeRecord> random_pedigree(std::mt19937& rng) {
   return rows;
 }
 
-}  // namespace analysis::testing
+}  // namespace analysis::test_support

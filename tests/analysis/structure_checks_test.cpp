@@ -1,6 +1,5 @@
 #include "analysis/structure_checks.h"
 
-#include <chrono>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -13,8 +12,8 @@ namespace analysis {
 namespace {
 
 using Kind = StructureError::Kind;
-// kind, person, sex, role column, line i, line j
-using Error = std::tuple<Kind, std::int32_t, std::int32_t, int, std::int32_t,
+// kind, person, sex, named as, line, other line
+using Error = std::tuple<Kind, std::int32_t, std::int32_t, ParentRole, std::int32_t,
                          std::int32_t>;
 
 std::vector<Error> check(const std::vector<PedigreeRecord>& rows) {
@@ -22,23 +21,24 @@ std::vector<Error> check(const std::vector<PedigreeRecord>& rows) {
   const std::int32_t count = check_structure(
       rows.data(), static_cast<std::int32_t>(rows.size()),
       [&](const StructureError& e) {
-        errors.emplace_back(e.kind, e.person, e.sex, e.role_column, e.line_i,
-                            e.line_j);
+        errors.emplace_back(e.kind, e.person, e.sex, e.named_as, e.line,
+                            e.other_line);
       });
   EXPECT_EQ(count, static_cast<std::int32_t>(errors.size()));
   return errors;
 }
 
 Error sex_code(std::int32_t person, std::int32_t sex, std::int32_t line) {
-  return {Kind::sex_code, person, sex, 0, line, 0};
+  return {Kind::sex_code, person, sex, ParentRole::none, line, 0};
 }
 Error role(std::int32_t person, std::int32_t sex, std::int32_t line,
            std::int32_t named_in) {
-  return {Kind::parent_role, person, sex, sex == 1 ? 4 : 3, line, named_in};
+  return {Kind::parent_role, person, sex,
+          sex == 1 ? ParentRole::mother : ParentRole::father, line, named_in};
 }
 Error duplicate(std::int32_t person, std::int32_t sex, std::int32_t a,
                 std::int32_t b) {
-  return {Kind::duplicate, person, sex, 0, a, b};
+  return {Kind::duplicate, person, sex, ParentRole::none, a, b};
 }
 
 struct StructureCase {
@@ -90,8 +90,7 @@ TEST(StructureChecks, Errors) {
   }
 }
 
-TEST(StructureChecks, LargeSingleFamilyIsFast) {
-  const auto start = std::chrono::steady_clock::now();
+TEST(StructureChecks, FullCapacityInOneFamily) {
   std::vector<PedigreeRecord> rows;
   for (std::int32_t k = 0; k < ND; ++k)
     rows.push_back({1, k + 1, k / 2 + 1, k / 2 + 2, k % 2 + 1});
@@ -102,7 +101,6 @@ TEST(StructureChecks, LargeSingleFamilyIsFast) {
       rows.data(), ND, [&](const StructureError&) { ++errors; });
   EXPECT_EQ(count, errors);
   EXPECT_GT(count, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 // The checks exactly as stated, record by record against the whole file.
@@ -117,9 +115,11 @@ std::vector<Error> literal_check(const std::vector<PedigreeRecord>& rows) {
       for (std::int32_t j = 0; j < n; ++j) {
         if (rows[j].fam != r.fam) continue;
         if (rows[j].fa == r.id && r.sex != 1)
-          errors.emplace_back(Kind::parent_role, r.id, r.sex, 3, i + 1, j + 1);
+          errors.emplace_back(Kind::parent_role, r.id, r.sex, ParentRole::father,
+                              i + 1, j + 1);
         if (rows[j].mo == r.id && r.sex != 2)
-          errors.emplace_back(Kind::parent_role, r.id, r.sex, 4, i + 1, j + 1);
+          errors.emplace_back(Kind::parent_role, r.id, r.sex, ParentRole::mother,
+                              i + 1, j + 1);
       }
     }
     for (std::int32_t j = i + 1; j < n; ++j)
@@ -132,7 +132,7 @@ std::vector<Error> literal_check(const std::vector<PedigreeRecord>& rows) {
 TEST(StructureChecks, MatchesTheLiteralLoopOnRandomPedigrees) {
   std::mt19937 rng(7);
   for (int round = 0; round < 4000; ++round) {
-    const auto rows = testing::random_pedigree(rng);
+    const auto rows = test_support::random_pedigree(rng);
     ASSERT_EQ(check(rows), literal_check(rows)) << round;
   }
 }

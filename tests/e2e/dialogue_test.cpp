@@ -24,6 +24,9 @@ std::string header_lines(const std::string& name20, const std::string& missing) 
   return " INPUT FILE: " + name20 + "\n " + missing + "\n\n";
 }
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class Dialogue : public testing::TestWithParam<Case> {};
 
 TEST_P(Dialogue, ConsoleStatusAndReport) {

@@ -113,6 +113,8 @@ struct ConsoleCase {
   bool report_as_undisturbed;  // otherwise the failure notice
 };
 
+void PrintTo(const ConsoleCase& c, std::ostream* os) { *os << c.name; }
+
 class Console : public testing::TestWithParam<ConsoleCase> {};
 
 // A closed or vanished console is a failed statement like any other: the
