@@ -19,6 +19,9 @@ void add_input_options(CLI::App& command, prep::InputChoice& source) {
       ->check(CLI::IsMember({"auto", "ped", "csv", "tsv", "semicolon", "fam"}));
   command.add_option("--pheno", source.pheno,
                      "Phenotype file for a .fam: FID IID then trait columns, with a header");
+  command.add_option("--missing", source.missing,
+                     "A spelling of a missing trait value besides NA, NaN, '.', '-' and empty "
+                     "(repeatable), e.g. --missing -9");
   command.add_option("--fam", source.columns.family, "Name of the family column");
   command.add_option("--id", source.columns.individual, "Name of the individual column");
   command.add_option("--father", source.columns.father, "Name of the father column");
@@ -33,10 +36,18 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "pedscreen-prep " PEDSCREEN_VERSION);
   app.require_subcommand(1);
 
-  std::string check_path;
+  CheckOptions check_options;
   CLI::App* check = app.add_subcommand("check", "Report every place where pedscreen would "
                                        "read FILE other than it is meant, or stop");
-  check->add_option("FILE", check_path, "Pedigree file in pedscreen's layout")->required();
+  check->add_option("FILE", check_options.path, "Pedigree file in pedscreen's layout")
+      ->required();
+  check->add_option("--missing", check_options.missing,
+                    "The answer you will give at pedscreen's missing-value prompt: a number, "
+                    "or no")
+      ->capture_default_str();
+  check->add_option("--limit", check_options.limit,
+                    "Messages shown per kind of problem; 0 shows them all")
+      ->capture_default_str();
 
   prep::ConvertRequest convert_request;
   CLI::App* convert = app.add_subcommand("convert", "Write a file pedscreen reads as meant, "
@@ -69,12 +80,8 @@ int main(int argc, char** argv) {
     return status == 0 ? 0 : usage_error;
   }
 
-  if (*check) return run_check(check_path, std::cout, std::cerr);
+  if (*check) return run_check(check_options, std::cout, std::cerr);
   if (*convert) return prep::run_convert(convert_request, std::cout, std::cerr);
   if (*outliers) return prep::run_outliers(report_path, key_path, std::cout, std::cerr);
-  if (run_request.traits.empty() && !run_request.all_traits) {
-    std::cerr << "pedscreen-prep run: give --trait NAME or --all-traits\n";
-    return usage_error;
-  }
   return prep::run_screen(run_request, argc > 0 ? argv[0] : "", std::cout, std::cerr);
 }
