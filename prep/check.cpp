@@ -1,10 +1,618 @@
 // Reads a pedigree file as a person means it and reports every place where
-// pedscreen would read something else, or stop.
+// pedscreen would read something else, or stop: line by line, streaming,
+// with the families judged once the whole file is read.
 #include "prep/check.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sstream>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "analysis/run_state.h"
+#include "prep/check_families.h"
+#include "prep/check_fields.h"
+#include "prep/check_lines.h"
+#include "prep/check_messages.h"
+#include "prep/check_pedscreen_read.h"
+#include "prep/check_trait.h"
+#include "recordio/decimal_to_float.h"
+
+namespace prep {
+namespace {
+
+// The build of pedscreen with raised capacities.
+constexpr std::uint64_t kLargeRecords = 10'000'000;
+constexpr std::uint64_t kLargePairs = 20'000'000;
+
+// Widths of pedscreen's report: the family in the outlier list (i5), the
+// individual in the error lines (i6).
+constexpr std::int32_t kWidestFamily = 99999, kNarrowestFamily = -9999;
+constexpr std::int32_t kWidestId = 999999, kNarrowestId = -99999;
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text.substr(0, 40)) out.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
+  if (text.size() > 40) out += "...";
+  return out + "\"";
+}
+
+std::string with_commas(std::uint64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    if (k > 0 && (digits.size() - k) % 3 == 0) out.push_back(',');
+    out.push_back(digits[k]);
+  }
+  return out;
+}
+
+std::string number_text(double x) {
+  std::ostringstream out;
+  out.precision(7);
+  out << x;
+  return out.str();
+}
+
+std::string value_text(float x) {
+  if (std::isnan(x)) return "NaN, which turns Mean, Var and every figure after them into NaN";
+  if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
+  return number_text(x);
+}
+
+// What a person means by the six fields of a data line.
+struct Meaning {
+  std::size_t field_count = 0;
+  bool ids_known = true;
+  std::int32_t values[5] = {0, 0, 0, 0, 0};
+  bool trait_known = true;
+  bool trait_missing = false;
+  float trait = 0.0f;
+  std::vector<std::string> slips;
+  std::string who;  // "family 1, person 111" as far as the line tells
+};
+
+class Checker {
+ public:
+  Checker(const CheckOptions& options, float missing_code, std::ostream& out)
+      : options_(options), missing_code_(missing_code), out_(out), messages_(options.limit) {}
+
+  int run(int fd, std::ostream& err);
+
+ private:
+  bool text_is_sound(const Line& line, bool& stop);
+  void check_header(const Line& header);
+  void check_data_line(const Line& line);
+  bool plain_record(const Line& line);
+  Meaning meaning_of(const Line& line);
+  void compare_with_pedscreen(const Line& line, const Meaning& meant);
+  void keep(const Line& line, const Meaning& meant);
+  void keep_record(std::uint64_t line, const std::int32_t* values, bool has_value, float trait);
+  void finish();
+  LineAt lines_from_current() {
+    return [this](std::size_t k) -> const Line* { return k == 0 ? current_ : reader_->peek(k); };
+  }
+
+  const CheckOptions& options_;
+  float missing_code_;
+  std::ostream& out_;
+  Messages messages_;
+  LineReader* reader_ = nullptr;
+  const Line* current_ = nullptr;
+
+  Separator separator_ = Separator::whitespace;
+  std::size_t header_fields_ = 6;
+  std::uint64_t pedscreen_resumes_at_ = 0;  // lines before it are taken by earlier reads
+  std::uint64_t lost_to_ = 0;               // the line whose read took them
+  std::uint64_t records_ = 0;
+  std::uint64_t lines_with_extra_fields_ = 0;
+  std::uint64_t first_extra_fields_line_ = 0;
+  std::uint64_t wide_line_ = 0;
+  std::vector<std::string_view> fields_;
+  FamilyBook families_;
+  TraitPrecision precision_;
+};
+
+// NUL bytes end the check (this is not a text file); invalid UTF-8 and very
+// long lines are reported.
+bool Checker::text_is_sound(const Line& line, bool& stop) {
+  stop = false;
+  const void* nul = std::memchr(line.text.data(), '\0', line.text.size());
+  if (nul) {
+    const auto column = static_cast<const char*>(nul) - line.text.data() + 1;
+    messages_.add(line.number, Severity::error, Topic::text,
+                  "column " + std::to_string(column) +
+                      ": a NUL byte: this is not a text file; the check stops here");
+    messages_.note_stop(line.number);
+    stop = true;
+    return false;
+  }
+  std::size_t at = 0;
+  if (!valid_utf8(line.text, at))
+    messages_.add(line.number, Severity::warning, Topic::text,
+                  "column " + std::to_string(at + 1) + ": a byte that is not valid UTF-8");
+  if (line.truncated)
+    messages_.add(line.number, Severity::warning, Topic::text,
+                  "column " + std::to_string(kKeptLineBytes + 1) + ": the line is " +
+                      with_commas(line.length) + " bytes long; only its first " +
+                      with_commas(kKeptLineBytes) + " are checked");
+  return true;
+}
+
+Meaning Checker::meaning_of(const Line& line) {
+  Meaning meant;
+  meant.field_count = split_fields(line.text, separator_, 8, fields_);
+  if (line.truncated) meant.field_count += line.dropped_fields;
+  const std::size_t n = fields_.size();
+  bool q = false;
+  if (n >= 1) meant.who = "family " + std::string(unquoted(fields_[0], q));
+  if (n >= 2) meant.who += ", person " + std::string(unquoted(fields_[1], q));
+  if (n < 6) {
+    meant.slips.push_back(std::to_string(meant.field_count) + (meant.field_count == 1 ? " field" : " fields") +
+                          " where pedscreen needs 6");
+    meant.ids_known = false;
+    meant.trait_known = false;
+  }
+  // A decimal comma that split the trait in two at a comma-separated line.
+  std::string joined;
+  if (separator_ == Separator::comma && meant.field_count == header_fields_ + 1 && n >= 7) {
+    std::int32_t whole = 0;
+    const bool digits_after =
+        !fields_[6].empty() && fields_[6].find_first_not_of("0123456789") == std::string_view::npos;
+    if (parse_integer(fields_[5], whole) == IntegerText::integer && digits_after) {
+      joined = std::string(fields_[5]) + "," + std::string(fields_[6]);
+      fields_[5] = joined;
+    }
+  }
+  static const char* const names[] = {"family", "individual", "father", "mother", "sex"};
+  for (std::size_t k = 0; k < 5 && k < n; ++k) {
+    bool was_quoted = false;
+    const std::string_view text = unquoted(fields_[k], was_quoted);
+    const std::string name = names[k];
+    if (was_quoted) meant.slips.push_back(name + " " + quoted(fields_[k]) + " is in quotes");
+    std::int32_t value = 0;
+    if (k >= 2 && is_missing_spelling(text) && !(k == 4 && text.empty() && false)) {
+      meant.slips.push_back(name + " " + quoted(text) +
+                            " is a missing-value spelling pedscreen cannot read (" +
+                            (k == 4 ? "sex 1 or 2" : "0 for an unknown parent") + ")");
+      meant.values[k] = 0;
+      continue;
+    }
+    switch (parse_integer(text, value)) {
+      case IntegerText::integer:
+        meant.values[k] = value;
+        break;
+      case IntegerText::out_of_range:
+        meant.slips.push_back(name + " " + quoted(text) +
+                              " is out of range: pedscreen reads integers up to 2147483647");
+        meant.ids_known = false;
+        break;
+      case IntegerText::not_integer:
+        if (k == 4 && sex_from_word(text, value)) {
+          meant.slips.push_back("sex " + quoted(text) + " is a word; pedscreen needs 1 or 2");
+          meant.values[k] = value;
+        } else {
+          meant.slips.push_back(name + " " + quoted(text) + " is not an integer" +
+                                (k < 4 ? " (pedscreen needs numbers for ids)" : ""));
+          meant.ids_known = false;
+        }
+        break;
+    }
+  }
+  if (n >= 6) {
+    bool was_quoted = false;
+    const std::string_view text = unquoted(fields_[5], was_quoted);
+    if (was_quoted) meant.slips.push_back("trait " + quoted(fields_[5]) + " is in quotes");
+    float value = 0.0f;
+    if (is_missing_spelling(text)) {
+      meant.trait_missing = true;
+      meant.slips.push_back("trait " + quoted(text) +
+                            " is a missing-value spelling pedscreen cannot read; write the " +
+                            "missing-value code instead");
+    } else if (parse_real(text, value)) {
+      meant.trait = value;
+      meant.trait_missing = value == missing_code_;
+    } else if (parse_decimal_comma(text, value)) {
+      meant.trait = value;
+      meant.trait_missing = value == missing_code_;
+      meant.slips.push_back("trait " + quoted(text) + " has a decimal comma");
+    } else {
+      meant.trait_known = false;
+      meant.slips.push_back("trait " + quoted(text) + " is not a number");
+    }
+  }
+  return meant;
+}
+
+std::string joined_slips(const Meaning& meant) {
+  std::string text;
+  for (const std::string& slip : meant.slips) text += (text.empty() ? "" : "; ") + slip;
+  return text;
+}
+
+void Checker::compare_with_pedscreen(const Line& line, const Meaning& meant) {
+  const PedscreenRead read = read_record_as_pedscreen(lines_from_current());
+  const std::uint64_t last = line.number + read.lines_used - 1;
+  std::string text = meant.who.empty() ? std::string() : meant.who + ": ";
+  const std::string slips = joined_slips(meant);
+  if (!slips.empty()) text += slips + "; ";
+  pedscreen_resumes_at_ = line.number + 1;
+  if (read.runaway) {
+    messages_.add(line.number, Severity::error, Topic::lost_record,
+                  text + "pedscreen reads this record on past line " + std::to_string(last));
+    return;
+  }
+  switch (read.status) {
+    case PedscreenRead::Status::error:
+      text += last == line.number ? "pedscreen stops here"
+                                  : "pedscreen takes the rest of this record from line " +
+                                        std::to_string(last) + " and stops there";
+      text += " (" + read.message + ": the " + item_column(read.failed_item) + ")";
+      messages_.add(line.number, Severity::error, Topic::value, text);
+      messages_.note_stop(line.number);
+      return;
+    case PedscreenRead::Status::end_of_file:
+      messages_.add(line.number, Severity::error, Topic::lost_record,
+                    text + "pedscreen drops this record without a word: the file ends "
+                           "before its sixth value");
+      return;
+    case PedscreenRead::Status::ok:
+      break;
+  }
+  if (last > line.number) {
+    pedscreen_resumes_at_ = last + 1;
+    lost_to_ = line.number;
+    messages_.add(line.number, Severity::error, Topic::lost_record,
+                  text + "pedscreen reads this record on into line " + std::to_string(last) +
+                      " and takes its trait as " + value_text(read.trait));
+    return;
+  }
+  // One line: does pedscreen take what the line means?
+  std::string differences;
+  auto differ = [&](const std::string& what) {
+    differences += (differences.empty() ? "" : ", ") + what;
+  };
+  for (int k = 0; k < 5; ++k) {
+    if (read.value_missing[k])
+      differ("gets no " + std::string(item_column(k + 1)) + " and keeps 0");
+    else if (meant.ids_known && read.values[k] != meant.values[k])
+      differ("reads the " + std::string(item_column(k + 1)) + " as " +
+             std::to_string(read.values[k]));
+  }
+  const bool read_missing = read.trait == missing_code_;
+  if (read.value_missing[5]) {
+    differ("gets no trait and keeps 0");
+  } else if (meant.trait_known &&
+             (meant.trait_missing ? !read_missing : (read_missing || read.trait != meant.trait))) {
+    differ(read_missing ? "reads the trait as missing" : "reads the trait as " + value_text(read.trait));
+  }
+  if (!differences.empty()) {
+    messages_.add(line.number, Severity::error, Topic::value, text + "pedscreen " + differences);
+    return;
+  }
+  if (meant.field_count > 6 && meant.field_count != header_fields_) {
+    messages_.add(line.number, Severity::warning, Topic::field_count,
+                  meant.who + ": " + std::to_string(meant.field_count) +
+                      " fields; pedscreen reads the first six and ignores the rest");
+  }
+}
+
+// A line of six plain numbers between blanks (and perhaps more fields after
+// them), which pedscreen reads exactly as written: taken without the
+// machinery above.
+bool Checker::plain_record(const Line& line) {
+  const char* p = line.text.data();
+  const char* const end = p + line.text.size();
+  std::int32_t values[5];
+  for (int k = 0; k < 5; ++k) {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    const char* digits = p;
+    std::int32_t v = 0;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10u && p - digits < 9) v = v * 10 + (*p++ - '0');
+    if (p == digits || (p < end && *p != ' ' && *p != '\t')) return false;
+    values[k] = negative ? -v : v;
+  }
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  std::uint64_t mantissa = 0;
+  int digit_count = 0, scale = 0;
+  bool point = false, any = false;
+  for (; p < end; ++p) {
+    const unsigned d = static_cast<unsigned>(*p - '0');
+    if (d < 10u) {
+      any = true;
+      if (mantissa == 0 && d == 0) {
+        if (point) ++scale;
+        continue;
+      }
+      if (++digit_count > 19) return false;
+      mantissa = mantissa * 10 + d;
+      if (point) ++scale;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!any || (p < end && *p != ' ' && *p != '\t')) return false;
+  // Fields after the sixth are ignored by pedscreen; count them.
+  std::size_t count = 6;
+  for (bool in_field = false; p < end; ++p) {
+    const bool blank = *p == ' ' || *p == '\t' || *p == '\r';
+    if (!blank && !in_field) ++count;
+    in_field = !blank;
+  }
+  if (line.truncated) count += line.dropped_fields;
+  const float trait = recordio::decimal_to_float(negative, mantissa, -scale);
+  if (count > 6 && count != header_fields_) {
+    if (lines_with_extra_fields_++ == 0) first_extra_fields_line_ = line.number;
+    messages_.add(line.number, Severity::warning, Topic::field_count,
+                  "family " + std::to_string(values[0]) + ", person " + std::to_string(values[1]) +
+                      ": " + std::to_string(count) +
+                      " fields; pedscreen reads the first six and ignores the rest");
+  }
+  keep_record(line.number, values, true, trait);
+  return true;
+}
+
+void Checker::keep_record(std::uint64_t line, const std::int32_t* values, bool has_value,
+                          float trait) {
+  ++records_;
+  PersonRecord record;
+  record.fam = values[0];
+  record.id = values[1];
+  record.fa = values[2];
+  record.mo = values[3];
+  record.sex = values[4];
+  record.line = line;
+  record.has_trait = has_value && trait != missing_code_;
+  families_.add(record);
+  if (record.has_trait) precision_.add(trait);
+  if (wide_line_ == 0 && (record.fam > kWidestFamily || record.fam < kNarrowestFamily ||
+                          record.id > kWidestId || record.id < kNarrowestId))
+    wide_line_ = line;
+}
+
+void Checker::keep(const Line& line, const Meaning& meant) {
+  if (!meant.ids_known) {
+    ++records_;
+    return;
+  }
+  keep_record(line.number, meant.values, meant.trait_known && !meant.trait_missing, meant.trait);
+}
+
+void Checker::check_data_line(const Line& line) {
+  if (line.number >= pedscreen_resumes_at_ && separator_ == Separator::whitespace &&
+      plain_record(line))
+    return;
+  Meaning meant = meaning_of(line);
+  if (meant.field_count == 0) return;  // a blank line: nobody's record
+  if (line.number < pedscreen_resumes_at_) {
+    messages_.add(line.number, Severity::error, Topic::lost_record,
+                  (meant.who.empty() ? std::string() : meant.who + ": ") +
+                      "this record is lost: pedscreen takes its first values as the end of "
+                      "line " + std::to_string(lost_to_) + "'s record");
+  } else {
+    compare_with_pedscreen(line, meant);
+  }
+  keep(line, meant);
+}
+
+void Checker::check_header(const Line& header) {
+  separator_ = separator_of(header.text);
+  reader_->set_separator(separator_byte(separator_));
+  std::size_t count = split_fields(header.text, separator_, 8, fields_);
+  if (header.truncated) count += header.dropped_fields;
+  header_fields_ = count;
+  const PedscreenRead read = read_header_as_pedscreen(lines_from_current());
+  const std::uint64_t last = header.number + read.lines_used - 1;
+  pedscreen_resumes_at_ = last + 1;
+  lost_to_ = header.number;
+
+  bool looks_like_data = count >= 5;
+  for (std::size_t k = 0; k < fields_.size() && k < 6 && looks_like_data; ++k) {
+    std::int32_t v = 0;
+    float x = 0.0f;
+    bool q = false;
+    const std::string_view text = unquoted(fields_[k], q);
+    looks_like_data = parse_integer(text, v) == IntegerText::integer ||
+                      (k == 5 && (parse_real(text, x) || is_missing_spelling(text)));
+  }
+  if (separator_ == Separator::semicolon)
+    messages_.add(header.number, Severity::error, Topic::header,
+                  "the fields are separated by semicolons, which pedscreen reads as part of a "
+                  "value; pedscreen-prep convert reads such a file");
+  if (read.status == PedscreenRead::Status::end_of_file) {
+    messages_.add(header.number, Severity::error, Topic::header,
+                  "the file ends before pedscreen has read six column names; it stops with "
+                  "\"End of file\"");
+    messages_.note_stop(header.number);
+    return;
+  }
+  if (read.status == PedscreenRead::Status::error) {
+    messages_.add(header.number, Severity::error, Topic::header,
+                  "pedscreen cannot read the header (" + read.message + ") and stops");
+    messages_.note_stop(header.number);
+    return;
+  }
+  std::string trait_name = read.trait_name;
+  while (!trait_name.empty() && trait_name.back() == ' ') trait_name.pop_back();
+  if (looks_like_data) {
+    messages_.add(header.number, Severity::error, Topic::header,
+                  "the first line looks like a record, not a header naming the six columns; "
+                  "pedscreen takes its values as the column names and loses this record. Add "
+                  "a header line such as FAMID ID FATHER MOTHER SEX TRAIT");
+    header_fields_ = 6;
+    Meaning meant = meaning_of(header);
+    keep(header, meant);
+  } else if (count < 6) {
+    std::string text = "the header names " + std::to_string(count) +
+                       " columns where pedscreen reads six names";
+    if (last > header.number)
+      text += ": it takes the rest from line " + std::to_string(last) +
+              " and loses the record there (the trait is then named " + quoted(trait_name) + ")";
+    messages_.add(header.number, last > header.number ? Severity::error : Severity::warning,
+                  Topic::header, text);
+  } else if (count > 6) {
+    messages_.add(header.number, Severity::warning, Topic::header,
+                  "the header names " + std::to_string(count) +
+                      " columns; pedscreen takes the sixth, " + quoted(trait_name) +
+                      ", as the trait and ignores the rest");
+  }
+}
+
+void Checker::finish() {
+  const FamilyTotals totals = families_.finish(messages_);
+  const std::uint64_t nd = static_cast<std::uint64_t>(analysis::ND);
+  const std::uint64_t npar = static_cast<std::uint64_t>(analysis::NPAR);
+  const bool too_many_records = records_ > nd;
+  const bool too_many_pairs = totals.pairs_formed > npar;
+  if (too_many_records || too_many_pairs) {
+    std::string text;
+    if (too_many_records)
+      text = with_commas(records_) + " records: pedscreen holds at most " + with_commas(nd) +
+             " and stops (\"Increase parameter ND and recompile !\")";
+    if (too_many_pairs)
+      text += (text.empty() ? "" : "; ") + with_commas(totals.pairs_formed) +
+              " sib pairs: pedscreen holds at most " + with_commas(npar) +
+              " and stops (\"Increase parameter NPAR and recompile !\")";
+    if (records_ <= kLargeRecords && totals.pairs_formed <= kLargePairs)
+      text += ". Run pedscreen-large instead, the same program with room for " +
+              with_commas(kLargeRecords) + " records and " + with_commas(kLargePairs) + " pairs";
+    else
+      text += ". That is more than even pedscreen-large holds (" + with_commas(kLargeRecords) +
+              " records, " + with_commas(kLargePairs) + " pairs): screen the families in parts";
+    messages_.add(0, Severity::error, Topic::capacity, text);
+  }
+  if (lines_with_extra_fields_ == 0 && header_fields_ > 6) {
+    // The header and the records agree on more than six columns: said once above.
+  }
+  if (wide_line_ != 0)
+    messages_.add(wide_line_, Severity::warning, Topic::width,
+                  "a family number outside -9999..99999 or an individual outside "
+                  "-99999..999999 (first on this line) prints as asterisks in pedscreen's "
+                  "outlier list or error lines");
+  if (const auto loss = precision_.loss()) {
+    std::string text = "the trait's mean, " + number_text(loss->mean) +
+                       ", is large against its spread (SD " + number_text(loss->sd) +
+                       "): pedscreen sums the values in 4-byte reals and will report Var " +
+                       number_text(loss->reported_var) + " where the values give " +
+                       number_text(loss->true_var);
+    if (std::isfinite(loss->reported_var))
+      text += " (" + number_text(100.0 * std::fabs(loss->reported_var - loss->true_var) /
+                                 loss->true_var) + "% off)";
+    text += ", and E(D2) and the outlier threshold move with it";
+    if (loss->shift != 0.0f && loss->shift_helps)
+      text += ". Subtract a constant near the mean from every trait value, for example " +
+              number_text(loss->shift) + ": Var then comes out as " +
+              number_text(loss->shifted_var);
+    messages_.add(0, Severity::warning, Topic::precision, text);
+  }
+
+  messages_.write(out_, options_.path);
+  out_ << options_.path << ": ";
+  const std::string missing =
+      missing_code_ == analysis::MISSING_NONE ? "no missing value" : "missing value " + options_.missing;
+  if (messages_.errors() == 0) {
+    out_ << "pedscreen reads all " << with_commas(records_) << " records as meant ("
+         << with_commas(totals.families) << " families, " << with_commas(totals.pairs_formed)
+         << " sib pairs, " << missing << ")";
+    if (messages_.warnings() > 0)
+      out_ << "; " << messages_.warnings() << (messages_.warnings() == 1 ? " warning" : " warnings");
+    out_ << '\n';
+    return;
+  }
+  out_ << messages_.errors() << (messages_.errors() == 1 ? " error" : " errors");
+  if (messages_.warnings() > 0)
+    out_ << ", " << messages_.warnings() << (messages_.warnings() == 1 ? " warning" : " warnings");
+  out_ << " in " << with_commas(records_) << " records (" << missing << "): ";
+  if (messages_.first_stop() != 0)
+    out_ << "pedscreen stops on line " << messages_.first_stop();
+  else if (too_many_records || too_many_pairs)
+    out_ << "pedscreen stops at its capacity";
+  else
+    out_ << "pedscreen reads this file other than it is meant";
+  out_ << "; pedscreen-prep convert mends what is only spelling\n";
+}
+
+int Checker::run(int fd, std::ostream& err) {
+  LineReader reader(fd);
+  reader_ = &reader;
+  const Line* line = nullptr;
+  bool stop = false;
+  // Blank lines before the header are passed over, by pedscreen too.
+  while ((line = reader.next()) != nullptr) {
+    current_ = line;
+    if (line->text.find_first_not_of(" \t\r") != std::string_view::npos) break;
+  }
+  if (reader.failed()) {
+    err << "pedscreen-prep check: cannot read " << options_.path << ": " << reader.error() << '\n';
+    return 2;
+  }
+  if (!line) {
+    messages_.add(0, Severity::error, Topic::header,
+                  "the file is empty or blank: pedscreen stops at once with \"End of file\"");
+    messages_.note_stop(1);
+    finish();
+    return 1;
+  }
+  if (text_is_sound(*line, stop)) check_header(*line);
+  while (!stop && (line = reader.next()) != nullptr) {
+    current_ = line;
+    if (line->number < pedscreen_resumes_at_ && line->number != 0) {
+      // Lines the header read took.
+      if (line->text.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    }
+    if (!text_is_sound(*line, stop)) break;
+    check_data_line(*line);
+  }
+  if (reader.failed()) {
+    err << "pedscreen-prep check: cannot read " << options_.path << ": " << reader.error() << '\n';
+    return 2;
+  }
+  finish();
+  return messages_.errors() > 0 ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace prep
+
+int run_check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
+  float missing_code = analysis::MISSING_NONE;
+  const std::string& answer = options.missing;
+  if (!(answer == "no" || answer == "NO" || answer == "No" || answer == "none")) {
+    if (!prep::parse_real(answer, missing_code)) {
+      err << "pedscreen-prep check: --missing takes a number or \"no\", not \"" << answer
+          << "\"\n";
+      return 2;
+    }
+  }
+  const int fd = ::open(options.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err << "pedscreen-prep check: cannot open " << options.path << ": " << std::strerror(errno)
+        << '\n';
+    return 2;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    err << "pedscreen-prep check: " << options.path << " is a directory\n";
+    return 2;
+  }
+  prep::Checker checker(options, missing_code, out);
+  const int status = checker.run(fd, err);
+  ::close(fd);
+  return status;
+}
+
 int run_check(const std::string& path, std::ostream& out, std::ostream& err) {
-  (void)path;
-  (void)out;
-  (void)err;
-  return 0;
+  CheckOptions options;
+  options.path = path;
+  return run_check(options, out, err);
 }
