@@ -50,6 +50,10 @@ std::string with_commas(std::uint64_t n) {
   return out;
 }
 
+std::string counted(std::uint64_t n, const char* one, const char* many) {
+  return with_commas(n) + " " + (n == 1 ? one : many);
+}
+
 std::string number_text(double x) {
   std::ostringstream out;
   out.precision(7);
@@ -148,8 +152,13 @@ Meaning Checker::meaning_of(const Line& line) {
   if (line.truncated) meant.field_count += line.dropped_fields;
   const std::size_t n = fields_.size();
   bool q = false;
-  if (n >= 1) meant.who = "family " + std::string(unquoted(fields_[0], q));
-  if (n >= 2) meant.who += ", person " + std::string(unquoted(fields_[1], q));
+  auto shown = [](std::string_view text) {
+    std::string out;
+    for (char c : text.substr(0, 40)) out.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
+    return text.size() > 40 ? out + "..." : out;
+  };
+  if (n >= 1) meant.who = "family " + shown(unquoted(fields_[0], q));
+  if (n >= 2) meant.who += ", person " + shown(unquoted(fields_[1], q));
   if (n < 6) {
     meant.slips.push_back(std::to_string(meant.field_count) + (meant.field_count == 1 ? " field" : " fields") +
                           " where pedscreen needs 6");
@@ -172,7 +181,7 @@ Meaning Checker::meaning_of(const Line& line) {
     bool was_quoted = false;
     const std::string_view text = unquoted(fields_[k], was_quoted);
     const std::string name = names[k];
-    if (was_quoted) meant.slips.push_back(name + " " + quoted(fields_[k]) + " is in quotes");
+    if (was_quoted) meant.slips.push_back(name + " " + quoted(text) + " is in quotes");
     std::int32_t value = 0;
     if (k >= 2 && is_missing_spelling(text) && !(k == 4 && text.empty() && false)) {
       meant.slips.push_back(name + " " + quoted(text) +
@@ -205,7 +214,7 @@ Meaning Checker::meaning_of(const Line& line) {
   if (n >= 6) {
     bool was_quoted = false;
     const std::string_view text = unquoted(fields_[5], was_quoted);
-    if (was_quoted) meant.slips.push_back("trait " + quoted(fields_[5]) + " is in quotes");
+    if (was_quoted) meant.slips.push_back("trait " + quoted(text) + " is in quotes");
     float value = 0.0f;
     if (is_missing_spelling(text)) {
       meant.trait_missing = true;
@@ -459,6 +468,10 @@ void Checker::check_header(const Line& header) {
               " and loses the record there (the trait is then named " + quoted(trait_name) + ")";
     messages_.add(header.number, last > header.number ? Severity::error : Severity::warning,
                   Topic::header, text);
+  } else if (last > header.number || read.runaway) {
+    messages_.add(header.number, Severity::error, Topic::header,
+                  "a quote in the header is not closed on its line: pedscreen reads the "
+                  "name on into line " + std::to_string(last) + " and loses the records there");
   } else if (count > 6) {
     messages_.add(header.number, Severity::warning, Topic::header,
                   "the header names " + std::to_string(count) +
@@ -504,9 +517,12 @@ void Checker::finish() {
                        "): pedscreen sums the values in 4-byte reals and will report Var " +
                        number_text(loss->reported_var) + " where the values give " +
                        number_text(loss->true_var);
-    if (std::isfinite(loss->reported_var))
-      text += " (" + number_text(100.0 * std::fabs(loss->reported_var - loss->true_var) /
-                                 loss->true_var) + "% off)";
+    if (std::isfinite(loss->reported_var)) {
+      std::ostringstream percent;
+      percent.precision(2);
+      percent << 100.0 * std::fabs(loss->reported_var - loss->true_var) / loss->true_var;
+      text += " (" + percent.str() + "% off)";
+    }
     text += ", and E(D2) and the outlier threshold move with it";
     if (loss->shift != 0.0f && loss->shift_helps)
       text += ". Subtract a constant near the mean from every trait value, for example " +
@@ -520,9 +536,9 @@ void Checker::finish() {
   const std::string missing =
       missing_code_ == analysis::MISSING_NONE ? "no missing value" : "missing value " + options_.missing;
   if (messages_.errors() == 0) {
-    out_ << "pedscreen reads all " << with_commas(records_) << " records as meant ("
-         << with_commas(totals.families) << " families, " << with_commas(totals.pairs_formed)
-         << " sib pairs, " << missing << ")";
+    out_ << "pedscreen reads all " << counted(records_, "record", "records") << " as meant ("
+         << counted(totals.families, "family", "families") << ", "
+         << counted(totals.pairs_formed, "sib pair", "sib pairs") << ", " << missing << ")";
     if (messages_.warnings() > 0)
       out_ << "; " << messages_.warnings() << (messages_.warnings() == 1 ? " warning" : " warnings");
     out_ << '\n';
@@ -533,7 +549,7 @@ void Checker::finish() {
     out_ << ", " << messages_.warnings() << (messages_.warnings() == 1 ? " warning" : " warnings");
   out_ << " in " << with_commas(records_) << " records (" << missing << "): ";
   if (messages_.first_stop() != 0)
-    out_ << "pedscreen stops on line " << messages_.first_stop();
+    out_ << "pedscreen would stop, first for line " << messages_.first_stop();
   else if (too_many_records || too_many_pairs)
     out_ << "pedscreen stops at its capacity";
   else

@@ -26,7 +26,9 @@ bool is_blank_line(const Line& line) {
 
 using Attempt = std::function<PedscreenRead(recordio::ListRead&)>;
 
-PedscreenRead read_over_lines(const LineAt& line_at, const Attempt& attempt) {
+// extra_lines: lines with values to take into the window beyond the first.
+PedscreenRead read_over_lines(const LineAt& line_at, std::size_t extra_lines,
+                              const Attempt& attempt) {
   std::string window;
   std::size_t lines = 0, with_values = 0;
   bool window_is_file_end = false;
@@ -47,7 +49,7 @@ PedscreenRead read_over_lines(const LineAt& line_at, const Attempt& attempt) {
       }
       if (!is_blank_line(*line)) {
         ++with_values;
-        break;
+        if (with_values > extra_lines) break;
       }
     }
     recordio::InputSource source = recordio::InputSource::from_bytes(window);
@@ -80,10 +82,12 @@ void note_failure(const recordio::ListRead& read, int item, PedscreenRead& resul
   }
 }
 
+PedscreenRead read_header_in(const LineAt& line_at, std::size_t extra_lines);
+
 }  // namespace
 
 PedscreenRead read_record_as_pedscreen(const LineAt& line_at) {
-  return read_over_lines(line_at, [](recordio::ListRead& read) {
+  return read_over_lines(line_at, 0, [](recordio::ListRead& read) {
     PedscreenRead result;
     // Values that nothing stores into keep these marks.
     constexpr std::int32_t kUnset = std::numeric_limits<std::int32_t>::min();
@@ -108,9 +112,37 @@ PedscreenRead read_record_as_pedscreen(const LineAt& line_at) {
 }
 
 PedscreenRead read_header_as_pedscreen(const LineAt& line_at) {
-  return read_over_lines(line_at, [](recordio::ListRead& read) {
+  // A name in quotes goes on over line ends, and the end of the window ends
+  // it without a word: the header's stretch is found when one more line no
+  // longer changes what the read takes.
+  PedscreenRead result = read_header_in(line_at, 0);
+  for (std::size_t more = 1;; ++more) {
+    if (result.status != PedscreenRead::Status::ok) {
+      result.trait_name.resize(13);
+      return result;
+    }
+    const PedscreenRead wider = read_header_in(line_at, more);
+    if (wider.status == result.status && wider.trait_name == result.trait_name) {
+      result.trait_name.resize(13);
+      return result;
+    }
+    if (more >= kMostLinesWithValues) {
+      result.runaway = true;
+      return result;
+    }
+    result = wider;
+  }
+  return result;
+}
+
+namespace {
+
+PedscreenRead read_header_in(const LineAt& line_at, std::size_t extra_lines) {
+  return read_over_lines(line_at, extra_lines, [](recordio::ListRead& read) {
     PedscreenRead result;
-    char name[13];
+    // pedscreen keeps 13 characters; more are kept here to see a quoted name
+    // run on over the lines.
+    char name[4096];
     std::memset(name, ' ', sizeof name);
     for (int item = 0; item < 6; ++item) {
       read.character(name, sizeof name);
@@ -121,6 +153,8 @@ PedscreenRead read_header_as_pedscreen(const LineAt& line_at) {
     return result;
   });
 }
+
+}  // namespace
 
 const char* item_column(int item) {
   static const char* const names[] = {"family", "individual", "father", "mother", "sex", "trait"};
