@@ -85,11 +85,12 @@ class Checker {
       : options_(options), missing_code_(missing_code), out_(out), messages_(options.limit) {}
 
   int run(int fd, std::ostream& err);
+  void expect_records(std::uint64_t records) { families_.expect(records); }
 
  private:
   bool text_is_sound(const Line& line, bool& stop);
   void check_header(const Line& header);
-  void check_data_line(const Line& line);
+  void check_data_line(const Line& line, bool& stop);
   bool plain_record(const Line& line);
   Meaning meaning_of(const Line& line);
   void compare_with_pedscreen(const Line& line, const Meaning& meant);
@@ -313,6 +314,7 @@ void Checker::compare_with_pedscreen(const Line& line, const Meaning& meant) {
 // them), which pedscreen reads exactly as written: taken without the
 // machinery above.
 bool Checker::plain_record(const Line& line) {
+  if (line.truncated) return false;
   const char* p = line.text.data();
   const char* const end = p + line.text.size();
   std::int32_t values[5];
@@ -353,11 +355,13 @@ bool Checker::plain_record(const Line& line) {
   // Fields after the sixth are ignored by pedscreen; count them.
   std::size_t count = 6;
   for (bool in_field = false; p < end; ++p) {
+    // Control bytes and bytes past ASCII are looked at by the careful road.
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte >= 0x80 || (byte < 0x20 && byte != '\t' && byte != '\r')) return false;
     const bool blank = *p == ' ' || *p == '\t' || *p == '\r';
     if (!blank && !in_field) ++count;
     in_field = !blank;
   }
-  if (line.truncated) count += line.dropped_fields;
   const float trait = recordio::decimal_to_float(negative, mantissa, -scale);
   if (count > 6 && count != header_fields_) {
     if (lines_with_extra_fields_++ == 0) first_extra_fields_line_ = line.number;
@@ -396,10 +400,11 @@ void Checker::keep(const Line& line, const Meaning& meant) {
   keep_record(line.number, meant.values, meant.trait_known && !meant.trait_missing, meant.trait);
 }
 
-void Checker::check_data_line(const Line& line) {
+void Checker::check_data_line(const Line& line, bool& stop) {
   if (line.number >= pedscreen_resumes_at_ && separator_ == Separator::whitespace &&
       plain_record(line))
     return;
+  if (!text_is_sound(line, stop)) return;
   Meaning meant = meaning_of(line);
   if (meant.field_count == 0) return;  // a blank line: nobody's record
   if (line.number < pedscreen_resumes_at_) {
@@ -585,8 +590,7 @@ int Checker::run(int fd, std::ostream& err) {
       // Lines the header read took.
       if (line->text.find_first_not_of(" \t\r") == std::string_view::npos) continue;
     }
-    if (!text_is_sound(*line, stop)) break;
-    check_data_line(*line);
+    check_data_line(*line, stop);
   }
   if (reader.failed()) {
     err << "pedscreen-prep check: cannot read " << options_.path << ": " << reader.error() << '\n';
@@ -622,6 +626,8 @@ int run_check(const CheckOptions& options, std::ostream& out, std::ostream& err)
     return 2;
   }
   prep::Checker checker(options, missing_code, out);
+  // The shortest record line, "1 1 0 0 1 1", has 12 bytes.
+  if (S_ISREG(info.st_mode)) checker.expect_records(static_cast<std::uint64_t>(info.st_size) / 12);
   const int status = checker.run(fd, err);
   ::close(fd);
   return status;

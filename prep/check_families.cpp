@@ -3,7 +3,9 @@
 #include "prep/check_families.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <sys/mman.h>
 
 namespace prep {
 
@@ -22,6 +24,32 @@ std::uint32_t hash(std::int32_t fam) {
 }  // namespace
 
 FamilyBook::FamilyBook() : index_(1024, 0) {}
+
+namespace {
+
+// Large tables are filled front to back once: huge pages spare the system a
+// fault for every 4 KiB of them. Only advice; nothing depends on it.
+template <class T>
+void prefer_huge_pages(const std::vector<T>& table) {
+  constexpr std::uintptr_t kHuge = 2 * 1024 * 1024;
+  const auto begin = reinterpret_cast<std::uintptr_t>(table.data());
+  const std::uintptr_t end = begin + table.capacity() * sizeof(T);
+  const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+  if (end > first + kHuge)
+    ::madvise(reinterpret_cast<void*>(first), (end - first) & ~(kHuge - 1), MADV_HUGEPAGE);
+}
+
+}  // namespace
+
+void FamilyBook::expect(std::uint64_t records) {
+  const std::uint64_t room = records < kMostRecordsJudged ? records : kMostRecordsJudged;
+  stored_.reserve(room);
+  blocks_.reserve(room);
+  families_.reserve(room);
+  prefer_huge_pages(stored_);
+  prefer_huge_pages(blocks_);
+  prefer_huge_pages(families_);
+}
 
 void FamilyBook::grow_index() {
   std::vector<std::uint32_t> bigger(index_.size() * 2, 0);
@@ -51,7 +79,7 @@ std::uint32_t FamilyBook::family_of(std::int32_t fam) {
 void FamilyBook::add(const PersonRecord& record) {
   ++records_;
   if (full_) return;
-  if (records_ > kMostRecordsJudged || record.line > UINT32_MAX) {
+  if (records_ > kMostRecordsJudged || record.line > kLineBits) {
     full_ = true;
     return;
   }
@@ -73,7 +101,7 @@ void FamilyBook::add(const PersonRecord& record) {
     if (family.blocks == 0) family.blocks = 1;
   }
   stored_.push_back({record.id, record.fa, record.mo, record.sex,
-                     static_cast<std::uint32_t>(record.line), record.has_trait});
+                     static_cast<std::uint32_t>(record.line) | (record.has_trait ? ~kLineBits : 0u)});
   blocks_.back().end = static_cast<std::uint32_t>(stored_.size());
 }
 
@@ -125,11 +153,11 @@ FamilyTotals FamilyBook::finish(Messages& messages) {
       if (first.id != again.id) continue;
       std::uint32_t j = k - 1;
       while (j > 0 && members[by_id[j - 1]].rec.id == again.id) --j;
-      messages.add(again.line, Severity::error, Topic::duplicate,
+      messages.add(again.line(), Severity::error, Topic::duplicate,
                    person(fam, again.id) + " is listed twice (also on line " +
-                       std::to_string(members[by_id[j]].rec.line) +
+                       std::to_string(members[by_id[j]].rec.line()) +
                        "); pedscreen stops on it");
-      messages.note_stop(again.line);
+      messages.note_stop(again.line());
     }
 
     // Parents: present, of the right sex; children counted per parent.
@@ -143,7 +171,7 @@ FamilyTotals FamilyBook::finish(Messages& messages) {
         const char* role_name = role == 0 ? "father" : "mother";
         const std::uint32_t p = find(parent);
         if (p == n) {
-          messages.add(child.line, Severity::warning, Topic::absent_parent,
+          messages.add(child.line(), Severity::warning, Topic::absent_parent,
                        person(fam, child.id) + ": " + role_name + " " +
                            std::to_string(parent) + " is not in the family");
           continue;
@@ -158,12 +186,12 @@ FamilyTotals FamilyBook::finish(Messages& messages) {
         for (; it != by_id.end() && members[*it].rec.id == parent; ++it) {
           const Stored& listed = members[*it].rec;
           if (listed.sex != wrong) continue;
-          messages.add(child.line, Severity::error, Topic::role,
+          messages.add(child.line(), Severity::error, Topic::role,
                        person(fam, child.id) + ": " + role_name + " " +
                            std::to_string(parent) + " is " +
                            (wrong == 1 ? "male" : "female") + " on line " +
-                           std::to_string(listed.line) + "; pedscreen stops on it");
-          messages.note_stop(child.line);
+                           std::to_string(listed.line()) + "; pedscreen stops on it");
+          messages.note_stop(child.line());
         }
       }
     }
@@ -184,17 +212,17 @@ FamilyTotals FamilyBook::finish(Messages& messages) {
                " in the family, so 2 is meant";
       else
         role = "is nobody's parent";
-      messages.add(rec.line, Severity::error, Topic::sex,
+      messages.add(rec.line(), Severity::error, Topic::sex,
                    person(fam, rec.id) + ": sex " + std::to_string(rec.sex) +
                        "; pedscreen stops on any code but 1 or 2. This person " + role);
-      messages.note_stop(rec.line);
+      messages.note_stop(rec.line());
     }
 
     // Sib pairs: records with a known father and a trait, grouped by their
     // parents; pedscreen pairs them only inside one block.
     sibs.clear();
     for (std::uint32_t k = 0; k < n; ++k)
-      if (members[k].rec.fa != 0 && members[k].rec.has_trait) sibs.push_back(k);
+      if (members[k].rec.fa != 0 && members[k].rec.has_trait()) sibs.push_back(k);
     std::sort(sibs.begin(), sibs.end(), [&](std::uint32_t a, std::uint32_t b) {
       const Entry& x = members[a];
       const Entry& y = members[b];
@@ -223,8 +251,8 @@ FamilyTotals FamilyBook::finish(Messages& messages) {
 
     if (family.blocks > 1) {
       const Block& second = blocks_[blocks_[family.first_block].next];
-      const std::uint64_t line = stored_[second.start].line;
-      const std::uint64_t first_line = stored_[blocks_[family.first_block].start].line;
+      const std::uint64_t line = stored_[second.start].line();
+      const std::uint64_t first_line = stored_[blocks_[family.first_block].start].line();
       std::string text = "family " + std::to_string(fam) + " is in " +
                          std::to_string(family.blocks) + " separate blocks (it began on line " +
                          std::to_string(first_line) + "); pedscreen forms sib pairs only " +

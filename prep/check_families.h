@@ -38,17 +38,23 @@ inline constexpr std::uint64_t kMostRecordsJudged = 12'000'000;
 class FamilyBook {
  public:
   FamilyBook();
+  // Room for about this many records, asked for once: the tables then never
+  // move while they grow (memory that no record reaches is never touched).
+  void expect(std::uint64_t records);
   // Records in file order.
   void add(const PersonRecord& record);
   // Judges every family and reports through messages.
   FamilyTotals finish(Messages& messages);
 
  private:
+  // 20 bytes a record: the line's top bit says whether the trait is there.
   struct Stored {
     std::int32_t id, fa, mo, sex;
-    std::uint32_t line;
-    bool has_trait;
+    std::uint32_t line_and_trait;
+    std::uint32_t line() const { return line_and_trait & kLineBits; }
+    bool has_trait() const { return (line_and_trait & ~kLineBits) != 0; }
   };
+  static constexpr std::uint32_t kLineBits = 0x7FFFFFFFu;
   struct Block {
     std::uint32_t family;
     std::uint32_t start, end;  // stored records [start, end)
