@@ -85,7 +85,12 @@ class Checker {
       : options_(options), missing_code_(missing_code), out_(out), messages_(options.limit) {}
 
   int run(int fd, std::ostream& err);
-  void expect_records(std::uint64_t records) { families_.expect(records); }
+  // The size of a regular file, which sizes the buffer and the tables.
+  void expect_bytes(std::uint64_t bytes) {
+    file_bytes_ = bytes;
+    // The shortest record line, "1 1 0 0 1 1", has 12 bytes.
+    families_.expect(bytes / 12);
+  }
 
  private:
   bool text_is_sound(const Line& line, bool& stop);
@@ -106,6 +111,7 @@ class Checker {
   std::ostream& out_;
   Messages messages_;
   LineReader* reader_ = nullptr;
+  std::uint64_t file_bytes_ = UINT64_MAX;
   const Line* current_ = nullptr;
 
   Separator separator_ = Separator::whitespace;
@@ -563,7 +569,7 @@ void Checker::finish() {
 }
 
 int Checker::run(int fd, std::ostream& err) {
-  LineReader reader(fd);
+  LineReader reader(fd, file_bytes_);
   reader_ = &reader;
   const Line* line = nullptr;
   bool stop = false;
@@ -626,8 +632,7 @@ int run_check(const CheckOptions& options, std::ostream& out, std::ostream& err)
     return 2;
   }
   prep::Checker checker(options, missing_code, out);
-  // The shortest record line, "1 1 0 0 1 1", has 12 bytes.
-  if (S_ISREG(info.st_mode)) checker.expect_records(static_cast<std::uint64_t>(info.st_size) / 12);
+  if (S_ISREG(info.st_mode)) checker.expect_bytes(static_cast<std::uint64_t>(info.st_size));
   const int status = checker.run(fd, err);
   ::close(fd);
   return status;

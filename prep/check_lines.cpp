@@ -16,8 +16,20 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 }  // namespace
 
-LineReader::LineReader(int fd)
-    : fd_(fd), buffer_(new char[kBufferBytes]), capacity_(kBufferBytes) {}
+namespace {
+
+std::size_t buffer_bytes_for(std::uint64_t file_bytes) {
+  constexpr std::size_t kLeast = kKeptLineBytes + 4;
+  if (file_bytes >= kBufferBytes) return kBufferBytes;
+  return file_bytes + 1 > kLeast ? static_cast<std::size_t>(file_bytes) + 1 : kLeast;
+}
+
+}  // namespace
+
+LineReader::LineReader(int fd, std::uint64_t file_bytes)
+    : fd_(fd),
+      buffer_(new char[buffer_bytes_for(file_bytes)]),
+      capacity_(buffer_bytes_for(file_bytes)) {}
 
 bool LineReader::refill() {
   if (stream_done_) return false;

@@ -30,7 +30,8 @@ struct Line {
 
 class LineReader {
  public:
-  explicit LineReader(int fd);
+  // A file known to be small gets a buffer no larger than it needs.
+  explicit LineReader(int fd, std::uint64_t file_bytes = UINT64_MAX);
 
   // The byte that separates fields, for counting the fields of the part of a
   // long line that is not kept; 0 means runs of blanks and tabs.
