@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +43,8 @@ std::string find_program(const std::string& name) {
 
 bool run_program(const std::string& program, const std::vector<std::string>& args,
                  const std::string& directory, const std::string& input,
-                 const std::string& log_path, int& status, std::string& error) {
+                 const std::string& log_path, int& status, std::string& error,
+                 int timeout_seconds) {
   // The answers go through an unnamed temporary file: a program that ends
   // without reading them cannot break a pipe under us.
   std::FILE* answers = std::tmpfile();
@@ -81,10 +85,22 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
     return false;
   }
   int wait_status = 0;
-  while (::waitpid(child, &wait_status, 0) < 0) {
-    if (errno != EINTR) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  for (;;) {
+    const pid_t ended = ::waitpid(child, &wait_status, timeout_seconds > 0 ? WNOHANG : 0);
+    if (ended == child) break;
+    if (ended < 0 && errno != EINTR) {
       error = std::string("lost ") + program + ": " + std::strerror(errno);
       return false;
+    }
+    if (ended == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &wait_status, 0);
+        error = program + " did not finish within " + std::to_string(timeout_seconds) + " s";
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
   status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);

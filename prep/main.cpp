@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
   add_input_options(*run, run_request.source);
   run->add_option("--trait", run_request.traits, "Trait column to screen (repeatable)");
   run->add_flag("--all-traits", run_request.all_traits, "Screen every trait column");
+  bool no_plot = false;
+  run->add_flag("--no-plot", no_plot, "Do not draw pairs.svg");
   run->add_option("-d,--dir", run_request.directory, "Directory for the results")->required();
 
   try {
@@ -83,5 +85,6 @@ int main(int argc, char** argv) {
   if (*check) return run_check(check_options, std::cout, std::cerr);
   if (*convert) return prep::run_convert(convert_request, std::cout, std::cerr);
   if (*outliers) return prep::run_outliers(report_path, key_path, std::cout, std::cerr);
+  run_request.draw = !no_plot;
   return prep::run_screen(run_request, argc > 0 ? argv[0] : "", std::cout, std::cerr);
 }

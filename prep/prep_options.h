@@ -36,6 +36,7 @@ struct RunRequest {
   std::vector<std::string> traits;
   bool all_traits = false;
   std::string directory;
+  bool draw = true;  // pairs.svg through pedscreen-plot
 };
 
 }  // namespace prep

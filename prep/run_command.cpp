@@ -23,6 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A picture is a convenience: the run does not wait for it forever.
+constexpr int kPlotSeconds = 120;
 constexpr const char* kPedigreeName = "pedigree.ped";  // within pedscreen's 20 characters
 
 struct TraitResult {
@@ -138,12 +140,14 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
   result.outliers = static_cast<long>(findings.outliers.size());
   read_screen_figures(report, result.figures);
 
-  const std::string plot = find_program("pedscreen-plot");
-  if (plot.empty()) {
+  const std::string plot = request.draw ? find_program("pedscreen-plot") : "";
+  if (!request.draw) {
+  } else if (plot.empty()) {
     err << trait << ": pedscreen-plot is not installed; no pairs.svg\n";
   } else if (!run_program(plot, {"outlier.out", "pairs.svg"}, folder.string(), "",
-                          (folder / "plot.log").string(), status, error) ||
-             status != 0) {
+                          (folder / "plot.log").string(), status, error, kPlotSeconds)) {
+    err << trait << ": pairs.svg not drawn: " << error << "\n";
+  } else if (status != 0) {
     err << trait << ": pairs.svg not drawn; see " << (folder / "plot.log").string() << "\n";
   }
   result.finished = true;
