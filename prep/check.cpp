@@ -435,14 +435,17 @@ void Checker::check_header(const Line& header) {
   pedscreen_resumes_at_ = last + 1;
   lost_to_ = header.number;
 
-  bool looks_like_data = count >= 5;
-  for (std::size_t k = 0; k < fields_.size() && k < 6 && looks_like_data; ++k) {
+  // A record, not names: parents, sex and trait are numbers or missing
+  // (the ids may be text, as in a PLINK .fam).
+  bool looks_like_data = count >= 6 && fields_.size() >= 6;
+  for (std::size_t k = 2; k < 6 && looks_like_data; ++k) {
     std::int32_t v = 0;
     float x = 0.0f;
     bool q = false;
     const std::string_view text = unquoted(fields_[k], q);
     looks_like_data = parse_integer(text, v) == IntegerText::integer ||
-                      (k == 5 && (parse_real(text, x) || is_missing_spelling(text)));
+                      is_missing_spelling(text) || (k == 4 && sex_from_word(text, v)) ||
+                      (k == 5 && (parse_real(text, x) || parse_decimal_comma(text, x)));
   }
   if (separator_ == Separator::semicolon)
     messages_.add(header.number, Severity::error, Topic::header,
@@ -493,6 +496,9 @@ void Checker::check_header(const Line& header) {
 
 void Checker::finish() {
   const FamilyTotals totals = families_.finish(messages_);
+  if (records_ == 0 && messages_.errors() == 0)
+    messages_.add(0, Severity::warning, Topic::header,
+                  "the file holds no records after its header");
   const std::uint64_t nd = static_cast<std::uint64_t>(analysis::ND);
   const std::uint64_t npar = static_cast<std::uint64_t>(analysis::NPAR);
   const bool too_many_records = records_ > nd;
