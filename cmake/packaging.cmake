@@ -1,4 +1,4 @@
-# Debian package (make package): everything installed, that is the two
+# Debian package (make package): everything installed, that is the
 # programs and their manual pages, plus the README and the worked example
 # under share/doc/pedscreen.
 
@@ -23,7 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "pedscreen reads a pedigree file with one quantitative trait, checks the\n\
 pedigree structure, forms every pair of full sibs and flags within-family\n\
 outliers, writing the report outlier.out. pedscreen-plot draws that report\n\
-as an SVG picture.")
+as an SVG picture. pedscreen-prep checks and converts the pedigree files\n\
+people hold (CSV, TSV, PLINK .fam with phenotypes) and runs the whole screen.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
