@@ -161,8 +161,15 @@ FamilyTotals FamilyBook::finish(Messages& messages) {
     }
 
     // Parents: present, of the right sex; children counted per parent.
-    as_father.assign(n, 0);
-    as_mother.assign(n, 0);
+    // Children per parent are counted only for a family with a sex code
+    // other than 1 or 2, whose message says whether that person is a parent.
+    bool odd_sex = false;
+    for (std::uint32_t k = 0; k < n && !odd_sex; ++k)
+      odd_sex = members[k].rec.sex != 1 && members[k].rec.sex != 2;
+    if (odd_sex) {
+      as_father.assign(n, 0);
+      as_mother.assign(n, 0);
+    }
     for (std::uint32_t k = 0; k < n; ++k) {
       const Stored& child = members[k].rec;
       for (int role = 0; role < 2; ++role) {
@@ -176,7 +183,7 @@ FamilyTotals FamilyBook::finish(Messages& messages) {
                            std::to_string(parent) + " is not in the family");
           continue;
         }
-        (role == 0 ? as_father : as_mother)[p] += 1;
+        if (odd_sex) (role == 0 ? as_father : as_mother)[p] += 1;
         const std::int32_t wrong = role == 0 ? 2 : 1;
         // Every listing of the parent counts, as in pedscreen's own check.
         auto it = std::lower_bound(by_id.begin(), by_id.end(), parent,
