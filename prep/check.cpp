@@ -305,6 +305,12 @@ void Checker::compare_with_pedscreen(const Line& line, const Meaning& meant) {
              (meant.trait_missing ? !read_missing : (read_missing || read.trait != meant.trait))) {
     differ(read_missing ? "reads the trait as missing" : "reads the trait as " + value_text(read.trait));
   }
+  if (differences.empty() && (!meant.ids_known || !meant.trait_known)) {
+    // pedscreen reads a record here, but not one the line can mean.
+    std::string values;
+    for (int k = 0; k < 5; ++k) values += std::to_string(read.values[k]) + " ";
+    differ("reads it as " + values + value_text(read.trait));
+  }
   if (!differences.empty()) {
     messages_.add(line.number, Severity::error, Topic::value, text + "pedscreen " + differences);
     return;

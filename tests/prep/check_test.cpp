@@ -78,6 +78,7 @@ TEST(CheckTest, EachSlipIsFoundAtItsLine) {
        "trait \"\" is a missing-value spelling", 1},
       {"decimal_comma", h + "1 101 0 0 1 177,9\n", 2, "reads the trait as 177", 1},
       {"text_id", h + "F012 101 0 0 1 177.9\n", 2, "family \"F012\" is not an integer", 1},
+      {"slash_in_trait", h + "1 101 0 0 1 1/2\n", 2, "pedscreen reads it as 1 101 0 0 1 1", 1},
       {"quoted_id", h + "1 \"101\" 0 0 1 177.9\n", 2, "individual \"101\" is in quotes", 1},
       {"id_out_of_range", h + "1 3000000000 0 0 1 177.9\n", 2, "out of range", 1},
       {"na_parent", h + "1 101 NA 0 1 177.9\n", 2, "father \"NA\" is a missing-value", 1},
