@@ -76,8 +76,9 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
       return result;
     }
     print_conversion_totals(summary, job, log);
-    if (summary.dropped > 0 || summary.unknown_sex || summary.missing < 0)
-      err << trait << ": " << summary.dropped << " records dropped; see "
+    if (summary.dropped > 0 || summary.unknown_sex)
+      err << trait << ": " << summary.dropped << " records dropped"
+          << (summary.unknown_sex ? ", some sex codes written as 0" : "") << "; see "
           << (folder / "convert.log").string() << "\n";
   }
   if (summary.written == 0) {

@@ -9,7 +9,7 @@
 namespace prep {
 namespace {
 
-constexpr std::size_t kChunk = 1 << 20;
+constexpr std::size_t kChunk = 1 << 16;
 
 // Column (1-based) of the first byte that is not part of valid UTF-8 text,
 // or 0 when the line is valid.
