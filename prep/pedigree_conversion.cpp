@@ -287,6 +287,16 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
   const bool positional = table.form == TableForm::ped || table.form == TableForm::fam;
   Warnings warnings{messages, {}};
   std::string row_error;
+  {
+    // The tables grow once instead of by doubling: the ids and traits take
+    // no more room than the file, a record at least a dozen bytes of it.
+    std::error_code unknown;
+    const auto bytes = std::filesystem::file_size(source.input, unknown);
+    if (!unknown && bytes < (std::uintmax_t{1} << 34)) {
+      arena.reserve(static_cast<std::size_t>(bytes));
+      records.reserve(static_cast<std::size_t>(bytes / 12));
+    }
+  }
 
   for (;;) {
     const RowResult result = next_row(table, row_error);
@@ -335,17 +345,24 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
       drop("an id holds a control character");
       continue;
     }
-    const std::string who = std::string(file) + ":" + std::to_string(line) + ": family " +
-                            std::string(fam_text) + " individual " + std::string(id_text) + ": ";
+    // Built only for a message: most records have none.
+    const auto who = [&] {
+      return std::string(file) + ":" + std::to_string(line) + ": family " + std::string(fam_text) +
+             " individual " + std::string(id_text) + ": ";
+    };
 
-    auto [slot, added] = family_index.try_emplace(std::string(fam_text),
-                                                  static_cast<std::uint32_t>(families.size()));
-    if (added) families.push_back(Family{std::string(fam_text), true, 0});
-    const std::uint32_t family = slot->second;
+    // Records of one family mostly follow each other: look up only a new one.
+    std::uint32_t family = previous_family;
+    if (family == UINT32_MAX || families[family].text != fam_text) {
+      auto [slot, added] = family_index.try_emplace(std::string(fam_text),
+                                                    static_cast<std::uint32_t>(families.size()));
+      if (added) families.push_back(Family{std::string(fam_text), true, 0});
+      family = slot->second;
+    }
     if (family != previous_family && families[family].count > 0 && !summary.regrouped) {
       summary.regrouped = true;
       warnings.add("a family in more than one block",
-                   who + "family " + std::string(fam_text) +
+                   who() + "family " + std::string(fam_text) +
                        " appeared in an earlier block; its records are written together");
     }
     previous_family = family;
@@ -368,7 +385,7 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
     record.sex = static_cast<std::int8_t>(sex ? *sex : 0);
     if (!sex) {
       summary.unknown_sex = true;
-      warnings.add("an unknown sex", who + "sex '" + std::string(fields[roles.sex]) +
+      warnings.add("an unknown sex", who() + "sex '" + std::string(fields[roles.sex]) +
                                          "' is not M, F, 1 or 2; written as 0, which pedscreen "
                                          "reports as a sex error");
     }
@@ -382,7 +399,7 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
       trait_text = fields[trait_column];
       have_trait = true;
     } else {
-      warnings.add("no trait field", who + "five fields; the trait is written as missing");
+      warnings.add("no trait field", who() + "five fields; the trait is written as missing");
     }
     written_trait.clear();
     if (have_trait && !is_missing_text(trait_text, missing_spellings)) {
@@ -394,7 +411,7 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
       } else {
         written_trait.clear();
         warnings.add("a trait that is not a number",
-                     who + "trait '" + std::string(trait_text) +
+                     who() + "trait '" + std::string(trait_text) +
                          "' is not a number; written as missing");
       }
     }
