@@ -158,6 +158,10 @@ Meaning Checker::meaning_of(const Line& line) {
   meant.field_count = split_fields(line.text, separator_, 8, fields_);
   if (line.truncated) meant.field_count += line.dropped_fields;
   const std::size_t n = fields_.size();
+  // Between blanks, a comma after a value separates as the blanks do.
+  if (separator_ == Separator::whitespace)
+    for (std::string_view& field : fields_)
+      if (field.size() > 1 && field.back() == ',') field.remove_suffix(1);
   bool q = false;
   auto shown = [](std::string_view text) {
     std::string out;

@@ -135,6 +135,12 @@ TEST(CheckTest, TheExampleIsReadAsMeantAndSaysSoInOneLine) {
   EXPECT_EQ(outcome.err, "");
 }
 
+TEST(CheckTest, CommasAfterValuesBetweenBlanksAreSeparators) {
+  const fs::path path = write_fixture("commas_and_blanks", kHeader + "1, 101, 0, 0, 1, 177.9,\n");
+  const Outcome outcome = check_file(path);
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+}
+
 TEST(CheckTest, TheMissingCodeDecidesWhatCountsAsMissing) {
   // "." reads as 0: wrong for a missing code of -9, what is meant for 0.
   const fs::path path = write_fixture("dot_with_zero_code", kHeader + kFamily + "1 113 101 102 1 .\n");
