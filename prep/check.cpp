@@ -17,10 +17,11 @@
 #include "prep/check_families.h"
 #include "prep/check_fields.h"
 #include "prep/check_lines.h"
+#include "prep/check_meaning.h"
 #include "prep/check_messages.h"
 #include "prep/check_pedscreen_read.h"
+#include "prep/check_plain_line.h"
 #include "prep/check_trait.h"
-#include "recordio/decimal_to_float.h"
 
 namespace prep {
 namespace {
@@ -33,13 +34,6 @@ constexpr std::uint64_t kLargePairs = 20'000'000;
 // individual in the error lines (i6).
 constexpr std::int32_t kWidestFamily = 99999, kNarrowestFamily = -9999;
 constexpr std::int32_t kWidestId = 999999, kNarrowestId = -99999;
-
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text.substr(0, 40)) out.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
-  if (text.size() > 40) out += "...";
-  return out + "\"";
-}
 
 std::string with_commas(std::uint64_t n) {
   std::string digits = std::to_string(n), out;
@@ -67,18 +61,6 @@ std::string value_text(float x) {
   return number_text(x);
 }
 
-// What a person means by the six fields of a data line.
-struct Meaning {
-  std::size_t field_count = 0;
-  bool ids_known = true;
-  std::int32_t values[5] = {0, 0, 0, 0, 0};
-  bool trait_known = true;
-  bool trait_missing = false;
-  float trait = 0.0f;
-  std::vector<std::string> slips;
-  std::string who;  // "family 1, person 111" as far as the line tells
-};
-
 class Checker {
  public:
   Checker(const CheckOptions& options, float missing_code, std::ostream& out)
@@ -97,7 +79,6 @@ class Checker {
   void check_header(const Line& header);
   void check_data_line(const Line& line, bool& stop);
   bool plain_record(const Line& line);
-  Meaning meaning_of(const Line& line);
   void compare_with_pedscreen(const Line& line, const Meaning& meant);
   void keep(const Line& line, const Meaning& meant);
   void keep_record(std::uint64_t line, const std::int32_t* values, bool has_value, float trait);
@@ -119,8 +100,6 @@ class Checker {
   std::uint64_t pedscreen_resumes_at_ = 0;  // lines before it are taken by earlier reads
   std::uint64_t lost_to_ = 0;               // the line whose read took them
   std::uint64_t records_ = 0;
-  std::uint64_t lines_with_extra_fields_ = 0;
-  std::uint64_t first_extra_fields_line_ = 0;
   std::uint64_t wide_line_ = 0;
   std::vector<std::string_view> fields_;
   FamilyBook families_;
@@ -151,100 +130,6 @@ bool Checker::text_is_sound(const Line& line, bool& stop) {
                       with_commas(line.length) + " bytes long; only its first " +
                       with_commas(kKeptLineBytes) + " are checked");
   return true;
-}
-
-Meaning Checker::meaning_of(const Line& line) {
-  Meaning meant;
-  meant.field_count = split_fields(line.text, separator_, 8, fields_);
-  if (line.truncated) meant.field_count += line.dropped_fields;
-  const std::size_t n = fields_.size();
-  // Between blanks, a comma after a value separates as the blanks do.
-  if (separator_ == Separator::whitespace)
-    for (std::string_view& field : fields_)
-      if (field.size() > 1 && field.back() == ',') field.remove_suffix(1);
-  bool q = false;
-  auto shown = [](std::string_view text) {
-    std::string out;
-    for (char c : text.substr(0, 40)) out.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
-    return text.size() > 40 ? out + "..." : out;
-  };
-  if (n >= 1) meant.who = "family " + shown(unquoted(fields_[0], q));
-  if (n >= 2) meant.who += ", person " + shown(unquoted(fields_[1], q));
-  if (n < 6) {
-    meant.slips.push_back(std::to_string(meant.field_count) + (meant.field_count == 1 ? " field" : " fields") +
-                          " where pedscreen needs 6");
-    meant.ids_known = false;
-    meant.trait_known = false;
-  }
-  // A decimal comma that split the trait in two at a comma-separated line.
-  std::string joined;
-  if (separator_ == Separator::comma && meant.field_count == header_fields_ + 1 && n >= 7) {
-    std::int32_t whole = 0;
-    const bool digits_after =
-        !fields_[6].empty() && fields_[6].find_first_not_of("0123456789") == std::string_view::npos;
-    if (parse_integer(fields_[5], whole) == IntegerText::integer && digits_after) {
-      joined = std::string(fields_[5]) + "," + std::string(fields_[6]);
-      fields_[5] = joined;
-    }
-  }
-  static const char* const names[] = {"family", "individual", "father", "mother", "sex"};
-  for (std::size_t k = 0; k < 5 && k < n; ++k) {
-    bool was_quoted = false;
-    const std::string_view text = unquoted(fields_[k], was_quoted);
-    const std::string name = names[k];
-    if (was_quoted) meant.slips.push_back(name + " " + quoted(text) + " is in quotes");
-    std::int32_t value = 0;
-    if (k >= 2 && is_missing_spelling(text) && !(k == 4 && text.empty() && false)) {
-      meant.slips.push_back(name + " " + quoted(text) +
-                            " is a missing-value spelling pedscreen cannot read (" +
-                            (k == 4 ? "sex 1 or 2" : "0 for an unknown parent") + ")");
-      meant.values[k] = 0;
-      continue;
-    }
-    switch (parse_integer(text, value)) {
-      case IntegerText::integer:
-        meant.values[k] = value;
-        break;
-      case IntegerText::out_of_range:
-        meant.slips.push_back(name + " " + quoted(text) +
-                              " is out of range: pedscreen reads integers up to 2147483647");
-        meant.ids_known = false;
-        break;
-      case IntegerText::not_integer:
-        if (k == 4 && sex_from_word(text, value)) {
-          meant.slips.push_back("sex " + quoted(text) + " is a word; pedscreen needs 1 or 2");
-          meant.values[k] = value;
-        } else {
-          meant.slips.push_back(name + " " + quoted(text) + " is not an integer" +
-                                (k < 4 ? " (pedscreen needs numbers for ids)" : ""));
-          meant.ids_known = false;
-        }
-        break;
-    }
-  }
-  if (n >= 6) {
-    bool was_quoted = false;
-    const std::string_view text = unquoted(fields_[5], was_quoted);
-    if (was_quoted) meant.slips.push_back("trait " + quoted(text) + " is in quotes");
-    float value = 0.0f;
-    if (is_missing_spelling(text)) {
-      meant.trait_missing = true;
-      meant.slips.push_back("trait " + quoted(text) +
-                            " is a missing-value spelling pedscreen cannot read; write the " +
-                            "missing-value code instead");
-    } else if (parse_real(text, value)) {
-      meant.trait = value;
-      meant.trait_missing = value == missing_code_;
-    } else if (parse_decimal_comma(text, value)) {
-      meant.trait = value;
-      meant.trait_missing = value == missing_code_;
-      meant.slips.push_back("trait " + quoted(text) + " has a decimal comma");
-    } else {
-      meant.trait_known = false;
-      meant.slips.push_back("trait " + quoted(text) + " is not a number");
-    }
-  }
-  return meant;
 }
 
 std::string joined_slips(const Meaning& meant) {
@@ -331,61 +216,15 @@ void Checker::compare_with_pedscreen(const Line& line, const Meaning& meant) {
 // machinery above.
 bool Checker::plain_record(const Line& line) {
   if (line.truncated) return false;
-  const char* p = line.text.data();
-  const char* const end = p + line.text.size();
   std::int32_t values[5];
-  for (int k = 0; k < 5; ++k) {
-    while (p < end && (*p == ' ' || *p == '\t')) ++p;
-    bool negative = false;
-    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-    const char* digits = p;
-    std::int32_t v = 0;
-    while (p < end && static_cast<unsigned>(*p - '0') < 10u && p - digits < 9) v = v * 10 + (*p++ - '0');
-    if (p == digits || (p < end && *p != ' ' && *p != '\t')) return false;
-    values[k] = negative ? -v : v;
-  }
-  while (p < end && (*p == ' ' || *p == '\t')) ++p;
-  bool negative = false;
-  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  std::uint64_t mantissa = 0;
-  int digit_count = 0, scale = 0;
-  bool point = false, any = false;
-  for (; p < end; ++p) {
-    const unsigned d = static_cast<unsigned>(*p - '0');
-    if (d < 10u) {
-      any = true;
-      if (mantissa == 0 && d == 0) {
-        if (point) ++scale;
-        continue;
-      }
-      if (++digit_count > 19) return false;
-      mantissa = mantissa * 10 + d;
-      if (point) ++scale;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (!any || (p < end && *p != ' ' && *p != '\t')) return false;
-  // Fields after the sixth are ignored by pedscreen; count them.
-  std::size_t count = 6;
-  for (bool in_field = false; p < end; ++p) {
-    // Control bytes and bytes past ASCII are looked at by the careful road.
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte >= 0x80 || (byte < 0x20 && byte != '\t' && byte != '\r')) return false;
-    const bool blank = *p == ' ' || *p == '\t' || *p == '\r';
-    if (!blank && !in_field) ++count;
-    in_field = !blank;
-  }
-  const float trait = recordio::decimal_to_float(negative, mantissa, -scale);
-  if (count > 6 && count != header_fields_) {
-    if (lines_with_extra_fields_++ == 0) first_extra_fields_line_ = line.number;
+  float trait = 0.0f;
+  std::size_t count = 0;
+  if (!read_plain_record(line.text, values, trait, count)) return false;
+  if (count > 6 && count != header_fields_)
     messages_.add(line.number, Severity::warning, Topic::field_count,
                   "family " + std::to_string(values[0]) + ", person " + std::to_string(values[1]) +
                       ": " + std::to_string(count) +
                       " fields; pedscreen reads the first six and ignores the rest");
-  }
   keep_record(line.number, values, true, trait);
   return true;
 }
@@ -421,7 +260,7 @@ void Checker::check_data_line(const Line& line, bool& stop) {
       plain_record(line))
     return;
   if (!text_is_sound(line, stop)) return;
-  Meaning meant = meaning_of(line);
+  Meaning meant = line_meaning(line.text, line.dropped_fields, separator_, header_fields_, missing_code_);
   if (meant.field_count == 0) return;  // a blank line: nobody's record
   if (line.number < pedscreen_resumes_at_) {
     messages_.add(line.number, Severity::error, Topic::lost_record,
@@ -482,7 +321,7 @@ void Checker::check_header(const Line& header) {
                   "pedscreen takes its values as the column names and loses this record. Add "
                   "a header line such as FAMID ID FATHER MOTHER SEX TRAIT");
     header_fields_ = 6;
-    Meaning meant = meaning_of(header);
+    Meaning meant = line_meaning(header.text, header.dropped_fields, separator_, header_fields_, missing_code_);
     keep(header, meant);
   } else if (count < 6) {
     std::string text = "the header names " + std::to_string(count) +
@@ -529,9 +368,6 @@ void Checker::finish() {
       text += ". That is more than even pedscreen-large holds (" + with_commas(kLargeRecords) +
               " records, " + with_commas(kLargePairs) + " pairs): screen the families in parts";
     messages_.add(0, Severity::error, Topic::capacity, text);
-  }
-  if (lines_with_extra_fields_ == 0 && header_fields_ > 6) {
-    // The header and the records agree on more than six columns: said once above.
   }
   if (wide_line_ != 0)
     messages_.add(wide_line_, Severity::warning, Topic::width,
