@@ -35,8 +35,9 @@ std::string find_program(const std::string& name) {
     const std::size_t colon = rest.find(':');
     const std::string_view folder = rest.substr(0, colon);
     rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    // Absolute, because the program runs in another working directory.
     if (!folder.empty() && executable(std::filesystem::path(folder) / name))
-      return (std::filesystem::path(folder) / name).string();
+      return std::filesystem::absolute(std::filesystem::path(folder) / name, failed).string();
   }
   return "";
 }
