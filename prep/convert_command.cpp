@@ -17,13 +17,17 @@ int run_convert(const ConvertRequest& request, std::ostream& out, std::ostream& 
     return 1;
   }
   print_conversion_totals(summary, job, out);
+  if (summary.written == 0) {
+    err << "pedscreen-prep convert: " << request.source.input << ": no record to write\n";
+    return 1;
+  }
   const std::filesystem::path output(request.output);
   out << "run: " << batch_command(output.parent_path().string(), output.filename().string(),
                                   summary.missing_code)
       << "\n";
   for (const std::string& advice : file_name_advice(output.filename().string()))
     out << "note: " << advice << "\n";
-  return summary.written > 0 ? 0 : 1;
+  return 0;
 }
 
 }  // namespace prep

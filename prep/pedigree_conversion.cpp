@@ -4,6 +4,7 @@
 // ids, files and lines.
 #include "prep/pedigree_conversion.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -313,7 +314,10 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
       messages << file << ":" << line << ": dropped: " << reason << "\n";
     };
     if (result == RowResult::bad_row) {
-      drop(row_error.substr(row_error.find(':') + 1));
+      // "LINE:COLUMN: reason"
+      const std::string at = row_error.substr(row_error.find(':') + 1);
+      const std::size_t colon = at.find(':');
+      drop(at.substr(std::min(colon + 2, at.size())) + " (column " + at.substr(0, colon) + ")");
       continue;
     }
     const Fields& fields = table.fields;

@@ -99,7 +99,8 @@ TEST_F(Conversion, SlipsInPedscreensLayoutAreMendedOrReported) {
         "2 201 0 0 1 160 7\n"
         "2 202\n"
         "\n"
-        "2 203 0 0 2 x1\n");
+        "2 203 0 0 2 x1\n"
+        "2 \"204 0 0 1 5\n");
   ASSERT_TRUE(convert("family.ped")) << error_;
   EXPECT_EQ(read("out.ped"),
             "fam id fa mo sex HEIGHT\n"
@@ -108,12 +109,15 @@ TEST_F(Conversion, SlipsInPedscreensLayoutAreMendedOrReported) {
             "1 111 101 102 1 -9\n"
             "1 112 101 102 0 170.5\n"
             "2 203 0 0 2 -9\n");
-  EXPECT_EQ(summary_.read, 7);
-  EXPECT_EQ(summary_.dropped, 2);
+  EXPECT_EQ(summary_.read, 8);
+  EXPECT_EQ(summary_.dropped, 3);
   EXPECT_TRUE(summary_.unknown_sex);
   EXPECT_NE(messages_.find("family.ped:6: dropped: 7 fields where the header names 6"), std::string::npos)
       << messages_;
   EXPECT_NE(messages_.find("family.ped:7: dropped: 2 fields"), std::string::npos) << messages_;
+  EXPECT_NE(messages_.find("family.ped:10: dropped: quote not closed on this line (column 3)"),
+            std::string::npos)
+      << messages_;
   EXPECT_NE(messages_.find("family.ped:4: family 1 individual 111: five fields"), std::string::npos);
   EXPECT_NE(messages_.find("family.ped:5: family 1 individual 112: sex '0'"), std::string::npos);
   EXPECT_NE(messages_.find("family.ped:9: family 2 individual 203: trait 'x1' is not a number"),
