@@ -1,4 +1,4 @@
-# Debian package (make package): everything installed, that is the three
+# Debian package (make package): everything installed, that is the four
 # programs and their manual pages, plus the README and the worked example
 # under share/doc/pedscreen.
 
@@ -25,7 +25,8 @@ pedigree structure, forms every pair of full sibs and flags within-family\n\
 outliers, writing the report outlier.out. pedscreen-large is the same\n\
 program for registry-sized studies (ten million records), with its trait\n\
 sums kept at extended precision. pedscreen-plot draws the report as an SVG\n\
-picture.")
+picture. pedscreen-prep checks and converts the pedigree files people hold\n\
+(CSV, TSV, PLINK .fam with phenotypes) and runs the whole screen.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

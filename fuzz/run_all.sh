@@ -9,7 +9,7 @@ seconds=$2
 shift 2
 here="$(cd "$(dirname "$0")" && pwd)"
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(free_input_fuzz edited_output_fuzz number_fields_fuzz run_fuzz report_reader_fuzz)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(free_input_fuzz edited_output_fuzz number_fields_fuzz run_fuzz report_reader_fuzz check_fuzz table_convert_fuzz)
 
 passed=0
 failed=0

@@ -6,9 +6,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(path bin/pedscreen bin/pedscreen-large bin/pedscreen-plot
+foreach(path bin/pedscreen bin/pedscreen-large bin/pedscreen-plot bin/pedscreen-prep
              share/man/man1/pedscreen.1 share/man/man1/pedscreen-large.1
-             share/man/man1/pedscreen-plot.1)
+             share/man/man1/pedscreen-plot.1 share/man/man1/pedscreen-prep.1)
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed under the prefix: ${path}")
   endif()

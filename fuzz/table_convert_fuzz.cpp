@@ -1,0 +1,82 @@
+// pedscreen-prep convert on arbitrary bytes as the user's table, read in
+// each form: it must either refuse with a reason or write a pedigree of
+// six integer-and-number fields per line and a key line per record, with
+// every record read either written or dropped.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "prep/pedigree_conversion.h"
+
+namespace {
+
+// One folder for the outputs of every input, removed at exit.
+char g_work_directory[] = "/tmp/table_convert_fuzz.XXXXXX";
+
+const char* work_directory() {
+  static const bool made = [] {
+    if (!::mkdtemp(g_work_directory)) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(g_work_directory, ignored);
+    });
+    return true;
+  }();
+  (void)made;
+  return g_work_directory;
+}
+
+long count_lines(const std::string& path) {
+  std::ifstream in(path);
+  long lines = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string field;
+    int count = 0;
+    while (fields >> field) ++count;
+    if (count != 6) std::abort();
+    ++lines;
+  }
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const char* const forms[] = {"auto", "ped", "csv", "tsv", "semicolon", "fam"};
+  const int fd = memfd_create("table", MFD_CLOEXEC);
+  if (fd < 0) std::abort();
+  for (std::size_t written = 0; written < size;) {
+    const ssize_t n = ::write(fd, data + written, size - written);
+    if (n <= 0) std::abort();
+    written += static_cast<std::size_t>(n);
+  }
+  prep::ConversionJob job;
+  job.source.input = "/proc/self/fd/" + std::to_string(fd);
+  job.source.format = forms[size % 6];
+  job.source.missing = {"-9"};
+  job.output = std::string(work_directory()) + "/out.ped";
+  job.key = prep::key_path_for(job.output);
+  prep::ConversionSummary summary;
+  std::ostringstream messages;
+  std::string error;
+  const bool converted = prep::convert_pedigree(job, summary, messages, error);
+  ::close(fd);
+  if (!converted) {
+    if (error.empty()) std::abort();
+    return 0;
+  }
+  if (summary.written + summary.dropped != summary.read) std::abort();
+  if (count_lines(job.output) != summary.written + 1) std::abort();
+  std::ifstream key(job.key);
+  long key_lines = 0;
+  for (std::string line; std::getline(key, line);) ++key_lines;
+  if (key_lines != summary.written + 1) std::abort();
+  return 0;
+}

@@ -1,0 +1,23 @@
+// Reads a pedigree file as a person means it and reports every place where
+// pedscreen would read something else, or stop.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+struct CheckOptions {
+  std::string path;
+  // The answer the user will give at pedscreen's missing-value prompt: a
+  // number, or "no" when no value is missing.
+  std::string missing = "-9";
+  // Messages printed per kind of problem; 0 prints every one.
+  std::size_t limit = 20;
+};
+
+// Checks the file; problems go to out as FILE:LINE: message, in line order,
+// then one summary line. Returns the exit status: 1 when pedscreen would stop
+// on the file or read something other than what it means, 0 otherwise (also
+// with warnings), 2 when the file cannot be read or an option is wrong.
+int run_check(const CheckOptions& options, std::ostream& out, std::ostream& err);
+int run_check(const std::string& path, std::ostream& out, std::ostream& err);

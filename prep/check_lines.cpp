@@ -1,0 +1,172 @@
+// Reading a file line by line in bounded memory, with a short look ahead.
+#include "prep/check_lines.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace prep {
+
+namespace {
+
+constexpr std::size_t kBufferBytes = 1024 * 1024;
+static_assert(kBufferBytes > kKeptLineBytes);
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+}  // namespace
+
+namespace {
+
+std::size_t buffer_bytes_for(std::uint64_t file_bytes) {
+  constexpr std::size_t kLeast = kKeptLineBytes + 4;
+  if (file_bytes >= kBufferBytes) return kBufferBytes;
+  return file_bytes + 1 > kLeast ? static_cast<std::size_t>(file_bytes) + 1 : kLeast;
+}
+
+}  // namespace
+
+LineReader::LineReader(int fd, std::uint64_t file_bytes)
+    : fd_(fd),
+      buffer_(new char[buffer_bytes_for(file_bytes)]),
+      capacity_(buffer_bytes_for(file_bytes)) {}
+
+bool LineReader::refill() {
+  if (stream_done_) return false;
+  const std::size_t keep = end_ - pos_;
+  if (keep > 0 && pos_ > 0) std::memmove(buffer_.get(), buffer_.get() + pos_, keep);
+  pos_ = 0;
+  end_ = keep;
+  while (end_ < capacity_) {
+    const ssize_t got = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error_ = std::strerror(errno);
+      stream_done_ = true;
+      return false;
+    }
+    if (got == 0) {
+      stream_done_ = true;
+      break;
+    }
+    end_ += static_cast<std::size_t>(got);
+    break;
+  }
+  return end_ > keep;
+}
+
+// Reads one line into held. With own set, the text is copied into the held
+// storage; otherwise it may point into the buffer.
+bool LineReader::read_line(HeldLine& held, bool own) {
+  Line& line = held.line;
+  line = Line{};
+  // Find the line feed, reading more while the line fits in what is kept.
+  const char* found = nullptr;
+  for (;;) {
+    const std::size_t available = end_ - pos_;
+    const std::size_t look = available < kKeptLineBytes + 2 ? available : kKeptLineBytes + 2;
+    found = static_cast<const char*>(std::memchr(buffer_.get() + pos_, '\n', look));
+    if (found || available >= kKeptLineBytes + 2) break;
+    if (!refill()) break;
+  }
+  if (pos_ == end_ && !found) {
+    if (error_.empty() && stream_done_) return false;
+    if (!error_.empty()) return false;
+  }
+  line.number = ++number_;
+  const char* start = buffer_.get() + pos_;
+  if (found) {
+    std::size_t length = static_cast<std::size_t>(found - start);
+    pos_ += length + 1;
+    line.ends_with_line_feed = true;
+    if (length > 0 && start[length - 1] == '\r') --length;
+    line.length = length;
+    if (own) {
+      held.storage.assign(start, length);
+      line.text = held.storage;
+    } else {
+      line.text = std::string_view(start, length);
+    }
+    return true;
+  }
+  // No line feed within reach: either the last line of the file without one,
+  // or a line longer than what is kept.
+  const std::size_t available = end_ - pos_;
+  if (available <= kKeptLineBytes) {
+    std::size_t length = available;
+    pos_ = end_;
+    line.length = length;
+    held.storage.assign(start, length);
+    line.text = held.storage;
+    return true;
+  }
+  held.storage.assign(start, kKeptLineBytes);
+  line.text = held.storage;
+  line.truncated = true;
+  std::uint64_t length = kKeptLineBytes;
+  pos_ += kKeptLineBytes;
+  bool in_field = !is_blank(held.storage.back());
+  if (separator_ != 0) in_field = true;
+  char last = held.storage.back();
+  // Measure the rest of the line without keeping it.
+  for (;;) {
+    while (pos_ < end_) {
+      const char c = buffer_[pos_++];
+      if (c == '\n') {
+        line.ends_with_line_feed = true;
+        if (last == '\r') --length;
+        line.length = length;
+        return true;
+      }
+      ++length;
+      last = c;
+      if (separator_ == 0) {
+        const bool blank = is_blank(c);
+        if (!blank && !in_field) ++line.dropped_fields;
+        in_field = !blank;
+      } else if (c == separator_) {
+        ++line.dropped_fields;
+      }
+    }
+    if (!refill()) break;
+  }
+  line.length = length;
+  return true;
+}
+
+void LineReader::hold_current() {
+  if (!current_in_buffer_) return;
+  current_.storage.assign(current_.line.text.data(), current_.line.text.size());
+  current_.line.text = current_.storage;
+  current_in_buffer_ = false;
+}
+
+const Line* LineReader::next() {
+  if (!ahead_.empty()) {
+    current_ = std::move(ahead_.front());
+    ahead_.pop_front();
+    current_.line.text = current_.storage;
+    current_in_buffer_ = false;
+    return &current_.line;
+  }
+  if (!read_line(current_, false)) return nullptr;
+  current_in_buffer_ = current_.line.text.data() != current_.storage.data();
+  return &current_.line;
+}
+
+const Line* LineReader::peek(std::size_t k) {
+  hold_current();
+  while (ahead_.size() < k) {
+    HeldLine held;
+    if (!read_line(held, true)) return nullptr;
+    held.line.text = held.storage;
+    ahead_.push_back(std::move(held));
+  }
+  // Moving held lines within the deque does not move their storage's bytes
+  // for long strings, but short strings live inside the object: repoint.
+  HeldLine& held = ahead_[k - 1];
+  held.line.text = held.storage;
+  return &held.line;
+}
+
+}  // namespace prep

@@ -1,0 +1,33 @@
+// pedscreen-prep convert: writes the converted pedigree and its key, the
+// totals, and the command that screens the result with pedscreen.
+#include <filesystem>
+
+#include "prep/commands.h"
+#include "prep/pedigree_conversion.h"
+#include "prep/run_advice.h"
+
+namespace prep {
+
+int run_convert(const ConvertRequest& request, std::ostream& out, std::ostream& err) {
+  ConversionJob job{request.source, request.trait, request.output, key_path_for(request.output)};
+  ConversionSummary summary;
+  std::string error;
+  if (!convert_pedigree(job, summary, err, error)) {
+    err << "pedscreen-prep convert: " << error << "\n";
+    return 1;
+  }
+  print_conversion_totals(summary, job, out);
+  if (summary.written == 0) {
+    err << "pedscreen-prep convert: " << request.source.input << ": no record to write\n";
+    return 1;
+  }
+  const std::filesystem::path output(request.output);
+  out << "run: " << batch_command(output.parent_path().string(), output.filename().string(),
+                                  summary.missing_code)
+      << "\n";
+  for (const std::string& advice : file_name_advice(output.filename().string()))
+    out << "note: " << advice << "\n";
+  return 0;
+}
+
+}  // namespace prep

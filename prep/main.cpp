@@ -1,0 +1,90 @@
+// The command line of pedscreen-prep: subcommands check, convert, outliers
+// and run. A usage error exits with status 2, as the field's tools do.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <string>
+
+#include "prep/check.h"
+#include "prep/commands.h"
+
+namespace {
+
+constexpr int usage_error = 2;
+
+void add_input_options(CLI::App& command, prep::InputChoice& source) {
+  command.add_option("INPUT", source.input, "Pedigree file: pedscreen layout, CSV, TSV, "
+                     "semicolon-separated or a PLINK-style .fam")->required();
+  command.add_option("--format", source.format, "Input form, found from the content by default")
+      ->check(CLI::IsMember({"auto", "ped", "csv", "tsv", "semicolon", "fam"}));
+  command.add_option("--pheno", source.pheno,
+                     "Phenotype file for a .fam: FID IID then trait columns, with a header");
+  command.add_option("--missing", source.missing,
+                     "A spelling of a missing trait value besides NA, NaN, '.', '-' and empty "
+                     "(repeatable), e.g. --missing -9");
+  command.add_option("--fam", source.columns.family, "Name of the family column");
+  command.add_option("--id", source.columns.individual, "Name of the individual column");
+  command.add_option("--father", source.columns.father, "Name of the father column");
+  command.add_option("--mother", source.columns.mother, "Name of the mother column");
+  command.add_option("--sex", source.columns.sex, "Name of the sex column");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"pedscreen-prep: check, convert and screen real pedigree files with pedscreen"};
+  app.set_version_flag("--version", "pedscreen-prep " PEDSCREEN_VERSION);
+  app.require_subcommand(1);
+
+  CheckOptions check_options;
+  CLI::App* check = app.add_subcommand("check", "Report every place where pedscreen would "
+                                       "read FILE other than it is meant, or stop");
+  check->add_option("FILE", check_options.path, "Pedigree file in pedscreen's layout")
+      ->required();
+  check->add_option("--missing", check_options.missing,
+                    "The answer you will give at pedscreen's missing-value prompt: a number, "
+                    "or no")
+      ->capture_default_str();
+  check->add_option("--limit", check_options.limit,
+                    "Messages shown per kind of problem; 0 shows them all")
+      ->capture_default_str();
+
+  prep::ConvertRequest convert_request;
+  CLI::App* convert = app.add_subcommand("convert", "Write a file pedscreen reads as meant, "
+                                         "and its key to the original ids");
+  add_input_options(*convert, convert_request.source);
+  convert->add_option("--trait", convert_request.trait, "Trait column to write");
+  convert->add_option("-o,--output", convert_request.output, "Output pedigree OUT.ped")
+      ->required();
+
+  std::string report_path, key_path;
+  CLI::App* outliers = app.add_subcommand("outliers", "List a report's outliers with their "
+                                          "original ids, one FID IID per line");
+  outliers->add_option("REPORT", report_path, "Report written by pedscreen (outlier.out)")
+      ->required();
+  outliers->add_option("--key", key_path, "Key written by convert beside the pedigree")
+      ->required();
+
+  prep::RunRequest run_request;
+  CLI::App* run = app.add_subcommand("run", "Convert, screen each trait with pedscreen and "
+                                     "draw its pairs");
+  add_input_options(*run, run_request.source);
+  run->add_option("--trait", run_request.traits, "Trait column to screen (repeatable)");
+  run->add_flag("--all-traits", run_request.all_traits, "Screen every trait column");
+  bool no_plot = false;
+  run->add_flag("--no-plot", no_plot, "Do not draw pairs.svg");
+  run->add_option("-d,--dir", run_request.directory, "Directory for the results")->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e);
+    return status == 0 ? 0 : usage_error;
+  }
+
+  if (*check) return run_check(check_options, std::cout, std::cerr);
+  if (*convert) return prep::run_convert(convert_request, std::cout, std::cerr);
+  if (*outliers) return prep::run_outliers(report_path, key_path, std::cout, std::cerr);
+  run_request.draw = !no_plot;
+  return prep::run_screen(run_request, argc > 0 ? argv[0] : "", std::cout, std::cerr);
+}

@@ -1,0 +1,108 @@
+// pedscreen-prep outliers: a report's outliers, or its structure errors,
+// in the user's own ids, files and lines.
+#include "prep/outliers_command.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "prep/commands.h"
+#include "prep/report_findings.h"
+#include "prep/table_reader.h"
+
+namespace prep {
+namespace {
+
+bool read_text(const std::string& path, std::string& text, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = path + ": cannot open";
+    return false;
+  }
+  std::ostringstream content;
+  content << file.rdbuf();
+  text = content.str();
+  return true;
+}
+
+// The sex codes of the converted pedigree beside the key (OUT.ped beside
+// OUT.key), in record order; empty when it is not there.
+std::vector<int> converted_sexes(const std::string& key_path) {
+  std::vector<int> sexes;
+  std::filesystem::path ped(key_path);
+  ped.replace_extension(".ped");
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(ped, ignored)) return sexes;
+  TableReader table;
+  std::string error;
+  if (!open_table(table, ped.string(), "ped", false, error)) return sexes;
+  for (;;) {
+    const RowResult result = next_row(table, error);
+    if (result == RowResult::end) break;
+    if (result != RowResult::row || table.fields.count < 5) {
+      sexes.clear();
+      break;
+    }
+    sexes.push_back(table.fields[4] == "1" ? 1 : table.fields[4] == "2" ? 2 : 0);
+  }
+  close_table(table);
+  return sexes;
+}
+
+}  // namespace
+
+int list_findings(const std::string& report_path, const std::string& key_path,
+                  std::ostream& out, std::ostream& err) {
+  std::string report, error;
+  std::vector<KeyEntry> key;
+  ReportFindings findings;
+  if (!read_text(report_path, report, error) || !read_key(key_path, key, error)) {
+    err << "pedscreen-prep outliers: " << error << "\n";
+    return 1;
+  }
+  if (!read_findings(report, findings, error)) {
+    err << "pedscreen-prep outliers: " << report_path << ": " << error << "\n";
+    return 1;
+  }
+  switch (findings.ending) {
+    case ReportFindings::Ending::incomplete:
+      err << "pedscreen-prep outliers: " << report_path
+          << ": the run stopped before the outliers were named (see pedscreen's messages)\n";
+      return 1;
+    case ReportFindings::Ending::structure_errors: {
+      const std::vector<int> sexes = converted_sexes(key_path);
+      long sex_lines = 0;
+      for (const std::string& line : findings.error_lines) {
+        out << line << "\n";
+        for (const std::string& record : records_named(line, key, sexes, sex_lines))
+          out << "    " << record << "\n";
+      }
+      err << "pedscreen-prep outliers: " << report_path
+          << ": the run stopped on pedigree structure errors\n";
+      return 1;
+    }
+    case ReportFindings::Ending::screened: break;
+  }
+  std::map<std::pair<long, long>, const KeyEntry*> by_new_id;
+  for (const KeyEntry& entry : key) by_new_id.try_emplace({entry.family, entry.id}, &entry);
+  int status = 0;
+  for (const auto& [fam, id] : findings.outliers) {
+    const auto found = by_new_id.find({fam, id});
+    if (found == by_new_id.end()) {
+      err << "pedscreen-prep outliers: family " << fam << " individual " << id
+          << " is not in " << key_path << "\n";
+      status = 1;
+      continue;
+    }
+    out << found->second->original_family << " " << found->second->original_id << "\n";
+  }
+  return status;
+}
+
+int run_outliers(const std::string& report, const std::string& key, std::ostream& out,
+                 std::ostream& err) {
+  return list_findings(report, key, out, err);
+}
+
+}  // namespace prep

@@ -1,0 +1,49 @@
+// Turns a user's pedigree table into a file that pedscreen reads as meant:
+// integer ids, 0 for unknown parents, sex 1 or 2, one missing code, one
+// record per line, families in blocks; and the key back to the original
+// ids, files and lines.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "prep/prep_options.h"
+
+namespace prep {
+
+struct ConversionJob {
+  InputChoice source;
+  std::string trait;   // column name; empty: the only trait column
+  std::string output;  // the pedigree to write
+  std::string key;     // the key to write
+};
+
+struct ConversionSummary {
+  std::string input_name;   // base name of the input
+  std::string form;         // how the input was read
+  std::string trait;        // the trait column, as named in the input
+  long read = 0;            // records read
+  long written = 0;
+  long dropped = 0;
+  long missing = 0;         // records written with the missing code
+  long families = 0;
+  bool regrouped = false;   // a family stood in more than one block
+  bool unknown_sex = false; // some sex was written as 0
+  std::string missing_code;
+  long minus_nine = 0;      // real trait values equal to -9
+};
+
+// The key written beside `output`: OUT.ped gives OUT.key.
+std::string key_path_for(const std::string& output);
+
+// Converts; record-level messages ("FILE:LINE: ...") go to `messages`. False
+// with `error` when nothing could be written.
+bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
+                      std::ostream& messages, std::string& error);
+
+// The names of the trait columns of the input (of the phenotype file when
+// one is given).
+bool trait_columns(const InputChoice& source, std::vector<std::string>& names, std::string& error);
+
+}  // namespace prep

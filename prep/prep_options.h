@@ -1,0 +1,42 @@
+// What the user asked of convert and run: the input, how to read it, and
+// which trait columns to screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace prep {
+
+// Column names given on the command line; an empty name means "find it by
+// its common spellings".
+struct ColumnChoice {
+  std::string family;
+  std::string individual;
+  std::string father;
+  std::string mother;
+  std::string sex;
+};
+
+struct InputChoice {
+  std::string input;
+  std::string format = "auto";  // auto, ped, csv, tsv, semicolon, fam
+  std::string pheno;            // phenotype file beside a .fam
+  std::vector<std::string> missing;  // the user's own spellings of a missing trait
+  ColumnChoice columns;
+};
+
+struct ConvertRequest {
+  InputChoice source;
+  std::string trait;  // empty: the only trait column there is
+  std::string output;
+};
+
+struct RunRequest {
+  InputChoice source;
+  std::vector<std::string> traits;
+  bool all_traits = false;
+  std::string directory;
+  bool draw = true;  // pairs.svg through pedscreen-plot
+};
+
+}  // namespace prep

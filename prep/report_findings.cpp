@@ -1,0 +1,153 @@
+// The findings of a pedscreen report that point at records: the outliers,
+// or the structure error lines; and the key that leads each record back to
+// the user's own file, line and ids.
+#include "prep/report_findings.h"
+
+#include <charconv>
+#include <regex>
+#include <sstream>
+
+#include "prep/field_split.h"
+#include "prep/table_reader.h"
+#include "prep/text_lines.h"
+
+namespace prep {
+namespace {
+
+std::optional<long> number(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::string describe(const KeyEntry& entry) {
+  return entry.file + ":" + std::to_string(entry.line) + ": family " + entry.original_family +
+         " individual " + entry.original_id;
+}
+
+bool read_key(const std::string& path, std::vector<KeyEntry>& entries, std::string& error) {
+  entries.clear();
+  TableReader table;
+  if (!open_table(table, path, "tsv", false, error)) return false;
+  const std::vector<std::string> expected = {"fam", "id", "orig_fam", "orig_id", "file", "line"};
+  if (!table.has_header || table.names != expected) {
+    close_table(table);
+    error = path + ": not a key written by pedscreen-prep convert";
+    return false;
+  }
+  std::string row_error;
+  for (;;) {
+    const RowResult result = next_row(table, row_error);
+    if (result == RowResult::end) break;
+    const auto fam = result == RowResult::row && table.fields.count == 6
+                         ? number(table.fields[0]) : std::nullopt;
+    const auto id = fam ? number(table.fields[1]) : std::nullopt;
+    const auto line = id ? number(table.fields[5]) : std::nullopt;
+    if (!line) {
+      close_table(table);
+      error = path + ":" + std::to_string(table.line_number) + ": not a line of a key";
+      return false;
+    }
+    entries.push_back(KeyEntry{*fam, *id, std::string(table.fields[2]), std::string(table.fields[3]),
+                               std::string(table.fields[4]), *line});
+  }
+  close_table(table);
+  return true;
+}
+
+bool read_findings(const std::string& report, ReportFindings& findings, std::string& error) {
+  findings = ReportFindings{};
+  std::istringstream lines(report);
+  std::string line;
+  if (!std::getline(lines, line) || !starts_with(trimmed(line), "INPUT FILE:")) {
+    error = "not a pedscreen report (no INPUT FILE line)";
+    return false;
+  }
+  bool in_outliers = false;
+  while (std::getline(lines, line)) {
+    const std::string_view text = trimmed(line);
+    if (in_outliers) {
+      if (text.empty()) {
+        findings.ending = ReportFindings::Ending::screened;
+        return true;
+      }
+      // "(i5,i8)": the family in five columns, the individual in eight.
+      const auto fam = line.size() == 13 ? number(std::string_view(line).substr(0, 5)) : std::nullopt;
+      const auto id = fam ? number(std::string_view(line).substr(5)) : std::nullopt;
+      if (!id) {
+        error = "outlier row '" + line + "' cannot be read back to a family and an individual";
+        return false;
+      }
+      findings.outliers.emplace_back(*fam, *id);
+    } else if (text == "INDIVIDUAL(s) IDENTIFIED AS WITHIN-FAMILY OUTLIER(s):") {
+      in_outliers = true;
+    } else if (text == "WITHIN-FAMILY OUTLIERS DID NOT FOUND") {
+      findings.ending = ReportFindings::Ending::screened;
+      return true;
+    } else if (starts_with(line, "Sex error: Person") || starts_with(line, "Person ")) {
+      findings.error_lines.push_back(line);
+      findings.ending = ReportFindings::Ending::structure_errors;
+    }
+  }
+  if (in_outliers) findings.ending = ReportFindings::Ending::screened;
+  return true;
+}
+
+std::vector<std::string> records_named(const std::string& error_line,
+                                       const std::vector<KeyEntry>& key,
+                                       const std::vector<int>& sexes, long& sex_lines_seen) {
+  static const std::regex sex_code(R"(^Sex error: Person +(\S+) has incorrect sex code +(\S+)$)");
+  static const std::regex role(
+      R"(^Sex error: Person *(\S+) is (male  |female), but (father|mother) in line *(\S+)$)");
+  static const std::regex duplicate(R"(^Person +(\S+) was duplicated in lines: *(\S+) and *(\S+)$)");
+  std::vector<std::string> named;
+  auto row = [&](const std::string& text) -> const KeyEntry* {
+    const auto r = number(text);
+    return r && *r >= 1 && *r <= static_cast<long>(key.size()) ? &key[*r - 1] : nullptr;
+  };
+  std::smatch match;
+  if (std::regex_match(error_line, match, duplicate)) {
+    for (int k : {2, 3})
+      if (const KeyEntry* entry = row(match[k])) named.push_back(describe(*entry));
+  } else if (std::regex_match(error_line, match, role)) {
+    const KeyEntry* child = row(match[4]);
+    const auto person = number(match[1].str());
+    if (child && person)
+      for (const KeyEntry& entry : key)
+        if (entry.family == child->family && entry.id == *person) {
+          named.push_back(describe(entry) + " (the parent)");
+          break;
+        }
+    if (child) named.push_back(describe(*child) + " (the child)");
+  } else if (std::regex_match(error_line, match, sex_code)) {
+    // Every record with a sex other than 1 or 2 gives one such line, in
+    // record order: the k-th line is the k-th such record.
+    const long k = sex_lines_seen++;
+    if (sexes.size() == key.size()) {
+      long seen = 0;
+      for (std::size_t r = 0; r < sexes.size(); ++r)
+        if (sexes[r] != 1 && sexes[r] != 2 && seen++ == k) {
+          named.push_back(describe(key[r]));
+          break;
+        }
+    } else if (const auto person = number(match[1].str())) {
+      for (const KeyEntry& entry : key)
+        if (entry.id == *person) named.push_back(describe(entry) + " (one of these)");
+    }
+  }
+  return named;
+}
+
+}  // namespace prep

@@ -1,0 +1,182 @@
+// Converting the tables people hold into files pedscreen reads as meant,
+// with the key back to their own ids and lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "prep/pedigree_conversion.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Conversion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("prep-convert-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Converts `input` into out.ped and out.key; messages are kept.
+  bool convert(const std::string& input, const std::string& trait = "",
+               const std::string& pheno = "", std::vector<std::string> missing = {}) {
+    prep::ConversionJob job;
+    job.source.input = path(input);
+    job.source.pheno = pheno.empty() ? "" : path(pheno);
+    job.source.missing = std::move(missing);
+    job.trait = trait;
+    job.output = path("out.ped");
+    job.key = prep::key_path_for(job.output);
+    std::ostringstream messages_stream;
+    const bool ok = prep::convert_pedigree(job, summary_, messages_stream, error_);
+    messages_ = messages_stream.str();
+    return ok;
+  }
+
+  fs::path dir_;
+  prep::ConversionSummary summary_;
+  std::string messages_, error_;
+};
+
+// An R data frame written with write.csv: quoted text ids, NA parents and
+// traits, M/F, a family split into two blocks, a decimal comma in quotes.
+TEST_F(Conversion, RDataFrameBecomesBlocksOfIntegerIdsWithAKey) {
+  write("study.csv",
+        "\"famid\",\"id\",\"dadid\",\"momid\",\"sex\",\"height\"\n"
+        "\"F01\",\"NA12878\",NA,NA,\"M\",177.9\n"
+        "\"F01\",\"NA12879\",NA,NA,\"F\",\"169,0\"\n"
+        "\"F02\",\"p1\",NA,NA,\"F\",NA\n"
+        "\"F01\",\"kid\",\"NA12878\",\"NA12879\",\"M\",163.6\n"
+        "\"F02\",\"p2\",\"dad\",\"p1\",\"male\",-9\n");
+  ASSERT_TRUE(convert("study.csv")) << error_;
+  // -9 is a real value here, so the missing code is another.
+  EXPECT_EQ(read("out.ped"),
+            "fam id fa mo sex height\n"
+            "1 1 0 0 1 177.9\n"
+            "1 2 0 0 2 169.0\n"
+            "1 3 1 2 1 163.6\n"
+            "2 1 0 0 2 -99999\n"
+            "2 2 3 1 1 -9\n");
+  EXPECT_EQ(read("out.key"),
+            "fam\tid\torig_fam\torig_id\tfile\tline\n"
+            "1\t1\tF01\tNA12878\tstudy.csv\t2\n"
+            "1\t2\tF01\tNA12879\tstudy.csv\t3\n"
+            "1\t3\tF01\tkid\tstudy.csv\t5\n"
+            "2\t1\tF02\tp1\tstudy.csv\t4\n"
+            "2\t2\tF02\tp2\tstudy.csv\t6\n");
+  EXPECT_EQ(summary_.missing_code, "-99999");
+  EXPECT_TRUE(summary_.regrouped);
+  EXPECT_EQ(summary_.read, 5);
+  EXPECT_EQ(summary_.written, 5);
+  EXPECT_EQ(summary_.missing, 1);
+  EXPECT_EQ(summary_.minus_nine, 1);
+}
+
+// pedscreen's own layout with the slips that make pedscreen misread it: a
+// blank trait field, NA, a decimal comma, sex 0; integer ids stay.
+TEST_F(Conversion, SlipsInPedscreensLayoutAreMendedOrReported) {
+  write("family.ped",
+        "FAMID ID FATHER MOTHER SEX HEIGHT\n"
+        "1 101 0 0 1 177.9\n"
+        "1 102 0 0 2 NA\n"
+        "1 111 101 102 1\n"
+        "1 112 101 102 0 170,5\n"
+        "2 201 0 0 1 160 7\n"
+        "2 202\n"
+        "\n"
+        "2 203 0 0 2 x1\n"
+        "2 \"204 0 0 1 5\n");
+  ASSERT_TRUE(convert("family.ped")) << error_;
+  EXPECT_EQ(read("out.ped"),
+            "fam id fa mo sex HEIGHT\n"
+            "1 101 0 0 1 177.9\n"
+            "1 102 0 0 2 -9\n"
+            "1 111 101 102 1 -9\n"
+            "1 112 101 102 0 170.5\n"
+            "2 203 0 0 2 -9\n");
+  EXPECT_EQ(summary_.read, 8);
+  EXPECT_EQ(summary_.dropped, 3);
+  EXPECT_TRUE(summary_.unknown_sex);
+  EXPECT_NE(messages_.find("family.ped:6: dropped: 7 fields where the header names 6"), std::string::npos)
+      << messages_;
+  EXPECT_NE(messages_.find("family.ped:7: dropped: 2 fields"), std::string::npos) << messages_;
+  EXPECT_NE(messages_.find("family.ped:10: dropped: quote not closed on this line (column 3)"),
+            std::string::npos)
+      << messages_;
+  EXPECT_NE(messages_.find("family.ped:4: family 1 individual 111: five fields"), std::string::npos);
+  EXPECT_NE(messages_.find("family.ped:5: family 1 individual 112: sex '0'"), std::string::npos);
+  EXPECT_NE(messages_.find("family.ped:9: family 2 individual 203: trait 'x1' is not a number"),
+            std::string::npos);
+}
+
+// A text id anywhere in a family renumbers that family only, parents who
+// have no record of their own included; other families keep their ids.
+TEST_F(Conversion, OnlyFamiliesWithTextIdsAreRenumbered) {
+  write("mixed.txt",
+        "fam id fa mo sex t\n"
+        "7 70 0 0 1 1\n"
+        "7 71 70 0 2 2\n"
+        "8 A 0 0 1 3\n"
+        "8 B A M9 1 4\n"
+        "8 A 0 0 1 5\n");
+  ASSERT_TRUE(convert("mixed.txt", "", "", {})) << error_;
+  EXPECT_EQ(read("out.ped"),
+            "fam id fa mo sex t\n"
+            "7 70 0 0 1 1\n"
+            "7 71 70 0 2 2\n"
+            "8 1 0 0 1 3\n"
+            "8 2 1 3 1 4\n"
+            "8 1 0 0 1 5\n");  // a person listed twice stays listed twice
+}
+
+TEST_F(Conversion, FamWithPhenotypeFile) {
+  write("study.fam", "F1 I1 0 0 1 -9\nF1 I2 0 0 2 -9\nF1 I3 I1 I2 2 -9\nF2 I9 0 0 0 -9\n");
+  write("study.pheno", "FID IID bmi height\nF1 I1 22.5 -9\nF1 I3 21 170\nF3 I4 1 2\n");
+  ASSERT_TRUE(convert("study.fam", "height", "study.pheno")) << error_;
+  EXPECT_EQ(read("out.ped"),
+            "fam id fa mo sex height\n"
+            "1 1 0 0 1 -9\n"
+            "1 2 0 0 2 -9\n"
+            "1 3 1 2 2 170\n"
+            "2 1 0 0 0 -9\n");
+  EXPECT_EQ(summary_.missing, 3);
+  // Several traits: the user must choose one.
+  EXPECT_FALSE(convert("study.fam", "", "study.pheno"));
+  EXPECT_NE(error_.find("several traits; choose one with --trait NAME: bmi height"), std::string::npos)
+      << error_;
+}
+
+TEST_F(Conversion, UnusableInputsAreRefusedAndNeverOverwritten) {
+  write("two.csv", "famid,id,dadid,momid,sex,h,w\n1,1,0,0,1,2,3\n");
+  EXPECT_FALSE(convert("two.csv"));
+  EXPECT_NE(error_.find("several trait columns"), std::string::npos) << error_;
+  EXPECT_FALSE(convert("two.csv", "weight"));
+  EXPECT_NE(error_.find("no trait column named 'weight'; the traits are h w"), std::string::npos);
+
+  write("noroles.csv", "a,b,c,d,e,f\nx,y,z,1,1,2\n");
+  EXPECT_FALSE(convert("noroles.csv"));
+  EXPECT_NE(error_.find("no family column: name it with --fam NAME"), std::string::npos) << error_;
+
+  write("out.ped", "fam id fa mo sex h\n1 1 0 0 1 2\n");
+  const std::string before = read("out.ped");
+  EXPECT_FALSE(convert("out.ped"));
+  EXPECT_NE(error_.find("is an input file"), std::string::npos) << error_;
+  EXPECT_EQ(read("out.ped"), before);
+}
+
+}  // namespace

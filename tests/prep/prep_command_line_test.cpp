@@ -1,0 +1,113 @@
+// pedscreen-prep as a user runs it: the exit statuses of its command line,
+// unreadable input, and the move to pedscreen-large past pedscreen's
+// capacity.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "prep/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrepCommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("prep-cli-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_ / "bin");
+    const char* path = std::getenv("PATH");
+    saved_path_ = path ? path : "/usr/bin:/bin";
+  }
+  void TearDown() override {
+    ::setenv("PATH", saved_path_.c_str(), 1);
+    fs::remove_all(dir_);
+  }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // The programs pedscreen-prep finds: only those linked into bin/.
+  void provide(const std::string& name, const std::string& target) {
+    fs::create_symlink(target, dir_ / "bin" / name);
+  }
+  int prep(const std::vector<std::string>& args) {
+    ::setenv("PATH", (dir_ / "bin").c_str(), 1);
+    int status = -1;
+    std::string error;
+    EXPECT_TRUE(prep::run_program(PEDSCREEN_PREP_BINARY, args, dir_.string(), "",
+                                  (dir_ / "console").string(), status, error))
+        << error;
+    ::setenv("PATH", saved_path_.c_str(), 1);
+    console_ = read(dir_ / "console");
+    return status;
+  }
+
+  fs::path dir_;
+  std::string saved_path_, console_;
+};
+
+TEST_F(PrepCommandLine, UsageErrorsExitTwo) {
+  EXPECT_EQ(prep({"--version"}), 0);
+  EXPECT_EQ(console_, "pedscreen-prep 1.0.0\n");
+  EXPECT_EQ(prep({"convert", "--help"}), 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"frobnicate"}, {"convert", "x.csv"}, {"outliers", "outlier.out"},
+        {"run", "x.csv"}, {"convert", "x.csv", "-o", "y.ped", "--format", "xls"}})
+    EXPECT_EQ(prep(args), 2) << console_;
+}
+
+TEST_F(PrepCommandLine, UnreadableInputIsNamedWithLineAndColumn) {
+  using namespace std::string_literals;
+  write("image.csv", "famid,id,dadid,momid,sex,h\n1,1,0,0,1,\x89PNG\x00\x1a\n"s);
+  EXPECT_EQ(prep({"convert", "image.csv", "-o", "out.ped"}), 1);
+  EXPECT_NE(console_.find("image.csv:2:15: NUL byte"), std::string::npos) << console_;
+  EXPECT_FALSE(fs::exists(dir_ / "out.ped"));
+  EXPECT_EQ(prep({"convert", "absent.csv", "-o", "out.ped"}), 1);
+  EXPECT_NE(console_.find("absent.csv: cannot open"), std::string::npos) << console_;
+}
+
+// 120 records of 40 sibships: past the 100 records of the small build,
+// which stands in for pedscreen here, within the real pedscreen's.
+TEST_F(PrepCommandLine, PastTheCapacityRunMovesToPedscreenLarge) {
+  std::ostringstream csv;
+  csv << "FID,IID,PAT,MAT,SEX,bmi\n";
+  for (int f = 1; f <= 40; ++f)
+    csv << "f" << f << ",a,0,0,M,20\nf" << f << ",b,0,0,F,21\nf" << f << ",c,a,b,F," << 20 + f % 7
+        << ".5\n";
+  write("big.csv", csv.str());
+  provide("pedscreen", PEDSCREEN_SMALL_CAPACITY_BINARY);
+  EXPECT_EQ(prep({"run", "big.csv", "-d", "out", "--no-plot"}), 1);
+  EXPECT_NE(console_.find("bmi             stopped: 120 records or their sib pairs are past "
+                          "pedscreen's capacity; install pedscreen-large to screen them"),
+            std::string::npos)
+      << console_;
+
+  provide("pedscreen-large", PEDSCREEN_BINARY);
+  EXPECT_EQ(prep({"run", "big.csv", "-d", "out", "--no-plot"}), 0) << console_;
+  EXPECT_NE(console_.find("\nbmi                120"), std::string::npos) << console_;
+  EXPECT_NE(read(dir_ / "out" / "bmi" / "outlier.out").find("WITHIN-FAMILY OUTLIERS DID NOT FOUND"),
+            std::string::npos);
+}
+
+TEST_F(PrepCommandLine, WithoutPedscreenRunSaysSo) {
+  write("one.csv", "famid,id,dadid,momid,sex,h\n1,1,0,0,1,2\n");
+  EXPECT_EQ(prep({"run", "one.csv", "-d", "out", "--no-plot"}), 1);
+  EXPECT_NE(console_.find("stopped: pedscreen is not installed beside pedscreen-prep nor on PATH"),
+            std::string::npos)
+      << console_;
+}
+
+}  // namespace
