@@ -81,7 +81,7 @@ void read_pedigree(RunState& state) {
   recordio::close_unit(kPedigreeUnit);
 
   if (state.record_count > ND)
-    recordio::stop("Increase parameter ND and recompile !");
+    recordio::stop("Increase parameter ND and recompile !", kCapacityStopStatus);
   state.summary = finish_trait_summary(traits);
 }
 

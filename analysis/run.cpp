@@ -77,7 +77,8 @@ void check_pedigree(RunState& state) {
 void analyse_sib_pairs(RunState& state) {
   PairFormation formed = form_sib_pairs(state.records.get(), state.record_count,
                                         state.missing_code, state.pairs.get(), NPAR);
-  if (formed.capacity_exceeded) recordio::stop("Increase parameter NPAR and recompile !");
+  if (formed.capacity_exceeded)
+    recordio::stop("Increase parameter NPAR and recompile !", kCapacityStopStatus);
   state.pair_count = formed.pair_count;
   PairDistribution distribution =
       estimate_pair_distribution(formed.pair_count, formed.sums, state.summary.Var);

@@ -18,6 +18,10 @@ namespace analysis {
 inline constexpr std::int32_t ND = PEDSCREEN_ND;
 inline constexpr std::int32_t NPAR = PEDSCREEN_NPAR;
 
+// Exit status of a run stopped because the file outgrew ND or NPAR: the run
+// ended without its analysis, and a script must not take it for a screen.
+inline constexpr int kCapacityStopStatus = 3;
+
 // The code used when the user answers that no value is missing.
 inline constexpr float MISSING_NONE = 999999.0f;
 

@@ -141,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : WEXITSTATUS(wait_status));
     std::abort();
   }
-  if (outcome->status < 0 || outcome->status > 2) {
+  // 0 a stop, 1 storage, 2 a run-time error, 3 a capacity stop.
+  if (outcome->status < 0 || outcome->status > 3) {
     show_child_messages();
     std::fprintf(stderr, "exit status %d\n", outcome->status);
     std::abort();

@@ -166,11 +166,14 @@ void open_unit(int number, std::string_view name, OpenStatus status,
   std::string file = trimmed(name);
   current = Statement{true, where.file_name(), where.line(), nullptr, true, file};
   close_unit(number, where);
+  // The system takes a name up to its first NUL byte; a name that holds one
+  // would open a shorter name's file. No file has such a name.
+  if (file.empty() || file.find('\0') != std::string::npos)
+    runtime_error(std::strerror(ENOENT));
   Action action = decide_action(file);
   int flags = open_flags(action) | O_CLOEXEC;
   if (status == OpenStatus::replace) flags |= O_CREAT | O_TRUNC;
-  int fd = file.empty() ? (errno = ENOENT, -1)
-                        : above_standard_streams(::open(file.c_str(), flags, 0666));
+  int fd = above_standard_streams(::open(file.c_str(), flags, 0666));
   if (fd < 0) runtime_error(std::strerror(errno));
   auto u = std::make_unique<Unit>();
   u->number = number;
@@ -243,11 +246,14 @@ void stop() {
   std::exit(0);
 }
 
-void stop(std::string_view text) {
+void stop(std::string_view text) { stop(text, 0); }
+
+void stop(std::string_view text, int exit_status) {
   message("STOP ");
   message(text);
   message("\n");
-  stop();
+  close_all(true);
+  std::exit(exit_status);
 }
 
 void runtime_error(std::string_view text) {

@@ -69,6 +69,9 @@ void pause(std::string_view text);
 // written to standard error first.
 [[noreturn]] void stop();
 [[noreturn]] void stop(std::string_view text);
+// As stop(text), but the run exits with `exit_status`: for stops that end
+// the run without its results, which a calling script must be able to see.
+[[noreturn]] void stop(std::string_view text, int exit_status);
 
 // The run-time error report for the statement in progress (if any), then
 // every unit is closed and the run exits with status 2.

@@ -56,6 +56,12 @@ const Case kCases[] = {
      "At line * of file analysis/run.cpp file: \"abcdefghijklmnopqrst\"\n" + kNoTrace +
          "Run-time error: No such file or directory\n",
      2, kNotice},
+    // The system would open "ped"; the name as read names no file.
+    {"NulByteInTheName", std::string("ped\0.txt\n-9\n\n", 12), {{"ped", kHeaderOnly}},
+     kPrompt1,
+     "At line * of file analysis/run.cpp file: \"" + std::string("ped\0.txt", 8) + "\"\n" +
+         kNoTrace + "Run-time error: No such file or directory\n",
+     2, kNotice},
     {"UnquotedSlashEndsTheName", "sub/ped.txt\n-9\n\n", {{"sub/ped.txt", kHeaderOnly}},
      kPrompt1,
      "At line * of file analysis/run.cpp file: \"sub\"\n" + kNoTrace +

@@ -175,7 +175,7 @@ TEST(Report, RecordCapacityIsReachedAfterTheWholeFile) {
   e2e::RunResult stopped = run_on(founders(30001));
   EXPECT_EQ(stopped.out, kPrompts);
   EXPECT_EQ(stopped.err, "STOP Increase parameter ND and recompile !\n");
-  EXPECT_EQ(stopped.status, 0);
+  EXPECT_EQ(stopped.status, 3);  // no analysis: a script must not take it for a screen
   EXPECT_EQ(stopped.report, kNotice);
 }
 
@@ -192,7 +192,7 @@ TEST(Report, PairCapacityStopLeavesTheHeaderLines) {
   e2e::RunResult stopped = run_on(sibship(266));
   EXPECT_EQ(stopped.out, kPrompts);
   EXPECT_EQ(stopped.err, "STOP Increase parameter NPAR and recompile !\n");
-  EXPECT_EQ(stopped.status, 0);
+  EXPECT_EQ(stopped.status, 3);
   EXPECT_EQ(stopped.report, kHeader);
 
   e2e::RunResult within = run_on(sibship(265));

@@ -63,4 +63,14 @@ TEST_F(UnitFile, FileUnitsNeverTakeTheNumberOfAClosedStandardStream) {
   }
 }
 
+// A name that holds a NUL byte names no file, also when the open would
+// create one: the system would take only the part before the NUL. (The
+// report shows the name with its NUL, so the message is checked end to end.)
+TEST_F(UnitFile, NameWithANulByteNamesNoFile) {
+  const std::string name = path_ + std::string(1, '\0') + ".ped";
+  EXPECT_EXIT(recordio::open_unit(kFileUnit, name, recordio::OpenStatus::replace),
+              testing::ExitedWithCode(2), "");
+  EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
 }  // namespace
