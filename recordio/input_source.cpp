@@ -4,7 +4,6 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "recordio/unit.h"
 
 namespace recordio {
 
@@ -21,6 +20,12 @@ InputSource InputSource::from_bytes(std::string bytes) {
   source.buffer_.reset(new unsigned char[source.capacity_]);
   std::memcpy(source.buffer_.get(), bytes.data(), bytes.size());
   source.end_ = bytes.size();
+  source.stream_done_ = true;
+  return source;
+}
+
+InputSource InputSource::empty() {
+  InputSource source;
   source.stream_done_ = true;
   return source;
 }
@@ -44,7 +49,8 @@ bool InputSource::refill() {
     }
     if (errno == EINTR) continue;
     stream_done_ = true;
-    runtime_error(std::strerror(errno));
+    read_error_ = errno;
+    return false;
   }
 }
 
