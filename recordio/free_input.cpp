@@ -116,8 +116,7 @@ ListRead::plain_value_start() {
     return nullptr;
   }
   const unsigned char* p = source_.peek_begin();
-  const unsigned char* end = source_.peek_end();
-  while (p != end && *p == ' ') ++p;
+  while (*p == ' ') ++p;  // the NUL after the chunk stops it
   return p;
 }
 
@@ -139,10 +138,9 @@ ListRead::plain_value_start() {
   PlainNumber number;
   const unsigned char* p = plain_value_start();
   if (p == nullptr) return number;
-  const unsigned char* end = source_.peek_end();
-  number = scan_plain_number(p, end);
-  if (number.end == end || (*number.end != ' ' && *number.end != '\n'))
-    number.digits = 0;
+  number = scan_plain_number(p);
+  // A value is ended by a blank or the line end (never by the chunk's end).
+  if (*number.end != ' ' && *number.end != '\n') number.digits = 0;
   return number;
 }
 

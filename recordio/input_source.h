@@ -24,7 +24,7 @@ class InputSource {
   explicit InputSource(int fd);
   // A stream held in memory, for tests and fuzzing.
   static InputSource from_bytes(std::string bytes);
-  // A stream without bytes, which holds no buffer.
+  // A stream without bytes.
   static InputSource empty();
 
   // The next byte (0..255) or mark. Once the end-of-file mark has been
@@ -41,7 +41,9 @@ class InputSource {
   }
 
   // The unread bytes of the current chunk, for scanning a run of ordinary
-  // bytes without a call per byte. Consume with advance().
+  // bytes without a call per byte. Consume with advance(). A NUL byte
+  // follows the last of them, so a scan for digits, blanks, signs or points
+  // stops at the chunk's end without checking for it.
   const unsigned char* peek_begin() const { return buffer_.get() + pos_; }
   const unsigned char* peek_end() const { return buffer_.get() + end_; }
   void advance(std::size_t n) { pos_ += n; }

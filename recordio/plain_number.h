@@ -31,6 +31,12 @@ struct PlainNumber {
   // A plain number is there at all: at least one digit.
   bool applies() const { return digits > 0; }
 
+  // Whether an integer item may read it: no point, and few enough digits
+  // that the value decides (a shape scan cannot tell more).
+  bool integer_shaped() const { return applies() && !point && digits <= kIntegerDigits; }
+  // Whether a shape alone proves that it fits the 4-byte range.
+  bool fits_by_shape() const { return digits < kIntegerDigits; }
+
   // As an integer item reads it: no point, and within the 4-byte range.
   bool integer(std::int32_t& value) const {
     constexpr std::uint64_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -50,29 +56,39 @@ struct PlainNumber {
   }
 };
 
-// Scans the plain number that starts at p, reading no further than `end`.
-// When none starts there, the result does not apply.
-[[gnu::always_inline]] inline PlainNumber scan_plain_number(
-    const unsigned char* p, const unsigned char* end) {
+// Scans the plain number that starts at p. The bytes from p must end with
+// one that is no digit, sign or point (an input source keeps a NUL after its
+// chunk; a string has one after its characters), which stops the scan. When
+// no number starts at p, the result does not apply. Without kValue only the
+// shape is found (end, sign, point, digits): mantissa and exponent stay 0.
+template <bool kValue = true>
+[[gnu::always_inline]] inline PlainNumber scan_plain_number(const unsigned char* p) {
   PlainNumber number;
-  if (p != end && (*p == '-' || *p == '+')) {
+  if (*p == '-' || *p == '+') {
     number.negative = *p == '-';
     ++p;
   }
-  int fraction_digits = 0;
-  for (; p != end; ++p) {
-    if (is_decimal_digit(*p)) {
-      if (number.digits < PlainNumber::kMantissaDigits)
-        number.mantissa = number.mantissa * 10 + static_cast<unsigned>(*p - '0');
-      ++number.digits;
-      fraction_digits += number.point ? 1 : 0;
-    } else if (*p == '.' && !number.point) {
-      number.point = true;
+  // One run of digits, taken into the mantissa while it holds them exactly.
+  const auto digit_run = [&number](const unsigned char* q) {
+    const unsigned char* const start = q;
+    if constexpr (kValue) {
+      for (; is_decimal_digit(*q); ++q) {
+        if (number.digits + (q - start) < PlainNumber::kMantissaDigits)
+          number.mantissa = number.mantissa * 10 + static_cast<unsigned>(*q - '0');
+      }
     } else {
-      break;
+      while (is_decimal_digit(*q)) ++q;
     }
+    number.digits += static_cast<int>(q - start);
+    return q;
+  };
+  p = digit_run(p);
+  if (*p == '.') {
+    number.point = true;
+    const unsigned char* const fraction = p + 1;
+    p = digit_run(fraction);
+    if constexpr (kValue) number.exponent10 = -static_cast<int>(p - fraction);
   }
-  number.exponent10 = -fraction_digits;
   number.end = p;
   return number;
 }

@@ -1,3 +1,4 @@
+// Whole plain record lines read or passed over straight from the buffer.
 #include "recordio/plain_records.h"
 
 #include <cstring>
@@ -15,29 +16,41 @@ const unsigned char* skip_blanks(const unsigned char* p) {
   return p;
 }
 
-// Whether the line from p, which ends at `line_feed`, is a plain record;
-// with kStore its values go to `values` and `real` (when `exact`, the real's
-// mantissa was held whole). The line feed ends every scan.
+// The line from p, up to `end` (the chunk's end, where a NUL stands), as a
+// plain record: returns the start of the next line, or null when the line
+// is no plain record or not whole in the chunk. With kStore its values go to
+// `values` and `real` (`exact` tells whether the real's mantissa was held
+// whole); without, only the shape of each number is scanned, and its value
+// only where the shape cannot tell whether an integer fits.
 template <bool kStore>
-bool plain_record(const unsigned char* p, const unsigned char* line_feed,
-                  int integers, std::int32_t* values, float& real, bool& exact) {
+const unsigned char* plain_record(const unsigned char* p, const unsigned char* end,
+                                  int integers, std::int32_t* values, float& real,
+                                  bool& exact) {
   for (int k = 0; k < integers; ++k) {
-    const PlainNumber number = scan_plain_number(skip_blanks(p), line_feed);
-    std::int32_t value;
-    if (!number.integer(value) || *number.end != ' ') return false;
-    if constexpr (kStore) values[k] = value;
+    p = skip_blanks(p);
+    PlainNumber number = scan_plain_number<kStore>(p);
+    if (!number.integer_shaped() || *number.end != ' ') return nullptr;
+    if (kStore || !number.fits_by_shape()) {
+      number = scan_plain_number(p);
+      std::int32_t value;
+      if (!number.integer(value)) return nullptr;
+      if constexpr (kStore) values[k] = value;
+    }
     p = number.end;
   }
-  const PlainNumber number = scan_plain_number(skip_blanks(p), line_feed);
-  if (!number.applies() || (*number.end != ' ' && *number.end != '\n'))
-    return false;
+  const PlainNumber number = scan_plain_number<kStore>(skip_blanks(p));
+  if (!number.applies()) return nullptr;
+  const unsigned char* line_feed = number.end;
+  if (*line_feed == ' ') {
+    // Anything may follow the real up to the line end.
+    line_feed = static_cast<const unsigned char*>(
+        std::memchr(line_feed, '\n', static_cast<std::size_t>(end - line_feed)));
+    if (line_feed == nullptr) return nullptr;
+  } else if (*line_feed != '\n') {
+    return nullptr;
+  }
   if constexpr (kStore) exact = number.real(real);
-  return true;
-}
-
-const unsigned char* line_end(const unsigned char* line, const unsigned char* end) {
-  return static_cast<const unsigned char*>(
-      std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+  return line_feed + 1;
 }
 
 }  // namespace
@@ -47,16 +60,12 @@ std::size_t skip_plain_records(InputSource& source, int integers) {
   const unsigned char* const end = source.peek_end();
   const unsigned char* line = begin;
   std::size_t count = 0;
-  std::int32_t values[kMaxPlainIntegers];
   float real = 0;
   bool exact = false;
   if (integers > kMaxPlainIntegers) return 0;
-  for (;;) {
-    const unsigned char* line_feed = line_end(line, end);
-    if (line_feed == nullptr ||
-        !plain_record<false>(line, line_feed, integers, values, real, exact))
-      break;
-    line = line_feed + 1;
+  while (const unsigned char* next =
+             plain_record<false>(line, end, integers, nullptr, real, exact)) {
+    line = next;
     ++count;
   }
   source.advance(static_cast<std::size_t>(line - begin));
@@ -68,15 +77,15 @@ bool read_plain_record(InputSource& source, std::int32_t* values, int integers,
   // Values go to the caller only for a line taken whole.
   std::int32_t scanned[kMaxPlainIntegers];
   float value = 0;
-  const unsigned char* const line = source.peek_begin();
-  const unsigned char* const line_feed = line_end(line, source.peek_end());
   bool exact = false;
-  if (integers > kMaxPlainIntegers || line_feed == nullptr ||
-      !plain_record<true>(line, line_feed, integers, scanned, value, exact) || !exact)
-    return false;
+  const unsigned char* const line = source.peek_begin();
+  if (integers > kMaxPlainIntegers) return false;
+  const unsigned char* next =
+      plain_record<true>(line, source.peek_end(), integers, scanned, value, exact);
+  if (next == nullptr || !exact) return false;
   std::memcpy(values, scanned, sizeof(std::int32_t) * static_cast<std::size_t>(integers));
   real = value;
-  source.advance(static_cast<std::size_t>(line_feed + 1 - line));
+  source.advance(static_cast<std::size_t>(next - line));
   return true;
 }
 

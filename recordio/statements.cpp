@@ -15,10 +15,10 @@ namespace recordio {
 // it touches the stream.
 InputSource& UnitRead::source_for(int unit, std::source_location where) {
   Unit* u = session_.begin_statement(unit, where);
-  if (u == nullptr) return nothing_;
+  if (u == nullptr) return nothing_.emplace(InputSource::empty());
   if (u->action == Action::write) {
     session_.fail("Cannot read from file opened for WRITE");
-    return nothing_;
+    return nothing_.emplace(InputSource::empty());
   }
   return session_.input_of(*u);
 }

@@ -5,6 +5,7 @@
 // (the session notes it); once the run has ended, statements do nothing.
 
 #include <initializer_list>
+#include <optional>
 #include <source_location>
 #include <string_view>
 
@@ -38,12 +39,12 @@ class UnitRead {
  private:
   // What a statement that could not begin reads from.
   InputSource& source_for(int unit, std::source_location where);
-  bool began() const { return source_ != &nothing_; }
+  bool began() const { return !nothing_.has_value(); }
   // The read's status, with a refused read and a bad value failing the run.
   ReadStatus finish();
 
   Session& session_;
-  InputSource nothing_ = InputSource::empty();
+  std::optional<InputSource> nothing_;
   InputSource* source_;
   ListRead read_;
 };

@@ -62,7 +62,7 @@ TEST(PlainNumber, FastRoadReadsEveryTextAsTheGeneralRoad) {
           << "real item: " << text;
     }
     const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
-    const PlainNumber number = scan_plain_number(begin, begin + text.size());
+    const PlainNumber number = scan_plain_number(begin);
     if (number.end != begin + text.size()) continue;  // something follows it
     std::int32_t integer = 0;
     if (number.integer(integer)) {
@@ -92,7 +92,7 @@ TEST(PlainNumber, ScanStopsAtTheFirstCharacterThatCannotContinueIt) {
   };
   for (const Case& c : cases) {
     const auto* begin = reinterpret_cast<const unsigned char*>(c.text.data());
-    const PlainNumber number = scan_plain_number(begin, begin + c.text.size());
+    const PlainNumber number = scan_plain_number(begin);
     EXPECT_EQ(static_cast<std::size_t>(number.end - begin), c.length) << c.text;
     EXPECT_EQ(number.applies(), c.applies) << c.text;
   }
