@@ -2,25 +2,30 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test install package clean fuzz
+.PHONY: all configure build run test install package clean fuzz
 
 all: build
 
-build:
+configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program it starts: no tests, and no GoogleTest needed.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target pedscreen
 	cd examples && ../$(BUILD)/analysis/pedscreen
 
+# Without GoogleTest the configure step leaves the tests out; ctest then
+# finds none, which is an error here.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 install: build
 	cmake --install $(BUILD)
 
-package:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+package: configure
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
 # Fuzzing: clang++ 15 or newer with libFuzzer (Debian: clang-16, libclang-rt-16-dev).

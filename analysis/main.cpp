@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "analysis/command_line.h"
 #include "analysis/run.h"
 #include "recordio/run_end.h"
 #include "recordio/session.h"
@@ -25,12 +26,15 @@ void end_for_lack_of_storage() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // A console that went away (a closed pipe) and a file that reached the
   // size limit are refused writes like a full disk: the run reports them and
   // still closes outlier.out, instead of being killed with it half written.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  // --help and --version are answered before any table or file is touched.
+  if (const int status = analysis::answer_command_line(argc, argv); status >= 0)
+    return status;
   recordio::Session session;
   session_of_the_run = &session;
   std::set_new_handler(end_for_lack_of_storage);

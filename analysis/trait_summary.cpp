@@ -11,7 +11,8 @@ namespace {
 // Min and Max come from the values that are not NaN. The first such value
 // sets both, so traits that all lie beyond ±9999 still report a value some
 // individual has; strict comparisons keep the first of equal values (-0, +0).
-void widen_extremes(TraitAccumulator& acc, float x) {
+template <class Sum>
+void widen_extremes(BasicTraitAccumulator<Sum>& acc, float x) {
   if (std::isnan(x)) return;
   if (!acc.has_extremes) {
     acc.Min = x;
@@ -23,9 +24,18 @@ void widen_extremes(TraitAccumulator& acc, float x) {
   if (acc.Min > x) acc.Min = x;
 }
 
+template <class Sum>
+TraitSummary extremes_and_count(const BasicTraitAccumulator<Sum>& acc) {
+  TraitSummary summary;
+  summary.N = acc.N;
+  summary.Min = acc.Min;
+  summary.Max = acc.Max;
+  return summary;
+}
+
 }  // namespace
 
-void add_trait_value(TraitAccumulator& acc, float x, float missing_code) {
+void add_trait_value(FloatSumAccumulator& acc, float x, float missing_code) {
   if (is_missing(x, missing_code)) return;
   const long double wide = x;
   acc.sum = static_cast<float>(static_cast<long double>(acc.sum) + wide);
@@ -36,13 +46,19 @@ void add_trait_value(TraitAccumulator& acc, float x, float missing_code) {
   ++acc.N;
 }
 
-TraitSummary finish_trait_summary(const TraitAccumulator& acc) {
+void add_trait_value(ExtendedSumAccumulator& acc, float x, float missing_code) {
+  if (is_missing(x, missing_code)) return;
+  const long double wide = x;
+  acc.sum = acc.sum + wide;
+  acc.sum_of_squares = wide * wide + acc.sum_of_squares;  // x·x is exact
+  widen_extremes(acc, x);
+  ++acc.N;
+}
+
+TraitSummary finish_trait_summary(const FloatSumAccumulator& acc) {
   const long double n = acc.N;
   const long double sum = acc.sum;
-  TraitSummary summary;
-  summary.N = acc.N;
-  summary.Min = acc.Min;
-  summary.Max = acc.Max;
+  TraitSummary summary = extremes_and_count(acc);
   // 0/0 at N = 0 (and for Var at N = 1) gives the default NaN, sign bit set.
   summary.Mean = static_cast<float>(sum / n);
   // S is stored as a 4-byte real before it enters the variance.
@@ -51,6 +67,15 @@ TraitSummary finish_trait_summary(const TraitAccumulator& acc) {
       (static_cast<long double>(acc.sum_of_squares) -
        static_cast<long double>(S)) /
       (n - 1.0L));
+  return summary;
+}
+
+TraitSummary finish_trait_summary(const ExtendedSumAccumulator& acc) {
+  const long double n = acc.N;
+  TraitSummary summary = extremes_and_count(acc);
+  summary.Mean = static_cast<float>(acc.sum / n);
+  const long double S = acc.sum * acc.sum / n;
+  summary.Var = static_cast<float>((acc.sum_of_squares - S) / (n - 1.0L));
   return summary;
 }
 

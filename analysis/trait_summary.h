@@ -7,22 +7,38 @@
 
 namespace analysis {
 
-// The running state while the records are read. The sums are 4-byte reals,
-// as stored after every value; Min and Max cover only values that are not NaN.
-struct TraitAccumulator {
+// The running state while the records are read; Min and Max cover only
+// values that are not NaN. The report's sums are 4-byte reals, stored after
+// every value. Extended sums (64-bit significand) serve registry-sized
+// studies: past a million values a 4-byte sum's spacing reaches the values'
+// own precision, and at ten million it passes the values themselves.
+template <class Sum>
+struct BasicTraitAccumulator {
   std::int32_t N = 0;
   float Min = 9999.0f;
   float Max = -9999.0f;
-  float sum = 0.0f;
-  float sum_of_squares = 0.0f;
+  Sum sum = 0;
+  Sum sum_of_squares = 0;
   bool has_extremes = false;  // a non-NaN value has set Min and Max
 };
+using FloatSumAccumulator = BasicTraitAccumulator<float>;
+using ExtendedSumAccumulator = BasicTraitAccumulator<long double>;
+
+// The sums the pedigree reader keeps: extended in the large build only.
+#ifdef PEDSCREEN_EXTENDED_SUMS
+using TraitAccumulator = ExtendedSumAccumulator;
+#else
+using TraitAccumulator = FloatSumAccumulator;
+#endif
 
 // Adds one record's trait value unless it equals `missing_code`.
-void add_trait_value(TraitAccumulator& acc, float x, float missing_code);
+void add_trait_value(FloatSumAccumulator& acc, float x, float missing_code);
+void add_trait_value(ExtendedSumAccumulator& acc, float x, float missing_code);
 
 // Mean and Var from the accumulated sums (SibCorr is left at 0). With N = 0
-// Mean and Var are the default NaN, with N = 1 Var is.
-TraitSummary finish_trait_summary(const TraitAccumulator& acc);
+// Mean and Var are the default NaN, with N = 1 Var is. From extended sums
+// every intermediate stays extended; only Mean and Var are rounded.
+TraitSummary finish_trait_summary(const FloatSumAccumulator& acc);
+TraitSummary finish_trait_summary(const ExtendedSumAccumulator& acc);
 
 }  // namespace analysis

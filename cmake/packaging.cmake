@@ -1,4 +1,4 @@
-# Debian package (make package): everything installed, that is the two
+# Debian package (make package): everything installed, that is the three
 # programs and their manual pages, plus the README and the worked example
 # under share/doc/pedscreen.
 
@@ -22,8 +22,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "pedscreen reads a pedigree file with one quantitative trait, checks the\n\
 pedigree structure, forms every pair of full sibs and flags within-family\n\
-outliers, writing the report outlier.out. pedscreen-plot draws that report\n\
-as an SVG picture.")
+outliers, writing the report outlier.out. pedscreen-large is the same\n\
+program for registry-sized studies (ten million records), with its trait\n\
+sums kept at extended precision. pedscreen-plot draws the report as an SVG\n\
+picture.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -6,7 +6,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(path bin/pedscreen bin/pedscreen-plot share/man/man1/pedscreen.1
+foreach(path bin/pedscreen bin/pedscreen-large bin/pedscreen-plot
+             share/man/man1/pedscreen.1 share/man/man1/pedscreen-large.1
              share/man/man1/pedscreen-plot.1)
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed under the prefix: ${path}")

@@ -229,4 +229,17 @@ TEST(Report, CapacityStopsFollowTheBuildParameters) {
   EXPECT_EQ(run_small(sibship(11)).err, "STOP Increase parameter NPAR and recompile !\n");
 }
 
+// pedscreen-large screens what outgrows pedscreen, and says which it is.
+TEST(Report, LargeBuildHoldsWhatOutgrowsTheStandardOne) {
+  e2e::RunSetup setup{"ped\n-9\n\n", {{"ped", founders(30001) + sibship(266).substr(23)}}};
+  setup.binary = PEDSCREEN_LARGE_BINARY;
+  e2e::RunResult r = e2e::run_pedscreen(setup);
+  EXPECT_EQ(r.err, kFinished);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.report->find("\ntrait           30267"), std::string::npos);
+
+  setup.arguments = {"--version"};
+  EXPECT_EQ(e2e::run_pedscreen(setup).out.rfind("pedscreen-large ", 0), 0u);
+}
+
 }  // namespace

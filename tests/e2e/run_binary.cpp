@@ -89,7 +89,11 @@ void become_nobody_if_root() {
   limit(RLIMIT_AS, setup.address_space_limit);
   limit(RLIMIT_FSIZE, setup.file_size_limit);
   if (setup.read_only_directory) become_nobody_if_root();
-  ::execl(setup.binary, "pedscreen", static_cast<char*>(nullptr));
+  std::vector<char*> argv{const_cast<char*>("pedscreen")};
+  for (const std::string& argument : setup.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(setup.binary, argv.data());
   ::_exit(kCouldNotStart);
 }
 
