@@ -22,13 +22,21 @@ void report_runtime_error(Session& session, const RunEnd& end) {
 
 }  // namespace
 
+// The folder that holds the program's sources, as the compiler names it:
+// this file's own name less its place in the tree.
+constexpr std::string_view source_root() {
+  constexpr std::string_view self = __FILE__;
+  constexpr std::string_view place = "recordio/run_end.cpp";
+  return self.ends_with(place) ? self.substr(0, self.size() - place.size())
+                               : std::string_view{};
+}
+
 std::string source_name(const char* file) {
   std::string_view path(file);
-  for (std::string_view top : {"analysis/", "recordio/", "tests/"}) {
-    std::size_t at = path.rfind(top);
-    if (at != std::string_view::npos && (at == 0 || path[at - 1] == '/'))
-      return std::string(path.substr(at));
-  }
+  constexpr std::string_view root = source_root();
+  if (path.starts_with(root) && !path.substr(root.size()).starts_with('/'))
+    return std::string(path.substr(root.size()));
+  // A source from elsewhere is named by its last part only.
   std::size_t slash = path.rfind('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
