@@ -7,6 +7,9 @@
 #include <cstring>
 #include <cstdlib>
 #include <type_traits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "analysis/outliers.h"
 #include "analysis/pedigree_file.h"
@@ -48,6 +51,14 @@ void obtain_tables(Session& session, RunState& state) {
   state.outliers = obtain<OutlierEntry>(NPAR);
   if (!state.records || !state.pairs || !state.outliers)
     session.storage_failure(std::strerror(ENOMEM));
+#if defined(__GLIBC__)
+  // The working arrays of the checks, the pairs and the outliers come and go
+  // within one short run: kept in the heap, the pages a freed one touched
+  // serve the next, where a mapping of its own would fault in every page
+  // anew. (The tables above stay mapped: they are zero without clearing.)
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
 }
 
 // An answer without a value leaves the name all blanks; the open then fails.
