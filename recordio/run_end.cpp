@@ -3,6 +3,7 @@
 #include "recordio/run_end.h"
 
 #include <cstring>
+#include <source_location>
 #include <string_view>
 
 #include "recordio/session.h"
@@ -22,10 +23,10 @@ void report_runtime_error(Session& session, const RunEnd& end) {
 
 }  // namespace
 
-// The folder that holds the program's sources, as the compiler names it:
-// this file's own name less its place in the tree.
-constexpr std::string_view source_root() {
-  constexpr std::string_view self = __FILE__;
+// The folder that holds the program's sources, as statements name their
+// places: this file's own place less its part within the tree.
+std::string_view source_root() {
+  const std::string_view self = std::source_location::current().file_name();
   constexpr std::string_view place = "recordio/run_end.cpp";
   return self.ends_with(place) ? self.substr(0, self.size() - place.size())
                                : std::string_view{};
@@ -33,7 +34,7 @@ constexpr std::string_view source_root() {
 
 std::string source_name(const char* file) {
   std::string_view path(file);
-  constexpr std::string_view root = source_root();
+  const std::string_view root = source_root();
   if (path.starts_with(root) && !path.substr(root.size()).starts_with('/'))
     return std::string(path.substr(root.size()));
   // A source from elsewhere is named by its last part only.
