@@ -12,9 +12,9 @@ namespace analysis {
 namespace {
 
 // Six names; each goes into trait_name in turn, so the sixth is what stays.
-void read_header(RunState& state, recordio::Unit& file) {
+void read_header(recordio::Session& session, RunState& state) {
   std::memset(state.trait_name, ' ', kTraitNameLength);
-  recordio::UnitRead read(file);
+  recordio::UnitRead read(session, kPedigreeUnit);
   for (int item = 0; item < 6; ++item)
     read.values().character(state.trait_name, kTraitNameLength);
   read.end();
@@ -38,9 +38,9 @@ bool read_plain_record(recordio::Unit& file, PedigreeRecord& row) {
 
 // One record: five integers and the trait. False at the end of the file,
 // where a record cut short is dropped.
-bool read_record(recordio::Unit& file, PedigreeRecord& row) {
+bool read_record(recordio::Session& session, recordio::Unit& file, PedigreeRecord& row) {
   if (read_plain_record(file, row)) return true;
-  recordio::UnitRead read(file);
+  recordio::UnitRead read(session, kPedigreeUnit);
   recordio::ListRead& values = read.values();
   values.integer(row.fam);
   values.integer(row.id);
@@ -53,17 +53,19 @@ bool read_record(recordio::Unit& file, PedigreeRecord& row) {
 
 // Adds the plain records ahead in the file's current chunk to the count,
 // which saturates rather than wraps.
-std::int32_t count_beyond(std::int32_t count, recordio::Unit& file) {
-  const std::size_t passed = recordio::skip_plain_records(recordio::input_of(file), 5);
+std::int32_t count_beyond(std::int32_t count, recordio::Session& session,
+                          recordio::Unit& file) {
+  const std::size_t passed = recordio::skip_plain_records(session.input_of(file), 5);
   const auto room = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - count);
   return count + static_cast<std::int32_t>(passed < room ? passed : room);
 }
 
 }  // namespace
 
-void read_pedigree(RunState& state) {
-  recordio::Unit& file = recordio::unit(kPedigreeUnit);
-  read_header(state, file);
+void read_pedigree(recordio::Session& session, RunState& state) {
+  read_header(session, state);
+  recordio::Unit* const file = session.unit(kPedigreeUnit);
+  if (file == nullptr) return;  // the run has ended
 
   TraitAccumulator traits;
   std::int32_t count = 0;
@@ -71,17 +73,19 @@ void read_pedigree(RunState& state) {
   // lines that cannot hold a bad value are only counted.
   PedigreeRecord beyond;
   for (;;) {
-    if (count >= ND) count = count_beyond(count, file);
+    if (count >= ND) count = count_beyond(count, session, *file);
     PedigreeRecord& row = count < ND ? state.records[count] : beyond;
-    if (!read_record(file, row)) break;
+    if (!read_record(session, *file, row)) break;
     if (count < ND) add_trait_value(traits, row.trait, state.missing_code);
     if (count < std::numeric_limits<std::int32_t>::max()) ++count;
   }
   state.record_count = count;
-  recordio::close_unit(kPedigreeUnit);
+  if (!session.close_unit(kPedigreeUnit)) return;
 
-  if (state.record_count > ND)
-    recordio::stop("Increase parameter ND and recompile !", kCapacityStopStatus);
+  if (state.record_count > ND) {
+    session.stop("Increase parameter ND and recompile !", kCapacityStopStatus);
+    return;
+  }
   state.summary = finish_trait_summary(traits);
 }
 

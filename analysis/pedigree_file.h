@@ -1,6 +1,9 @@
 #pragma once
+// The pedigree file: its header and records into the record table, and the
+// trait summary over them.
 
 #include "analysis/run_state.h"
+#include "recordio/session.h"
 
 namespace analysis {
 
@@ -10,6 +13,6 @@ inline constexpr int kPedigreeUnit = 1;
 // Reads the header and every record of the pedigree file open on unit 1 into
 // the record table, forms the trait summary and closes the unit. More than ND
 // records stop the run once the whole file has been read.
-void read_pedigree(RunState& state);
+void read_pedigree(recordio::Session& session, RunState& state);
 
 }  // namespace analysis

@@ -5,6 +5,7 @@
 
 #include "analysis/run_state.h"
 #include "analysis/structure_checks.h"
+#include "recordio/session.h"
 
 namespace analysis {
 
@@ -13,14 +14,14 @@ inline constexpr const char* kReportFile = "outlier.out";
 
 // Replaces outlier.out with the two-line notice and closes it, so that a run
 // that dies while reading its input leaves the notice behind.
-void write_failure_notice();
+void write_failure_notice(recordio::Session& session);
 
 // Replaces outlier.out again and writes the input-file and missing-value
 // lines and an empty line. The unit stays open.
-void write_report_header(const RunState& state);
+void write_report_header(recordio::Session& session, const RunState& state);
 
-void write_structure_error(const StructureError& error);
+void write_structure_error(recordio::Session& session, const StructureError& error);
 
-void write_report_body(const RunState& state);
+void write_report_body(recordio::Session& session, const RunState& state);
 
 }  // namespace analysis

@@ -1,8 +1,13 @@
 #pragma once
+// The run: the stages of a screen in their fixed order, on the record layer
+// of one session.
+
+#include "recordio/session.h"
 
 namespace analysis {
 
-// The whole run, from the tables to the final stop. It never returns.
-[[noreturn]] void run();
+// The whole run, from the tables to the final stop. It returns once the run
+// has ended (see session.end()); recordio::end_run then finishes it.
+void run(recordio::Session& session);
 
 }  // namespace analysis

@@ -36,9 +36,11 @@ BENCHMARK(BM_ShortestDigits);
 void BM_ExponentField(benchmark::State& state) {
   const std::vector<float> values = report_values();
   std::string out;
+  recordio::ExponentFieldCache cache;  // as the report's statements keep it
   for (auto _ : state) {
     out.clear();
-    for (float v : values) recordio::append_exponent_field(out, v, 12, 4);
+    for (float v : values)
+      recordio::append_exponent_field(out, v, 12, 4, recordio::kAbsent, &cache);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
@@ -49,6 +51,7 @@ void BM_PairRow(benchmark::State& state) {
   const std::vector<float> values = report_values();
   std::string out;
   std::string error;
+  recordio::FormatCache formats;  // as a run keeps it between statements
   std::size_t k = 0;
   for (auto _ : state) {
     out.clear();
@@ -58,7 +61,7 @@ void BM_PairRow(benchmark::State& state) {
     const recordio::OutputItem items[] = {
         std::int32_t{1234}, std::int32_t{1}, std::int32_t{2},
         std::int32_t{7},    std::int32_t{9}, tr_1, tr_2, d2};
-    recordio::write_edited_records(out, "(5i8,2e12.4,e11.4)", items, error);
+    recordio::write_edited_records(out, "(5i8,2e12.4,e11.4)", items, error, formats);
     benchmark::DoNotOptimize(out.data());
     ++k;
   }

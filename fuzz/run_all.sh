@@ -4,7 +4,7 @@
 # only changes by hand; a finding is saved there too and fails the run.
 # Usage: fuzz/run_all.sh BUILD_DIR SECONDS [HARNESS...]
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)  # findings are saved by absolute name
 seconds=$2
 shift 2
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -15,17 +15,6 @@ constexpr std::size_t kRecordLimit = 1000000000;  // the unit's record length
 constexpr std::string_view kExhausted = "Exhausted data descriptors in format";
 constexpr std::string_view kEndOfRecord = "End of record";
 
-// Run-time state of one node. A group's `current` is the child being worked
-// on, kRest before its pass has begun, or kPassEnd once its children are
-// done; `uses` counts the node's hand-outs (a group's: its finished passes).
-constexpr std::int32_t kRest = -1;
-constexpr std::int32_t kPassEnd = -2;
-
-struct WalkState {
-  std::int32_t uses = 0;
-  std::int32_t current = kRest;
-};
-
 const FormatNode kColonMarker{FormatKind::colon};
 
 bool is_data_descriptor(FormatKind kind) {
@@ -65,16 +54,17 @@ std::string error_report(std::string_view message, std::string_view format,
   return report;
 }
 
-// One output statement: Begin, one Transfer per item, End. The record under
-// construction is the tail of `out` from record_start_; its length is what
-// has been written, and the position may lie beyond it after an X.
-class Statement {
+// One output statement under a format: Begin, one Transfer per item, End.
+// The record under construction is the tail of `out` from record_start_; its
+// length is what has been written, and the position may lie beyond it after
+// an X.
+class EditedWrite {
  public:
-  Statement(std::string& out, std::string_view format,
-            const ParsedFormat& parsed, std::vector<WalkState>& state,
-            std::string& error)
-      : out_(out), format_(format), parsed_(parsed), nodes_(parsed.nodes),
-        state_(state), error_(error), record_start_(out.size()) {}
+  EditedWrite(std::string& out, std::string_view format, FormatCache& cache,
+              std::string& error)
+      : out_(out), format_(format), parsed_(cache.parsed), nodes_(cache.parsed.nodes),
+        state_(cache.state), fields_(cache.exponent_fields), error_(error),
+        record_start_(out.size()) {}
 
   bool run(std::span<const OutputItem> items) {
     bool ok = run_engine(nullptr);
@@ -300,7 +290,7 @@ class Statement {
         break;
       default:
         append_exponent_field(out_, item.real, node.width, node.digits,
-                              node.exponent_digits);
+                              node.exponent_digits, &fields_);
         break;
     }
     finish_write();
@@ -323,6 +313,7 @@ class Statement {
   const ParsedFormat& parsed_;
   const std::vector<FormatNode>& nodes_;
   std::vector<WalkState>& state_;
+  ExponentFieldCache& fields_;
   std::string& error_;
   std::size_t record_start_;
   std::size_t position_ = 0;
@@ -332,21 +323,6 @@ class Statement {
   bool restart_pending_ = false;
   bool dollar_seen_ = false;
   int item_number_ = 0;
-};
-
-// The program writes thousands of lines under one format in a row, so the
-// last format parsed is kept: such a run parses once and, its storage
-// reused, needs no heap per statement. Every statement starts with its own
-// walk state at rest.
-struct FormatCache {
-  std::string text;
-  ParsedFormat parsed;
-  bool valid = false;
-  std::vector<WalkState> state;
-  // One pass of the format as a plain sequence, when it is one (see below).
-  bool has_plan = false;
-  std::vector<std::int32_t> plan;
-  std::size_t plan_items = 0;  // data descriptors in the plan
 };
 
 // A pass of a format without slash or dollar is a fixed sequence of texts,
@@ -401,9 +377,8 @@ void make_plan(FormatCache& cache) {
 }  // namespace
 
 bool write_edited_records(std::string& out, std::string_view format,
-                          std::span<const OutputItem> items,
-                          std::string& error) {
-  static FormatCache cache;
+                          std::span<const OutputItem> items, std::string& error,
+                          FormatCache& cache) {
   if (!cache.valid || cache.text != format) {
     cache.valid = false;
     FormatError parse_error;
@@ -415,11 +390,18 @@ bool write_edited_records(std::string& out, std::string_view format,
     cache.valid = true;
     make_plan(cache);
   }
-  Statement statement(out, format, cache.parsed, cache.state, error);
-  if (cache.has_plan && items.size() == cache.plan_items)
+  EditedWrite statement(out, format, cache, error);
+  if (cache.road == FormatCache::Road::plan_first && cache.has_plan &&
+      items.size() == cache.plan_items)
     return statement.run_plan(items, cache.plan);  // no walk, no walk state
   cache.state.assign(cache.parsed.nodes.size(), WalkState{});
   return statement.run(items);
+}
+
+bool write_edited_records(std::string& out, std::string_view format,
+                          std::span<const OutputItem> items, std::string& error) {
+  FormatCache fresh;
+  return write_edited_records(out, format, items, error, fresh);
 }
 
 }  // namespace recordio

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "recordio/format_cache.h"
 #include "recordio/output_item.h"
 
 namespace recordio {
@@ -30,9 +31,14 @@ namespace recordio {
 // the descriptor or literal; for exhausted data descriptors, the root's
 // right parenthesis.
 //
-// The last parsed format is kept between calls: not for concurrent use.
+// The format is parsed once for a run of statements under it: `cache` keeps
+// it (and its recent fields) from one statement to the next.
 bool write_edited_records(std::string& out, std::string_view format,
-                          std::span<const OutputItem> items,
-                          std::string& error);
+                          std::span<const OutputItem> items, std::string& error,
+                          FormatCache& cache);
+
+// The same with nothing kept: the format is parsed for this statement alone.
+bool write_edited_records(std::string& out, std::string_view format,
+                          std::span<const OutputItem> items, std::string& error);
 
 }  // namespace recordio

@@ -2,12 +2,12 @@
 
 #include <limits>
 
+#include "recordio/decimal_digit.h"
+
 namespace recordio {
 namespace {
 
 constexpr int kEnd = -1;
-
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
@@ -60,9 +60,9 @@ class Parser {
 
   // A run of digits, blanks between them ignored.
   Number read_number(std::int32_t& value) {
-    if (!is_digit(peek())) return Number::absent;
+    if (!is_decimal_digit(peek())) return Number::absent;
     std::int64_t v = 0;
-    while (is_digit(peek())) {
+    while (is_decimal_digit(peek())) {
       take();
       v = v * 10 + (s_[last_] - '0');
       if (v > std::numeric_limits<std::int32_t>::max()) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "recordio/decimal_to_float.h"
+#include "recordio/plain_number.h"
 
 namespace recordio {
 
@@ -44,7 +45,6 @@ constexpr std::uint32_t kExponentBits = 0x7F800000;
 constexpr std::uint32_t kFractionBits = 0x007FFFFF;
 constexpr std::uint32_t kSignBit = 0x80000000;
 
-bool is_digit(int c) { return static_cast<unsigned>(c - '0') < 10; }
 
 bool is_white(int c) {
   return c == ' ' || c == '\t' || c == '\r' || c == kLineEnd;
@@ -58,7 +58,7 @@ bool ends_value(int c) {
 int lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
 int hex_digit_value(int c) {
-  if (is_digit(c)) return c - '0';
+  if (is_decimal_digit(c)) return c - '0';
   c = lower(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
@@ -77,7 +77,8 @@ std::string fill_item(std::string_view format, int item) {
 
 }  // namespace
 
-ListRead::ListRead(InputSource& source) : source_(source) {}
+ListRead::ListRead(InputSource& source, Road road)
+    : source_(source), road_(road) {}
 
 int ListRead::status_code() const {
   switch (status_) {
@@ -107,15 +108,15 @@ void ListRead::fail(const char* format) {
 // Where the value would start, or null when the item needs the general path.
 [[gnu::always_inline]] inline const unsigned char*
 ListRead::plain_value_start() {
-  if (status_ != ReadStatus::ok || slash_seen_) return nullptr;
+  if (road_ == Road::general_only || status_ != ReadStatus::ok || slash_seen_)
+    return nullptr;
   if (first_item_) {
     if (put_back_ != kNothing) return nullptr;
   } else if (repeat_ > 0 || put_back_ != ' ') {
     return nullptr;
   }
   const unsigned char* p = source_.peek_begin();
-  const unsigned char* end = source_.peek_end();
-  while (p != end && *p == ' ') ++p;
+  while (*p == ' ') ++p;  // the NUL after the chunk stops it
   return p;
 }
 
@@ -131,57 +132,34 @@ ListRead::plain_value_start() {
   repeat_ = 1;
 }
 
+// The plain number at the value's start, when it reaches a blank or the
+// line end within the chunk; anything else does not apply.
+[[gnu::always_inline]] inline PlainNumber ListRead::plain_value() {
+  PlainNumber number;
+  const unsigned char* p = plain_value_start();
+  if (p == nullptr) return number;
+  number = scan_plain_number(p);
+  // A value is ended by a blank or the line end (never by the chunk's end).
+  if (*number.end != ' ' && *number.end != '\n') number.digits = 0;
+  return number;
+}
+
 [[gnu::always_inline]] inline bool ListRead::try_plain_integer(
     std::int32_t& dest) {
-  const unsigned char* p = plain_value_start();
-  if (p == nullptr) return false;
-  const unsigned char* end = source_.peek_end();
-  bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  const unsigned char* digits = p;
-  std::uint64_t magnitude = 0;
-  // Ten digits at most: anything longer may be too large.
-  while (p != end && is_digit(*p) && p - digits < 10) {
-    magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
-    ++p;
-  }
-  if (p == digits || p == end || (*p != ' ' && *p != '\n') ||
-      magnitude > kIntegerMax)
-    return false;
-  took_plain_value(p);
-  auto value = static_cast<std::int32_t>(magnitude);
-  keep(negative ? -value : value, dest);
+  const PlainNumber number = plain_value();
+  std::int32_t value;
+  if (!number.integer(value)) return false;
+  took_plain_value(number.end);
+  keep(value, dest);
   return true;
 }
 
 [[gnu::always_inline]] inline bool ListRead::try_plain_real(float& dest) {
-  const unsigned char* p = plain_value_start();
-  if (p == nullptr) return false;
-  const unsigned char* end = source_.peek_end();
-  bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  // At most 19 digits, so that the mantissa fits in 64 bits.
-  constexpr int kMaxDigits = 19;
-  std::uint64_t mantissa = 0;
-  int digit_count = 0;
-  int fraction_digits = 0;
-  bool point = false;
-  for (; p != end && digit_count <= kMaxDigits; ++p) {
-    if (is_digit(*p)) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-      ++digit_count;
-      fraction_digits += point;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (digit_count == 0 || digit_count > kMaxDigits || p == end ||
-      (*p != ' ' && *p != '\n'))
-    return false;
-  took_plain_value(p);
-  keep(decimal_to_float(negative, mantissa, -fraction_digits), dest);
+  const PlainNumber number = plain_value();
+  float value;
+  if (!number.real(value)) return false;
+  took_plain_value(number.end);
+  keep(value, dest);
   return true;
 }
 
@@ -278,7 +256,7 @@ int ListRead::scan_digits(std::uint64_t& magnitude, std::uint64_t limit,
     const unsigned char* end = source_.peek_end();
     const unsigned char* p = begin;
     std::uint64_t m = magnitude;
-    while (p != end && is_digit(*p)) {
+    while (p != end && is_decimal_digit(*p)) {
       m = std::min(m * 10 + static_cast<unsigned>(*p - '0'), limit);
       ++p;
     }
@@ -287,7 +265,7 @@ int ListRead::scan_digits(std::uint64_t& magnitude, std::uint64_t limit,
     source_.advance(static_cast<std::size_t>(p - begin));
     // The chunk ended, or a non-digit follows: the source decides which.
     int c = source_.next();
-    if (!is_digit(c)) return c;
+    if (!is_decimal_digit(c)) return c;
     magnitude =
         std::min(magnitude * 10 + static_cast<unsigned>(c - '0'), limit);
     if (text != nullptr) text->push_back(static_cast<char>(c));
@@ -386,7 +364,7 @@ void ListRead::read_integer(std::int32_t& dest) {
     bool negative = c == '-';
     bool has_sign = negative || c == '+';
     if (has_sign) c = get();
-    if (!is_digit(c)) return fail_at(c, kBadInteger);
+    if (!is_decimal_digit(c)) return fail_at(c, kBadInteger);
     std::uint64_t magnitude = static_cast<unsigned>(c - '0');
     c = scan_digits(magnitude, kCountLimit, nullptr);
     if (c == '*' && count_allowed && !has_sign) {
@@ -430,7 +408,7 @@ void ListRead::read_real(float& dest) {
     if (!read_not_a_number(negative, value)) return;
     return keep(value, dest);
   }
-  if (!has_sign && !is_digit(c) && c != '.') return fail_at(c, kBadReal);
+  if (!has_sign && !is_decimal_digit(c) && c != '.') return fail_at(c, kBadReal);
 
   std::uint64_t count = 0;
   Number got = read_number(negative, c, !has_sign, value, count);
@@ -454,7 +432,7 @@ void ListRead::read_real(float& dest) {
 ListRead::Number ListRead::read_number(bool negative, int c, bool count_allowed,
                                        float& value, std::uint64_t& count) {
   text_.clear();
-  if (is_digit(c)) {
+  if (is_decimal_digit(c)) {
     count = static_cast<unsigned>(c - '0');
     text_.push_back(static_cast<char>(c));
     c = scan_digits(count, kCountLimit, &text_);
@@ -472,7 +450,7 @@ ListRead::Number ListRead::read_number(bool negative, int c, bool count_allowed,
     if (letter) c = get();
     bool exponent_negative = c == '-';
     if (exponent_negative || c == '+') c = get();
-    if (!is_digit(c)) {
+    if (!is_decimal_digit(c)) {
       fail_at(c, kBadReal);
       return Number::failed;
     }
@@ -560,7 +538,7 @@ void ListRead::read_character(char* dest, std::size_t length) {
   }
   text_.clear();
   text_limit_ = std::max(length, kKeptCharacters);
-  if (is_digit(c)) {
+  if (is_decimal_digit(c)) {
     std::uint64_t count = static_cast<unsigned>(c - '0');
     text_.push_back(static_cast<char>(c));
     c = scan_digits(count, kCountLimit, &text_);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "recordio/input_source.h"
+#include "recordio/plain_number.h"
 
 namespace recordio {
 
@@ -23,7 +24,10 @@ inline constexpr int kStatusError = 208;
 
 class ListRead {
  public:
-  explicit ListRead(InputSource& source);
+  // Plain numbers are read straight from the buffer unless the general road
+  // alone is asked for (to check the two against each other).
+  enum class Road { plain_first, general_only };
+  explicit ListRead(InputSource& source, Road road = Road::plain_first);
 
   void character(char* dest, std::size_t length);
   void integer(std::int32_t& dest);
@@ -56,6 +60,7 @@ class ListRead {
   void put_back(int c) { put_back_ = c; }
 
   const unsigned char* plain_value_start();
+  PlainNumber plain_value();
   void took_plain_value(const unsigned char* terminator);
   bool try_plain_integer(std::int32_t& dest);
   bool try_plain_real(float& dest);
@@ -96,6 +101,7 @@ class ListRead {
   }
 
   InputSource& source_;
+  Road road_;
   ReadStatus status_ = ReadStatus::ok;
   std::string message_;
 

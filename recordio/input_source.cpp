@@ -4,7 +4,6 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "recordio/unit.h"
 
 namespace recordio {
 
@@ -13,17 +12,22 @@ constexpr std::size_t kChunk = 1 << 16;
 }
 
 InputSource::InputSource(int fd)
-    : fd_(fd), buffer_(new unsigned char[kChunk]), capacity_(kChunk) {}
+    : fd_(fd), buffer_(new unsigned char[kChunk + 1]), capacity_(kChunk) {
+  buffer_[0] = 0;
+}
 
 InputSource InputSource::from_bytes(std::string bytes) {
   InputSource source;
-  source.capacity_ = bytes.size() + 1;
-  source.buffer_.reset(new unsigned char[source.capacity_]);
+  source.capacity_ = bytes.size();
+  source.buffer_.reset(new unsigned char[source.capacity_ + 1]);
   std::memcpy(source.buffer_.get(), bytes.data(), bytes.size());
+  source.buffer_[bytes.size()] = 0;
   source.end_ = bytes.size();
   source.stream_done_ = true;
   return source;
 }
+
+InputSource InputSource::empty() { return from_bytes(""); }
 
 bool InputSource::refill() {
   if (stream_done_) return false;
@@ -32,10 +36,12 @@ bool InputSource::refill() {
   if (keep > 0) std::memmove(buffer_.get(), buffer_.get() + pos_, keep);
   pos_ = 0;
   end_ = keep;
+  buffer_[end_] = 0;
   for (;;) {
     ssize_t got = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
+      buffer_[end_] = 0;
       return true;
     }
     if (got == 0) {
@@ -44,7 +50,8 @@ bool InputSource::refill() {
     }
     if (errno == EINTR) continue;
     stream_done_ = true;
-    runtime_error(std::strerror(errno));
+    read_error_ = errno;
+    return false;
   }
 }
 

@@ -19,11 +19,13 @@ inline constexpr int kEndOfFile = 257;
 
 class InputSource {
  public:
-  // Reads the descriptor in chunks; a read error ends the run with the
-  // system's text (the caller's statement is named in the report).
+  // Reads the descriptor in chunks. A refused read ends the stream as its
+  // end of file would, and is kept for the statement to report.
   explicit InputSource(int fd);
   // A stream held in memory, for tests and fuzzing.
   static InputSource from_bytes(std::string bytes);
+  // A stream without bytes.
+  static InputSource empty();
 
   // The next byte (0..255) or mark. Once the end-of-file mark has been
   // returned, it is all that ever comes again.
@@ -39,12 +41,16 @@ class InputSource {
   }
 
   // The unread bytes of the current chunk, for scanning a run of ordinary
-  // bytes without a call per byte. Consume with advance().
+  // bytes without a call per byte. Consume with advance(). A NUL byte
+  // follows the last of them, so a scan for digits, blanks, signs or points
+  // stops at the chunk's end without checking for it.
   const unsigned char* peek_begin() const { return buffer_.get() + pos_; }
   const unsigned char* peek_end() const { return buffer_.get() + end_; }
   void advance(std::size_t n) { pos_ += n; }
 
   bool met_end_of_file() const { return ended_; }
+  // The error number of a refused read, or 0.
+  int read_error() const { return read_error_; }
 
  private:
   InputSource() = default;
@@ -58,6 +64,7 @@ class InputSource {
   std::size_t end_ = 0;
   bool stream_done_ = false;  // no more bytes to read from the descriptor
   bool ended_ = false;        // the end-of-file mark has been returned
+  int read_error_ = 0;
 };
 
 }  // namespace recordio

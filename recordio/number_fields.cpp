@@ -276,38 +276,28 @@ void append_fixed_field(std::string& out, float value, int w, int d) {
 
 namespace {
 
-// Ew.d without an exponent width, as the report uses it, set in place from
-// the right like an integer field: the same text as the general road below
-// takes. False (nothing written) when the general road is needed: d outside
-// 1..9, a field too narrow for the number, the far ends of the range.
-// The columns of a report repeat their values (traits are measured to a
-// fixed resolution), so recent fields are kept by value: a cache, which a
-// miss only costs the conversion.
-struct FieldMemo {
-  std::uint32_t bits = 0;
-  int w = -1;
-  int d = -1;
-  char text[16];
-};
-constexpr int kMemoWidth = 16;
-
-FieldMemo& memo_slot(std::uint32_t bits) {
-  // One cache per thread: fields rendered on two threads (the exhaustive
-  // checks) must not read each other's half-written entries.
-  thread_local FieldMemo memo[512];
-  return memo[(bits * 0x9E3779B1u) >> 23];
+// Ew.d without an exponent width, set in place from the right like an
+// integer field: the same text as the general road below takes. False
+// (nothing written) when the general road is needed: d outside 1..9, a field
+// too narrow for the number, the far ends of the range. A cache miss only
+// costs the conversion.
+ExponentFieldCache::Slot& cache_slot(ExponentFieldCache& cache, std::uint32_t bits) {
+  return cache.slots[(bits * 0x9E3779B1u) >> 23];
 }
 
-bool append_exponent_field_short(std::string& out, float value, int w, int d) {
+bool append_exponent_field_short(std::string& out, float value, int w, int d,
+                                 ExponentFieldCache* cache) {
   const bool negative = std::signbit(value);
   const float magnitude = std::fabs(value);
   if (d < 1 || d > 9) return false;
   const int length = (negative ? 1 : 0) + 2 + d + 4;  // [-]0.DDDDE+XX
   if (std::int64_t{length} > std::int64_t{w} + 1) return false;
   const auto bits = std::bit_cast<std::uint32_t>(value);
-  FieldMemo* memo = w <= kMemoWidth ? &memo_slot(bits) : nullptr;
-  if (memo != nullptr && memo->bits == bits && memo->w == w && memo->d == d) {
-    append_prefix(out, memo->text, std::size_t(w));
+  ExponentFieldCache::Slot* slot =
+      cache != nullptr && w <= ExponentFieldCache::kWidest ? &cache_slot(*cache, bits)
+                                                           : nullptr;
+  if (slot != nullptr && slot->bits == bits && slot->w == w && slot->d == d) {
+    append_prefix(out, slot->text, std::size_t(w));
     return true;
   }
   std::uint64_t q = 0;
@@ -326,22 +316,23 @@ bool append_exponent_field_short(std::string& out, float value, int w, int d) {
   *--p = '.';
   if (length <= w) *--p = '0';  // the 0 before the point goes when w is one short
   if (negative) *--p = '-';
-  if (memo != nullptr) {
-    std::memcpy(memo->text, out.data() + out.size() - std::size_t(w), std::size_t(w));
-    memo->bits = bits;
-    memo->w = w;
-    memo->d = d;
+  if (slot != nullptr) {
+    std::memcpy(slot->text, out.data() + out.size() - std::size_t(w), std::size_t(w));
+    slot->bits = bits;
+    slot->w = w;
+    slot->d = d;
   }
   return true;
 }
 
 }  // namespace
 
-void append_exponent_field(std::string& out, float value, int w, int d, int e) {
+void append_exponent_field(std::string& out, float value, int w, int d, int e,
+                           ExponentFieldCache* cache) {
   if (w <= 0) return;
   if (d < 0) d = 0;
   if (!std::isfinite(value)) return place_special(out, value, w);
-  if (e == kAbsent && append_exponent_field_short(out, value, w, d)) return;
+  if (e == kAbsent && append_exponent_field_short(out, value, w, d, cache)) return;
   const bool negative = std::signbit(value);
   const float magnitude = std::fabs(value);
   const int sign = negative ? 1 : 0;

@@ -14,10 +14,10 @@ namespace recordio {
 
 // Passes over whole lines of the current chunk, from the start of a line,
 // each holding `integers` integers and then one real in the plainest form:
-// blanks before and between the values; each integer an optional sign and one
-// to nine digits (so never too large); the real an optional sign and digits
-// with at most one point; after the real a line feed, or a blank and anything
-// up to the line feed. A free-format read of those items takes such a line
+// blanks before and between the values; each integer a plain number
+// (recordio/plain_number.h) without a point, of at most ten digits, within
+// the 4-byte range; the real a plain number; after the real a line feed, or a
+// blank and anything up to the line feed. A free-format read of those items takes such a line
 // whole and without error. Stops before the first other line (and at the end
 // of the chunk) and returns how many lines it passed over.
 std::size_t skip_plain_records(InputSource& source, int integers);

@@ -29,10 +29,11 @@ std::uint32_t bits(float f) {
 
 // A plain line must be one that a read of five integers and a real takes
 // whole, without error, leaving the source at the next line; a line read
-// directly must give the values that read gives, to the bit.
+// directly must give the values that read gives, to the bit. The reference
+// is the general road of the reader, not its own fast road for plain values.
 void expect_read_alike(const std::string& line, bool direct) {
   InputSource source = InputSource::from_bytes(line + "NEXT");
-  ListRead read(source);
+  ListRead read(source, ListRead::Road::general_only);
   Record expected;
   for (std::int32_t& v : expected.values) read.integer(v);
   read.real(expected.real);
@@ -67,7 +68,11 @@ TEST(PlainRecords, TakesPlainLinesOnlyAndReadsThemAlike) {
       {"1 2 3 4 5 78.0588637919233\n", true, true},
       {"1 2 3 4 5 16777217\n", true, true},  // a tie, to even
       {"1 2 3 4 5 0.1000000000000000000000000001\n", true, false},  // past 19 digits
-      {"1234567890 2 3 4 5 6\n", false, false},  // ten digits may be too large
+      {"1234567890 2 3 4 5 6\n", true, true},
+      {"2147483647 2 3 4 5 6\n", true, true},
+      {"2147483648 2 3 4 5 6\n", false, false},  // too large
+      {"-2147483648 2 3 4 5 6\n", false, false},
+      {"00000000001 2 3 4 5 6\n", false, false},  // eleven digits: left to the reader
       {"1 2 3 4 5 1.5e2\n", false, false},
       {"1 2 3 4 5 6.5\r\n", false, false},
       {"1 2 3 4 5 6.5,7\n", false, false},
