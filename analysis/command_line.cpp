@@ -25,9 +25,14 @@ constexpr std::string_view kLargeProgram = "pedscreen-large";
 std::string usage() {
   const std::string name(kProgram);
   std::string text =
-      "Usage: " + name + "\n"
-      "       " + name + " --help | -h\n"
-      "       " + name + " --version | -V\n"
+      "Usage: " + name +
+      "\n"
+      "       " +
+      name +
+      " --help | -h\n"
+      "       " +
+      name +
+      " --version | -V\n"
       "\n"
       "Screens a pedigree file with one quantitative trait for pedigree structure\n"
       "errors and for within-family outliers among full sibs.\n"
@@ -45,14 +50,16 @@ std::string usage() {
       "\n"
       "Batch use: the two answers and an empty line for that Return on standard\n"
       "input:\n"
-      "  printf 'family.ped\\n-9\\n\\n' | " + name + "\n"
+      "  printf 'family.ped\\n-9\\n\\n' | " +
+      name +
+      "\n"
       "\n"
       "Results: outlier.out in the working folder, replaced at every run: the\n"
       "outliers, the trait statistics, the parameters of the squared sib\n"
       "difference and every sib pair; or the pedigree structure errors.\n"
       "\n"
-      "This build holds " + std::to_string(ND) + " records and " + std::to_string(NPAR) +
-      " sib pairs.\n";
+      "This build holds " +
+      std::to_string(ND) + " records and " + std::to_string(NPAR) + " sib pairs.\n";
   if (kProgram != kLargeProgram)
     text +=
         "For larger studies use pedscreen-large, the same program built for\n"

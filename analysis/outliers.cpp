@@ -64,16 +64,15 @@ bool second_lies_farther(const SibPair& p, float Mean) {
 }
 
 // Keeps the first naming of each (fam, id), in naming order, up to capacity.
-std::int32_t list_once(const std::vector<OutlierEntry>& named,
-                       OutlierEntry* outliers, std::int32_t capacity) {
+std::int32_t list_once(const std::vector<OutlierEntry>& named, OutlierEntry* outliers,
+                       std::int32_t capacity) {
   std::vector<std::int32_t> order(named.size());
   for (std::size_t k = 0; k < named.size(); ++k) order[k] = static_cast<std::int32_t>(k);
   const auto person = [&](std::int32_t k) {
     return std::pair(named[k].fam, named[k].id);
   };
-  std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-    return person(a) < person(b);
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::int32_t a, std::int32_t b) { return person(a) < person(b); });
   std::vector<bool> first(named.size(), false);
   for (std::size_t k = 0; k < order.size(); ++k)
     first[order[k]] = k == 0 || person(order[k]) != person(order[k - 1]);
@@ -86,8 +85,8 @@ std::int32_t list_once(const std::vector<OutlierEntry>& named,
 }  // namespace
 
 std::int32_t name_outliers(const SibPair* pairs, std::int32_t pair_count,
-                           long double threshold, float Mean,
-                           OutlierEntry* outliers, std::int32_t capacity) {
+                           long double threshold, float Mean, OutlierEntry* outliers,
+                           std::int32_t capacity) {
   const std::vector<std::int32_t> counts = sibship_pair_counts(pairs, pair_count);
   std::vector<OutlierEntry> named;
   for (std::int32_t k = 0; k < pair_count; ++k) {

@@ -15,7 +15,7 @@ namespace analysis {
 // first naming. The list cannot outgrow the distinct individuals of the
 // record table; should `capacity` be smaller, later names are dropped.
 std::int32_t name_outliers(const SibPair* pairs, std::int32_t pair_count,
-                           long double threshold, float Mean,
-                           OutlierEntry* outliers, std::int32_t capacity);
+                           long double threshold, float Mean, OutlierEntry* outliers,
+                           std::int32_t capacity);
 
 }  // namespace analysis

@@ -56,7 +56,8 @@ bool read_record(recordio::Session& session, recordio::Unit& file, PedigreeRecor
 std::int32_t count_beyond(std::int32_t count, recordio::Session& session,
                           recordio::Unit& file) {
   const std::size_t passed = recordio::skip_plain_records(session.input_of(file), 5);
-  const auto room = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - count);
+  const auto room =
+      static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - count);
   return count + static_cast<std::int32_t>(passed < room ? passed : room);
 }
 

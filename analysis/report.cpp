@@ -24,9 +24,7 @@ bool write_edited(Session& session, std::string_view format,
   return recordio::write_edited(session, kReportUnit, format, items, where);
 }
 
-std::string_view sex_name(std::int32_t sex) {
-  return sex == 1 ? "male  " : "female";
-}
+std::string_view sex_name(std::int32_t sex) { return sex == 1 ? "male  " : "female"; }
 
 std::string_view role_name(ParentRole role) {
   return role == ParentRole::father ? "father" : "mother";
@@ -54,16 +52,18 @@ void write_statistics(Session& session, const RunState& state) {
   write_edited(session, layout::kStatisticsHeadingFormat,
                {heading[0], heading[1], heading[2], heading[3], heading[4], heading[5]});
   write_edited(session, layout::kStatisticsFormat,
-               {std::string_view(state.trait_name, kTraitNameLength), s.N, s.Min,
-                s.Max, s.Mean, s.Var, s.SibCorr});
+               {std::string_view(state.trait_name, kTraitNameLength), s.N, s.Min, s.Max,
+                s.Mean, s.Var, s.SibCorr});
 }
 
 void write_d2_parameters(Session& session, const RunState& state) {
   write_free(session, {});
   write_free(session, {layout::kParametersTitle});
-  write_edited(session, layout::kExpectedFormat, {layout::kExpectedLabel, state.d2.expected});
+  write_edited(session, layout::kExpectedFormat,
+               {layout::kExpectedLabel, state.d2.expected});
   write_edited(session, layout::kSdFormat, {layout::kSdLabel, state.d2.sd});
-  write_edited(session, layout::kThresholdFormat, {layout::kThresholdLabel, state.d2.threshold});
+  write_edited(session, layout::kThresholdFormat,
+               {layout::kThresholdLabel, state.d2.threshold});
 }
 
 void write_pair_table(Session& session, const RunState& state) {
@@ -90,7 +90,8 @@ void write_failure_notice(Session& session) {
 
 void write_report_header(Session& session, const RunState& state) {
   session.open_unit(kReportUnit, kReportFile, recordio::OpenStatus::replace);
-  write_free(session, {layout::kInputFileLabel, std::string_view(state.file_name, kFileNameLength)});
+  write_free(session, {layout::kInputFileLabel,
+                       std::string_view(state.file_name, kFileNameLength)});
   // An ordered comparison: a NaN code is shown as a value.
   if (state.missing_code == MISSING_NONE)
     write_free(session, {layout::kNoMissingValue});
@@ -112,8 +113,8 @@ void write_structure_error(Session& session, const StructureError& error) {
       break;
     case StructureError::Kind::duplicate:
       write_edited(session, layout::kDuplicateFormat,
-                   {layout::kDuplicateText, error.person, layout::kDuplicateMiddle, error.line,
-                    layout::kDuplicateTail, error.other_line});
+                   {layout::kDuplicateText, error.person, layout::kDuplicateMiddle,
+                    error.line, layout::kDuplicateTail, error.other_line});
       break;
   }
 }

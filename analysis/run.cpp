@@ -42,7 +42,8 @@ bool prompt(Session& session, std::string_view format,
 template <class T>
 Table<T> obtain(std::int32_t rows) {
   static_assert(std::is_trivially_copyable_v<T> && std::is_aggregate_v<T>);
-  return Table<T>(static_cast<T*>(std::calloc(static_cast<std::size_t>(rows), sizeof(T))));
+  return Table<T>(
+      static_cast<T*>(std::calloc(static_cast<std::size_t>(rows), sizeof(T))));
 }
 
 void obtain_tables(Session& session, RunState& state) {
@@ -87,7 +88,9 @@ void ask_missing_code(Session& session, RunState& state) {
   state.missing_code = read.end_with_status() == 0 ? code : MISSING_NONE;
 }
 
-void start_report(Session& session, RunState& state) { write_report_header(session, state); }
+void start_report(Session& session, RunState& state) {
+  write_report_header(session, state);
+}
 
 void check_pedigree(Session& session, RunState& state) {
   state.error_count = check_structure(
@@ -134,11 +137,16 @@ void finish(Session& session, RunState&) {
 // a stop) is the last: nothing after it runs.
 using Stage = void (*)(Session&, RunState&);
 constexpr Stage kStages[] = {
-    obtain_tables,      [](Session& session, RunState&) { write_failure_notice(session); },
-    ask_file_name,      open_pedigree_file,
-    ask_missing_code,   read_pedigree,
-    start_report,       check_pedigree,
-    analyse_sib_pairs,  finish_report,
+    obtain_tables,
+    [](Session& session, RunState&) { write_failure_notice(session); },
+    ask_file_name,
+    open_pedigree_file,
+    ask_missing_code,
+    read_pedigree,
+    start_report,
+    check_pedigree,
+    analyse_sib_pairs,
+    finish_report,
     finish,
 };
 

@@ -64,9 +64,9 @@ struct SibPair {
 // The parameters of the squared-difference distribution as reported, and the
 // threshold at extended precision, which is what pairs are compared with.
 struct D2Parameters {
-  float expected = 0.0f;          // E(D2)
-  float sd = 0.0f;                // SD(D2)
-  float threshold = 0.0f;         // OutlierThreshold, E(D2)+4SD(D2)
+  float expected = 0.0f;   // E(D2)
+  float sd = 0.0f;         // SD(D2)
+  float threshold = 0.0f;  // OutlierThreshold, E(D2)+4SD(D2)
   long double threshold_extended = 0.0L;
 };
 
@@ -84,20 +84,20 @@ template <class Row>
 using Table = std::unique_ptr<Row[], FreeTable>;
 
 struct RunState {
-  char file_name[kFileNameLength];    // blank-padded
+  char file_name[kFileNameLength];  // blank-padded
   float missing_code = MISSING_NONE;
   std::int32_t record_count = 0;
   char trait_name[kTraitNameLength];  // blank-padded
   std::int32_t error_count = 0;
 
-  Table<PedigreeRecord> records;        // rows 1..ND at [0..ND-1]
+  Table<PedigreeRecord> records;  // rows 1..ND at [0..ND-1]
   TraitSummary summary;
 
-  Table<SibPair> pairs;                 // NPAR rows
+  Table<SibPair> pairs;  // NPAR rows
   std::int32_t pair_count = 0;
   D2Parameters d2;
 
-  Table<OutlierEntry> outliers;         // NPAR entries
+  Table<OutlierEntry> outliers;  // NPAR entries
   std::int32_t outlier_count = 0;
 };
 

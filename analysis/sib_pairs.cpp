@@ -62,8 +62,8 @@ bool same_sibship(const SibshipIndex::Entry& a, const SibshipIndex::Entry& b) {
   return a.block == b.block && a.parents == b.parents;
 }
 
-void record_pair(const PedigreeRecord& first, const PedigreeRecord& second,
-                 SibPair& row, PairSums& sums) {
+void record_pair(const PedigreeRecord& first, const PedigreeRecord& second, SibPair& row,
+                 PairSums& sums) {
   const float x = first.trait;
   const float y = second.trait;
   const long double wx = x;
@@ -86,8 +86,7 @@ void record_pair(const PedigreeRecord& first, const PedigreeRecord& second,
 }  // namespace
 
 PairFormation form_sib_pairs(const PedigreeRecord* rows, std::int32_t n,
-                             float missing_code, SibPair* pairs,
-                             std::int32_t capacity) {
+                             float missing_code, SibPair* pairs, std::int32_t capacity) {
   PairFormation result;
   if (n <= 1) return result;
   const SibshipIndex index = index_sibships(rows, n, missing_code);
@@ -109,8 +108,8 @@ PairFormation form_sib_pairs(const PedigreeRecord* rows, std::int32_t n,
   return result;
 }
 
-PairDistribution estimate_pair_distribution(std::int32_t pair_count,
-                                            const PairSums& sums, float Var) {
+PairDistribution estimate_pair_distribution(std::int32_t pair_count, const PairSums& sums,
+                                            float Var) {
   const long double c = pair_count;
   // Every pair enters twice, as (tr_1, tr_2) and as (tr_2, tr_1).
   const long double t = c + c;

@@ -28,8 +28,7 @@ struct PairFormation {
 // share a non-zero father and the same mother and both have a trait value,
 // ordered by the first member's row, then the second's.
 PairFormation form_sib_pairs(const PedigreeRecord* rows, std::int32_t n,
-                             float missing_code, SibPair* pairs,
-                             std::int32_t capacity);
+                             float missing_code, SibPair* pairs, std::int32_t capacity);
 
 struct PairDistribution {
   float SibCorr = 0.0f;
@@ -38,7 +37,7 @@ struct PairDistribution {
 
 // The sib correlation from the sums and, with the stored `Var`, E(D2),
 // SD(D2) and the threshold E(D2)+4SD(D2). With no pair all are NaN.
-PairDistribution estimate_pair_distribution(std::int32_t pair_count,
-                                            const PairSums& sums, float Var);
+PairDistribution estimate_pair_distribution(std::int32_t pair_count, const PairSums& sums,
+                                            float Var);
 
 }  // namespace analysis

@@ -129,16 +129,14 @@ std::vector<std::size_t> parent_runs(const ColumnIndex& by_id,
 
 }  // namespace
 
-std::int32_t check_structure(
-    const PedigreeRecord* rows, std::int32_t n,
-    const std::function<void(const StructureError&)>& report) {
+std::int32_t check_structure(const PedigreeRecord* rows, std::int32_t n,
+                             const std::function<void(const StructureError&)>& report) {
   if (n <= 0) return 0;
   const ColumnIndex by_father(rows, n, &PedigreeRecord::fa);
   const ColumnIndex by_mother(rows, n, &PedigreeRecord::mo);
   const ColumnIndex by_id(rows, n, &PedigreeRecord::id);
   std::vector<std::size_t> id_position(static_cast<std::size_t>(n));
-  for (std::size_t p = 0; p < id_position.size(); ++p)
-    id_position[by_id.row(p)] = p;
+  for (std::size_t p = 0; p < id_position.size(); ++p) id_position[by_id.row(p)] = p;
   const std::vector<std::size_t> as_father = parent_runs(by_id, by_father);
   const std::vector<std::size_t> as_mother = parent_runs(by_id, by_mother);
 

@@ -28,8 +28,7 @@ struct StructureError {
 // its role errors by other line, then its duplicates by other line. A
 // person's family is every record with the same fam anywhere in the file,
 // not only in its block.
-std::int32_t check_structure(
-    const PedigreeRecord* rows, std::int32_t n,
-    const std::function<void(const StructureError&)>& report);
+std::int32_t check_structure(const PedigreeRecord* rows, std::int32_t n,
+                             const std::function<void(const StructureError&)>& report);
 
 }  // namespace analysis

@@ -40,8 +40,8 @@ void add_trait_value(FloatSumAccumulator& acc, float x, float missing_code) {
   const long double wide = x;
   acc.sum = static_cast<float>(static_cast<long double>(acc.sum) + wide);
   // x·x is exact at extended precision; only the new sum is stored as float.
-  acc.sum_of_squares = static_cast<float>(
-      wide * wide + static_cast<long double>(acc.sum_of_squares));
+  acc.sum_of_squares =
+      static_cast<float>(wide * wide + static_cast<long double>(acc.sum_of_squares));
   widen_extremes(acc, x);
   ++acc.N;
 }
@@ -64,8 +64,7 @@ TraitSummary finish_trait_summary(const FloatSumAccumulator& acc) {
   // S is stored as a 4-byte real before it enters the variance.
   const float S = static_cast<float>(sum * sum / n);
   summary.Var = static_cast<float>(
-      (static_cast<long double>(acc.sum_of_squares) -
-       static_cast<long double>(S)) /
+      (static_cast<long double>(acc.sum_of_squares) - static_cast<long double>(S)) /
       (n - 1.0L));
   return summary;
 }

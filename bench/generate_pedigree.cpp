@@ -181,11 +181,13 @@ void build_flagged(Random& random, Emit emit) {
     const double family_effect = 4.5 * random.normal();
     emit(Person{fam, 1, 0, 0, 1, to_tenths(176.0 + 5.0 * random.normal())});
     emit(Person{fam, 2, 0, 0, 2, to_tenths(163.0 + 5.0 * random.normal())});
-    const std::int32_t odd_one = random.chance(0.25) ? random.below(static_cast<std::int32_t>(size)) : -1;
+    const std::int32_t odd_one =
+        random.chance(0.25) ? random.below(static_cast<std::int32_t>(size)) : -1;
     for (std::int32_t k = 0; k < size; ++k) {
       const std::int32_t sex = 1 + random.below(2);
       double value = (sex == 1 ? 176.0 : 163.0) + family_effect + 2.0 * random.normal();
-      if (k == odd_one) value += (random.chance(0.5) ? -1.0 : 1.0) * (48.0 + 7.0 * random.uniform());
+      if (k == odd_one)
+        value += (random.chance(0.5) ? -1.0 : 1.0) * (48.0 + 7.0 * random.uniform());
       emit(Person{fam, 3 + k, 1, 2, sex, to_tenths(value)});
     }
   }
@@ -225,15 +227,15 @@ std::string tenths_text(std::int32_t tenths) {
   if (tenths == kMissingTenths) return "-9";
   char text[32];
   const std::int32_t magnitude = std::abs(tenths);
-  std::snprintf(text, sizeof text, "%s%d.%d", tenths < 0 ? "-" : "",
-                magnitude / 10, magnitude % 10);
+  std::snprintf(text, sizeof text, "%s%d.%d", tenths < 0 ? "-" : "", magnitude / 10,
+                magnitude % 10);
   return text;
 }
 
 void write_plain(Output& out, const Person& p) {
   char line[96];
-  std::snprintf(line, sizeof line, "%d %d %d %d %d %s\n", p.fam, p.id, p.fa,
-                p.mo, p.sex, tenths_text(p.tenths).c_str());
+  std::snprintf(line, sizeof line, "%d %d %d %d %d %s\n", p.fam, p.id, p.fa, p.mo, p.sex,
+                tenths_text(p.tenths).c_str());
   out.put(line);
 }
 
@@ -243,9 +245,7 @@ class ExoticWriter {
  public:
   explicit ExoticWriter(Random& random) : random_(random) {}
 
-  void header(Output& out) {
-    out.put("FAMID,ID\tFATHER , MOTHER  SEX\t'HEIGHT'\r\n");
-  }
+  void header(Output& out) { out.put("FAMID,ID\tFATHER , MOTHER  SEX\t'HEIGHT'\r\n"); }
 
   void record(Output& out, const Person& p) {
     if (random_.chance(0.01)) out.put(random_.chance(0.5) ? "\r\n" : " \t \n");
@@ -258,14 +258,16 @@ class ExoticWriter {
     }
     line += separator();
     line += real(p.tenths);
-    if (random_.chance(0.05)) line += random_.chance(0.5) ? "   checked 2024" : " / re-measured";
+    if (random_.chance(0.05))
+      line += random_.chance(0.5) ? "   checked 2024" : " / re-measured";
     line += line_end();
     out.put(line);
   }
 
  private:
   std::string_view separator() {
-    static constexpr std::string_view kSeparators[] = {" ", " ", "  ", "\t", ",", " , ", "\t,\t", " \t"};
+    static constexpr std::string_view kSeparators[] = {" ", " ",   "  ",    "\t",
+                                                       ",", " , ", "\t,\t", " \t"};
     return kSeparators[random_.below(8)];
   }
   std::string_view line_end() { return random_.chance(0.8) ? "\r\n" : "\n"; }
@@ -273,10 +275,14 @@ class ExoticWriter {
   std::string integer(std::int32_t value) {
     std::string text = std::to_string(value);
     switch (random_.below(8)) {
-      case 0: return "00" + text;
-      case 1: return value >= 0 ? "+" + text : text;
-      case 2: return value == 0 ? "-0" : text;
-      default: return text;
+      case 0:
+        return "00" + text;
+      case 1:
+        return value >= 0 ? "+" + text : text;
+      case 2:
+        return value == 0 ? "-0" : text;
+      default:
+        return text;
     }
   }
 
@@ -300,8 +306,7 @@ class ExoticWriter {
     static constexpr std::string_view kLetters[] = {"E", "e", "D", "d", ""};
     const std::string_view letter = kLetters[random_.below(5)];
     text += letter;
-    if (shown_exponent >= 0 && (letter.empty() || random_.chance(0.5)))
-      text += '+';
+    if (shown_exponent >= 0 && (letter.empty() || random_.chance(0.5))) text += '+';
     text += std::to_string(shown_exponent);
     return text;
   }
@@ -319,11 +324,14 @@ void print_stats(const std::vector<Person>& people) {
   for (std::size_t r = 0; r < people.size() && r < kRecordCapacity; ++r) {
     if (people[r].tenths == kMissingTenths) continue;
     const double x = people[r].tenths / 10.0;
-    n += 1; sum += x; squares += x * x;
+    n += 1;
+    sum += x;
+    squares += x * x;
   }
   const double var = (squares - sum * sum / n) / (n - 1);
 
-  std::map<std::tuple<std::size_t, std::int32_t, std::int32_t>, std::vector<double>> sibships;
+  std::map<std::tuple<std::size_t, std::int32_t, std::int32_t>, std::vector<double>>
+      sibships;
   std::size_t block = 0;
   for (std::size_t r = 0; r < people.size() && r < kRecordCapacity; ++r) {
     if (r > 0 && people[r].fam != people[r - 1].fam) block = r;
@@ -338,7 +346,10 @@ void print_stats(const std::vector<Person>& people) {
     for (std::size_t i = 0; i < traits.size(); ++i) {
       for (std::size_t j = i + 1; j < traits.size() && pairs <= kPairCapacity; ++j) {
         const double x = traits[i], y = traits[j];
-        ++pairs; sxy += x * y; sx += x + y; sxx += x * x + y * y;
+        ++pairs;
+        sxy += x * y;
+        sx += x + y;
+        sxx += x * x + y * y;
         d2.push_back((x - y) * (x - y));
       }
     }
@@ -347,20 +358,21 @@ void print_stats(const std::vector<Person>& people) {
   const double r = (4 * c * sxy - sx * sx) / (2 * c * sxx - sx * sx);
   const double e = 2 * (1 - r) * var;
   const double threshold = e + 4 * e * 1.4142135;
-  const auto flagged = std::count_if(d2.begin(), d2.end(),
-                                     [&](double v) { return v > threshold; });
+  const auto flagged =
+      std::count_if(d2.begin(), d2.end(), [&](double v) { return v > threshold; });
   std::fprintf(stderr,
                "records %lld, pairs %lld%s, Var %.4g, SibCorr %.4g, "
                "threshold %.4g, flagged pairs %lld\n",
                static_cast<long long>(records), static_cast<long long>(pairs),
-               pairs > kPairCapacity ? " (past capacity)" : "", var, r,
-               threshold, static_cast<long long>(flagged));
+               pairs > kPairCapacity ? " (past capacity)" : "", var, r, threshold,
+               static_cast<long long>(flagged));
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: generate_pedigree "
-               "study|study=N|one-family|one-sibship|flagged|stream|exotic [SEED] [--stats]\n");
+  std::fprintf(
+      stderr,
+      "usage: generate_pedigree "
+      "study|study=N|one-family|one-sibship|flagged|stream|exotic [SEED] [--stats]\n");
   return 2;
 }
 
@@ -372,8 +384,10 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 20240601;
   bool stats = false;
   for (int k = 2; k < argc; ++k) {
-    if (std::strcmp(argv[k], "--stats") == 0) stats = true;
-    else seed = std::strtoull(argv[k], nullptr, 10);
+    if (std::strcmp(argv[k], "--stats") == 0)
+      stats = true;
+    else
+      seed = std::strtoull(argv[k], nullptr, 10);
   }
 
   // Each kind draws its own stream; the exotic file spells the study's people.
@@ -390,15 +404,20 @@ int main(int argc, char** argv) {
   auto keep = [&](const Person& p) {
     if (stats) kept.push_back(p);
   };
-  auto plain = [&](const Person& p) { write_plain(out, p); keep(p); };
+  auto plain = [&](const Person& p) {
+    write_plain(out, p);
+    keep(p);
+  };
 
   if (kind == "exotic") {
     // The study's people from one stream, the spelling from another.
     Random spelling(seed ^ 0x5DEECE66Dull);
     ExoticWriter writer(spelling);
     writer.header(out);
-    build_study(random, {29000, 34000, false, 0.03},
-                [&](const Person& p) { writer.record(out, p); keep(p); });
+    build_study(random, {29000, 34000, false, 0.03}, [&](const Person& p) {
+      writer.record(out, p);
+      keep(p);
+    });
   } else {
     out.put("FAMID ID FATHER MOTHER SEX HEIGHT\n");
     if (kind == "study")

@@ -39,8 +39,7 @@ int main(int argc, char** argv) {
     std::perror("wait4");
     return 2;
   }
-  const std::chrono::duration<double> elapsed =
-      std::chrono::steady_clock::now() - start;
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 
   std::FILE* result = std::fopen(argv[1], "w");
@@ -48,9 +47,11 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 2;
   }
-  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+  const auto seconds = [](const timeval& t) {
+    return double(t.tv_sec) + double(t.tv_usec) * 1e-6;
+  };
   const double processor = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  std::fprintf(result, "%.6f %.6f %ld %d\n", elapsed.count(), processor,
-               usage.ru_maxrss, code);
+  std::fprintf(result, "%.6f %.6f %ld %d\n", elapsed.count(), processor, usage.ru_maxrss,
+               code);
   return std::fclose(result) == 0 ? 0 : 2;
 }

@@ -67,9 +67,9 @@ struct Decimal {
 };
 
 // Heights, the missing code, and numbers that need the exact comparison.
-const std::vector<Decimal> kHeights = {
-    {false, "1735", -1}, {false, "1812", -1}, {true, "9", 0},
-    {false, "15990", -2}, {false, "1636", -1}, {false, "17700", -2}};
+const std::vector<Decimal> kHeights = {{false, "1735", -1}, {false, "1812", -1},
+                                       {true, "9", 0},      {false, "15990", -2},
+                                       {false, "1636", -1}, {false, "17700", -2}};
 const std::vector<Decimal> kHard = {
     {false, "16777217", 0},
     {false, "340282356779733661637539395458142568448", 0},
@@ -79,12 +79,15 @@ const std::vector<Decimal> kHard = {
 void run_conversions(benchmark::State& state, const std::vector<Decimal>& cases) {
   for (auto _ : state) {
     for (const Decimal& d : cases)
-      benchmark::DoNotOptimize(recordio::decimal_to_float(d.negative, d.digits, d.exponent));
+      benchmark::DoNotOptimize(
+          recordio::decimal_to_float(d.negative, d.digits, d.exponent));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(cases.size()));
 }
 
-void BM_DecimalToFloatHeights(benchmark::State& state) { run_conversions(state, kHeights); }
+void BM_DecimalToFloatHeights(benchmark::State& state) {
+  run_conversions(state, kHeights);
+}
 void BM_DecimalToFloatHard(benchmark::State& state) { run_conversions(state, kHard); }
 BENCHMARK(BM_DecimalToFloatHeights);
 BENCHMARK(BM_DecimalToFloatHard);

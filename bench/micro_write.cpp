@@ -58,9 +58,14 @@ void BM_PairRow(benchmark::State& state) {
     const float tr_1 = values[k % values.size()];
     const float tr_2 = values[(k + 2) % values.size()];
     const float d2 = (tr_1 - tr_2) * (tr_1 - tr_2);
-    const recordio::OutputItem items[] = {
-        std::int32_t{1234}, std::int32_t{1}, std::int32_t{2},
-        std::int32_t{7},    std::int32_t{9}, tr_1, tr_2, d2};
+    const recordio::OutputItem items[] = {std::int32_t{1234},
+                                          std::int32_t{1},
+                                          std::int32_t{2},
+                                          std::int32_t{7},
+                                          std::int32_t{9},
+                                          tr_1,
+                                          tr_2,
+                                          d2};
     recordio::write_edited_records(out, "(5i8,2e12.4,e11.4)", items, error, formats);
     benchmark::DoNotOptimize(out.data());
     ++k;

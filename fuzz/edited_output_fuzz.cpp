@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   texts.reserve(std::size_t(count));
   for (int i = 0; i < count; ++i) {
     switch (input.ConsumeIntegralInRange(0, 2)) {
-      case 0: items.emplace_back(input.ConsumeIntegral<std::int32_t>()); break;
+      case 0:
+        items.emplace_back(input.ConsumeIntegral<std::int32_t>());
+        break;
       case 1: {
         // Every bit pattern, NaNs and infinities included.
         std::uint32_t bits = input.ConsumeIntegral<std::uint32_t>();

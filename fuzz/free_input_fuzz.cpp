@@ -87,11 +87,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   recordio::InputSource in = recordio::InputSource::from_bytes(
       std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   switch (shape) {
-    case 0: file_name(in); break;
-    case 1: missing_code(in); break;
-    case 2: pause(in); break;
-    case 3: header(in); break;
-    case 4: records(in, size); break;
+    case 0:
+      file_name(in);
+      break;
+    case 1:
+      missing_code(in);
+      break;
+    case 2:
+      pause(in);
+      break;
+    case 3:
+      header(in);
+      break;
+    case 4:
+      records(in, size);
+      break;
     case 5:  // the console: two answers and the Return of the pause
       if (file_name(in) == ReadStatus::ok) {
         missing_code(in);

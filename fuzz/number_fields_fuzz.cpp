@@ -65,13 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto integer = static_cast<std::int32_t>(bits);
 
   std::string field;
-  recordio::append_integer_field(field, integer, w, extra < 0 ? recordio::kAbsent : extra);
+  recordio::append_integer_field(field, integer, w,
+                                 extra < 0 ? recordio::kAbsent : extra);
   check_field(field, w);
   field.clear();
   recordio::append_fixed_field(field, real, w, d);
   check_field(field, w);
   field.clear();
-  recordio::append_exponent_field(field, real, w, d, extra < 0 ? recordio::kAbsent : extra);
+  recordio::append_exponent_field(field, real, w, d,
+                                  extra < 0 ? recordio::kAbsent : extra);
   check_field(field, w);
 
   check_free_real(real);

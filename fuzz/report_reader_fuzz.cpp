@@ -17,13 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool complete = plot::read_report(text, report, error);
   if (complete != (report.kind == plot::ReportKind::complete)) std::abort();
   if (!complete && error.empty()) std::abort();
-  if (report.kind == plot::ReportKind::structure_errors && report.structure_errors.empty()) std::abort();
+  if (report.kind == plot::ReportKind::structure_errors &&
+      report.structure_errors.empty())
+    std::abort();
 
   plot::IdKey key;
   if (!plot::read_id_key(text, key, error) && error.empty()) std::abort();
   if (complete) {
     // The same bytes as a key rarely parse; name the first pair either way.
-    if (!report.pairs.empty()) key.by_number[{report.pairs[0].fam, report.pairs[0].id_1}] = {"F<&", "\xFF"};
+    if (!report.pairs.empty())
+      key.by_number[{report.pairs[0].fam, report.pairs[0].id_1}] = {"F<&", "\xFF"};
     const std::string svg = plot::render_svg(report, {"fuzz", &key});
     if (svg.find("</svg>") == std::string::npos) std::abort();
   }

@@ -41,7 +41,8 @@ std::string read_file(const char* name) {
   std::string text;
   if (FILE* f = std::fopen(name, "rb")) {
     char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+      text.append(chunk, n);
     std::fclose(f);
   }
   return text;
@@ -79,9 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write_file("answers", answers);
   write_file("ped", pedigree);
 
-  const recordio::ConsoleStreams console{open_or_abort("answers", O_RDONLY),
-                                         open_or_abort("/dev/null", O_WRONLY),
-                                         open_or_abort("messages", O_WRONLY | O_CREAT | O_TRUNC)};
+  const recordio::ConsoleStreams console{
+      open_or_abort("answers", O_RDONLY), open_or_abort("/dev/null", O_WRONLY),
+      open_or_abort("messages", O_WRONLY | O_CREAT | O_TRUNC)};
   int status = -1;
   {
     recordio::Session session(console);
@@ -94,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // 0 a stop, 1 storage, 2 a run-time error, 3 a capacity stop.
   if (status < 0 || status > 3) {
-    std::fprintf(stderr, "--- the run's standard error ---\n%s--- end ---\nexit status %d\n",
+    std::fprintf(stderr,
+                 "--- the run's standard error ---\n%s--- end ---\nexit status %d\n",
                  read_file("messages").c_str(), status);
     std::abort();
   }

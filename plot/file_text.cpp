@@ -21,14 +21,16 @@ bool read_file_text(const std::string& path, std::string& text, std::string& err
   return !failed;
 }
 
-bool write_file_text(const std::string& path, const std::string& text, std::string& error) {
+bool write_file_text(const std::string& path, const std::string& text,
+                     std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return error = std::strerror(errno), false;
   bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   if (!written) error = std::strerror(errno);
   if (std::fclose(file) != 0 && written) written = false, error = std::strerror(errno);
   std::error_code ignored;
-  if (!written && std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+  if (!written && std::filesystem::is_regular_file(path, ignored))
+    std::filesystem::remove(path, ignored);
   return written;
 }
 

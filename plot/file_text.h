@@ -12,6 +12,7 @@ bool read_file_text(const std::string& path, std::string& text, std::string& err
 
 // Writes `text` to `path`. A partly written regular file is removed; a
 // device or pipe given as the output is left alone.
-bool write_file_text(const std::string& path, const std::string& text, std::string& error);
+bool write_file_text(const std::string& path, const std::string& text,
+                     std::string& error);
 
 }  // namespace plot

@@ -25,7 +25,8 @@ std::vector<std::string_view> fields_of(std::string_view line) {
 bool is_number(std::string_view text) {
   if (!text.empty() && text.front() == '-') text.remove_prefix(1);
   return !text.empty() && text.size() <= 11 &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+         std::all_of(text.begin(), text.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -49,17 +50,24 @@ bool read_id_key(std::string_view text, IdKey& key, std::string& error) {
       return false;
     };
     if (number == 1) {
-      if (line != kHeader) return fail("expected the header fam, id, orig_fam, orig_id, file, line (tab-separated)");
+      if (line != kHeader)
+        return fail(
+            "expected the header fam, id, orig_fam, orig_id, file, line (tab-separated)");
       continue;
     }
     if (line.empty() && text.empty()) break;
     const auto fields = fields_of(line);
-    if (fields.size() != 6) return fail("expected 6 tab-separated fields, found " + std::to_string(fields.size()));
-    if (!is_number(fields[0]) || !is_number(fields[1])) return fail("fam and id must be whole numbers");
-    const auto [at, added] =
-        key.by_number.try_emplace({std::string(fields[0]), std::string(fields[1])},
-                                  OriginalIds{std::string(fields[2]), std::string(fields[3])});
-    if (!added) return fail("fam " + std::string(fields[0]) + ", id " + std::string(fields[1]) + " is listed twice");
+    if (fields.size() != 6)
+      return fail("expected 6 tab-separated fields, found " +
+                  std::to_string(fields.size()));
+    if (!is_number(fields[0]) || !is_number(fields[1]))
+      return fail("fam and id must be whole numbers");
+    const auto [at, added] = key.by_number.try_emplace(
+        {std::string(fields[0]), std::string(fields[1])},
+        OriginalIds{std::string(fields[2]), std::string(fields[3])});
+    if (!added)
+      return fail("fam " + std::string(fields[0]) + ", id " + std::string(fields[1]) +
+                  " is listed twice");
   }
   if (number == 0) return error = "is empty", false;
   return true;

@@ -26,24 +26,28 @@ Box box_at(const LabelRequest& label, double dx, double dy, double distance) {
   return box;
 }
 
-Box widened(const Box& box) { return {box.left - kGap, box.top - kGap, box.right + kGap, box.bottom + kGap}; }
+Box widened(const Box& box) {
+  return {box.left - kGap, box.top - kGap, box.right + kGap, box.bottom + kGap};
+}
 
 }  // namespace
 
-std::vector<LabelSpot> place_labels(const std::vector<LabelRequest>& requests, const Box& area,
-                                    const std::vector<Box>& keep_clear) {
+std::vector<LabelSpot> place_labels(const std::vector<LabelRequest>& requests,
+                                    const Box& area, const std::vector<Box>& keep_clear) {
   std::vector<LabelSpot> spots(requests.size());
   std::vector<Box> taken = keep_clear;
   for (std::size_t i = 0; i < requests.size(); ++i) {
     const auto& label = requests[i];
     if (!std::isfinite(label.x) || !std::isfinite(label.y)) continue;
     auto directions = kDirections;
-    std::stable_sort(directions.begin(), directions.end(), [&](const auto& a, const auto& b) {
-      const auto closeness = [&](const auto& d) {
-        return (d[0] * label.toward_x + d[1] * label.toward_y) / std::sqrt(d[0] * d[0] + d[1] * d[1]);
-      };
-      return closeness(a) > closeness(b);
-    });
+    std::stable_sort(directions.begin(), directions.end(),
+                     [&](const auto& a, const auto& b) {
+                       const auto closeness = [&](const auto& d) {
+                         return (d[0] * label.toward_x + d[1] * label.toward_y) /
+                                std::sqrt(d[0] * d[0] + d[1] * d[1]);
+                       };
+                       return closeness(a) > closeness(b);
+                     });
     for (std::size_t r = 0; r < kDistances.size() && !spots[i].placed; ++r) {
       for (const auto& [dx, dy] : directions) {
         const Box box = box_at(label, dx, dy, kDistances[r]);

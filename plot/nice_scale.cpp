@@ -27,7 +27,8 @@ Scale nice_scale(double lo, double hi, int target_ticks, double min_step) {
     lo -= pad;
     hi += pad;
   }
-  const double step = std::max(nice_step((hi - lo) / std::max(target_ticks, 1)), min_step);
+  const double step =
+      std::max(nice_step((hi - lo) / std::max(target_ticks, 1)), min_step);
   if (!std::isfinite(step) || step <= 0) return {};
   return {std::floor(lo / step) * step, std::ceil(hi / step) * step, step};
 }
@@ -37,7 +38,8 @@ std::vector<double> ticks(const Scale& scale) {
   // Ticks are counted in whole steps so that rounding never accumulates.
   const auto first = std::llround(scale.lo / scale.step);
   const auto last = std::llround(scale.hi / scale.step);
-  for (auto k = first; k <= last; ++k) values.push_back(static_cast<double>(k) * scale.step);
+  for (auto k = first; k <= last; ++k)
+    values.push_back(static_cast<double>(k) * scale.step);
   return values;
 }
 
@@ -48,12 +50,14 @@ std::string tick_label(double value, double step) {
   char buffer[64];
   std::to_chars_result result;
   if (magnitude >= 1e7 || step < 1e-5) {
-    const int value_exponent = value == 0 ? step_exponent : static_cast<int>(std::floor(std::log10(magnitude)));
-    result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+    const int value_exponent =
+        value == 0 ? step_exponent : static_cast<int>(std::floor(std::log10(magnitude)));
+    result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                           std::chars_format::scientific,
                            std::max(0, value_exponent - step_exponent));
   } else {
-    result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                           std::max(0, -step_exponent));
+    result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                           std::chars_format::fixed, std::max(0, -step_exponent));
   }
   return std::string(buffer, result.ptr);
 }

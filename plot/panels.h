@@ -41,7 +41,7 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
 // The QQ plot of D2/E(D2) against chi-square(1) quantiles in `frame`, with
 // its reading notes in the column from `notes_left` to `notes_right`;
 // `every_point` tells the notes whether the scatter drew each pair.
-void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left, double notes_right,
-             bool every_point);
+void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left,
+             double notes_right, bool every_point);
 
 }  // namespace plot

@@ -19,7 +19,8 @@ struct Arguments {
 };
 
 // Options may stand anywhere; "--" ends them. Returns false with `error` set.
-bool parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std::string& error) {
+bool parse_arguments(const std::vector<std::string>& args, Arguments& parsed,
+                     std::string& error) {
   std::vector<std::string> positional;
   bool options_done = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -34,8 +35,10 @@ bool parse_arguments(const std::vector<std::string>& args, Arguments& parsed, st
     }
     std::string name = arg, value;
     const bool inline_value = arg.find('=') != std::string::npos;
-    if (inline_value) name = arg.substr(0, arg.find('=')), value = arg.substr(arg.find('=') + 1);
-    if (name != "--title" && name != "--key") return error = "unknown option " + name, false;
+    if (inline_value)
+      name = arg.substr(0, arg.find('=')), value = arg.substr(arg.find('=') + 1);
+    if (name != "--title" && name != "--key")
+      return error = "unknown option " + name, false;
     if (!inline_value) {
       if (i + 1 == args.size()) return error = name + " needs a value", false;
       value = args[++i];

@@ -11,8 +11,10 @@ namespace {
 constexpr std::size_t kNamesPerTooltip = 6;
 
 std::uint64_t spot_key(double x, double y, double resolution) {
-  const auto ix = static_cast<std::uint32_t>(static_cast<std::int64_t>(std::floor(x / resolution)) & 0xFFFFFFFF);
-  const auto iy = static_cast<std::uint32_t>(static_cast<std::int64_t>(std::floor(y / resolution)) & 0xFFFFFFFF);
+  const auto ix = static_cast<std::uint32_t>(
+      static_cast<std::int64_t>(std::floor(x / resolution)) & 0xFFFFFFFF);
+  const auto iy = static_cast<std::uint32_t>(
+      static_cast<std::int64_t>(std::floor(y / resolution)) & 0xFFFFFFFF);
   return (static_cast<std::uint64_t>(ix) << 32) | iy;
 }
 
@@ -33,7 +35,8 @@ void append_box(std::string& data, double x, double y, double width, double heig
 
 }  // namespace
 
-void draw_circles(Svg& svg, const std::vector<Mark>& marks, double radius, std::string_view cls) {
+void draw_circles(Svg& svg, const std::vector<Mark>& marks, double radius,
+                  std::string_view cls) {
   struct Spot {
     std::size_t last;  // the mark drawn on top
     std::size_t count = 0;
@@ -44,7 +47,8 @@ void draw_circles(Svg& svg, const std::vector<Mark>& marks, double radius, std::
     const auto key = spot_key(marks[i].x, marks[i].y, 0.5);
     Spot& spot = spots.try_emplace(key, Spot{i, 0, {}}).first->second;
     spot.last = i;
-    if (++spot.count <= kNamesPerTooltip) spot.names += (spot.count > 1 ? "\n" : "") + marks[i].tooltip;
+    if (++spot.count <= kNamesPerTooltip)
+      spot.names += (spot.count > 1 ? "\n" : "") + marks[i].tooltip;
   }
   std::vector<std::pair<std::size_t, std::uint64_t>> drawn;
   for (const auto& [key, spot] : spots) drawn.emplace_back(spot.last, key);
@@ -53,13 +57,15 @@ void draw_circles(Svg& svg, const std::vector<Mark>& marks, double radius, std::
     const Spot& spot = spots.at(key);
     std::string tooltip = spot.names;
     if (spot.count > kNamesPerTooltip) {
-      tooltip += "\nand " + std::to_string(spot.count - kNamesPerTooltip) + " more pairs on this spot";
+      tooltip += "\nand " + std::to_string(spot.count - kNamesPerTooltip) +
+                 " more pairs on this spot";
     }
     svg.circle(marks[last].x, marks[last].y, radius, cls, tooltip);
   }
 }
 
-void draw_squares(Svg& svg, const std::vector<Mark>& marks, double size, std::string_view cls) {
+void draw_squares(Svg& svg, const std::vector<Mark>& marks, double size,
+                  std::string_view cls) {
   std::unordered_map<std::uint64_t, bool> seen;
   std::string data;
   for (const auto& mark : marks) {
@@ -69,15 +75,17 @@ void draw_squares(Svg& svg, const std::vector<Mark>& marks, double size, std::st
   svg.path(cls, data);
 }
 
-void draw_density(Svg& svg, const std::vector<Mark>& points, const Frame& frame, double cell,
-                  std::string_view cls) {
+void draw_density(Svg& svg, const std::vector<Mark>& points, const Frame& frame,
+                  double cell, std::string_view cls) {
   if (points.empty()) return;
   const auto columns = static_cast<std::int64_t>(std::ceil(frame.width / cell));
   const auto rows = static_cast<std::int64_t>(std::ceil(frame.height / cell));
   std::unordered_map<std::int64_t, std::size_t> counts;
   for (const auto& point : points) {
-    const auto column = std::clamp<std::int64_t>(static_cast<std::int64_t>((point.x - frame.left) / cell), 0, columns - 1);
-    const auto row = std::clamp<std::int64_t>(static_cast<std::int64_t>((point.y - frame.top) / cell), 0, rows - 1);
+    const auto column = std::clamp<std::int64_t>(
+        static_cast<std::int64_t>((point.x - frame.left) / cell), 0, columns - 1);
+    const auto row = std::clamp<std::int64_t>(
+        static_cast<std::int64_t>((point.y - frame.top) / cell), 0, rows - 1);
     ++counts[row * columns + column];
   }
   std::size_t highest = 1;
@@ -85,15 +93,18 @@ void draw_density(Svg& svg, const std::vector<Mark>& points, const Frame& frame,
   constexpr int kLevels = 5;
   std::vector<std::pair<std::int64_t, int>> cells;  // cell and level, in a fixed order
   for (const auto& [index, count] : counts) {
-    const double share = std::log1p(static_cast<double>(count)) / std::log1p(static_cast<double>(highest));
-    cells.emplace_back(index, std::clamp(static_cast<int>(std::ceil(share * kLevels)), 1, kLevels));
+    const double share =
+        std::log1p(static_cast<double>(count)) / std::log1p(static_cast<double>(highest));
+    cells.emplace_back(
+        index, std::clamp(static_cast<int>(std::ceil(share * kLevels)), 1, kLevels));
   }
   std::sort(cells.begin(), cells.end());
   std::string data[kLevels];
   for (const auto& [index, level] : cells) {
     const double x = frame.left + static_cast<double>(index % columns) * cell;
     const double y = frame.top + static_cast<double>(index / columns) * cell;
-    const double w = std::min(cell, frame.right() - x), h = std::min(cell, frame.bottom() - y);
+    const double w = std::min(cell, frame.right() - x),
+                 h = std::min(cell, frame.bottom() - y);
     append_box(data[level - 1], x, y, w, h);
   }
   for (int level = 0; level < kLevels; ++level) {

@@ -53,17 +53,16 @@ std::vector<Tick> stretched_ticks(double hi, double length, double gap) {
 void draw_notes(Svg& svg, double left, double right, double top, bool every_point) {
   const double width = right - left;
   double y = top + 4;
-  svg.text(left, y, "heading", fit_text("Reading the D2 panel", kHeadingFont, width, true));
+  svg.text(left, y, "heading",
+           fit_text("Reading the D2 panel", kHeadingFont, width, true));
   const char* lines[] = {
-      "Each pair: its D2/E(D2) against the",
-      "chi-square(1) quantile of its rank.",
-      "Pairs that follow the model lie on",
-      "the line y = x; flagged pairs lie",
-      "above the threshold line.",
-      "Both axes: log(1 + value) scale.",
+      "Each pair: its D2/E(D2) against the", "chi-square(1) quantile of its rank.",
+      "Pairs that follow the model lie on",  "the line y = x; flagged pairs lie",
+      "above the threshold line.",           "Both axes: log(1 + value) scale.",
   };
   y += 6;
-  for (const char* line : lines) svg.text(left, y += 16, "notes", fit_text(line, kTextFont, width));
+  for (const char* line : lines)
+    svg.text(left, y += 16, "notes", fit_text(line, kTextFont, width));
   y += 26;
   svg.rect(left + 2, y - 7, 3, 3, "qq-pair");
   svg.text(left + 16, y, "legend", every_point ? "sib pair" : "sib pairs");
@@ -75,13 +74,14 @@ void draw_notes(Svg& svg, double left, double right, double top, bool every_poin
   svg.text(left + 16, y, "legend", "y = x");
   y += 18;
   svg.line(left, y - 4, left + 10, y - 4, "mark-threshold");
-  svg.text(left + 16, y, "legend", fit_text("threshold (E(D2)+4SD(D2))/E(D2)", kTextFont, width - 16));
+  svg.text(left + 16, y, "legend",
+           fit_text("threshold (E(D2)+4SD(D2))/E(D2)", kTextFont, width - 16));
 }
 
 }  // namespace
 
-void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left, double notes_right,
-             bool every_point) {
+void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left,
+             double notes_right, bool every_point) {
   const Report& report = *input.report;
   const double expected = report.expected_d2;
   struct Point {
@@ -94,18 +94,22 @@ void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left, 
     const double ratio = input.pairs[i].row->d2 / expected;
     if (std::isfinite(ratio) && ratio >= 0) points.push_back({ratio, i});
   }
-  std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.ratio < b.ratio; });
+  std::stable_sort(points.begin(), points.end(),
+                   [](const Point& a, const Point& b) { return a.ratio < b.ratio; });
   draw_notes(svg, notes_left, notes_right, frame.top - 12, every_point);
-  svg.text(frame.left, frame.top - 12, "panel-title", "D2 against its expected distribution (QQ plot)");
+  svg.text(frame.left, frame.top - 12, "panel-title",
+           "D2 against its expected distribution (QQ plot)");
 
   const std::string x_title = "expected quantile of chi-square(1)";
   const std::string y_title = "D2 / E(D2)";
   if (points.empty()) {
     frame.x = frame.y = {0, 1, 1};
-    draw_axes(svg, frame, stretched_ticks(1, frame.width, 40), stretched_ticks(1, frame.height, 20), x_title,
-              y_title);
-    const char* why = scalable ? "no pairs to plot" : "no QQ plot: E(D2) is not a positive number";
-    svg.text(frame.left + frame.width / 2, frame.top + frame.height / 2, "note", why, "middle");
+    draw_axes(svg, frame, stretched_ticks(1, frame.width, 40),
+              stretched_ticks(1, frame.height, 20), x_title, y_title);
+    const char* why =
+        scalable ? "no pairs to plot" : "no QQ plot: E(D2) is not a positive number";
+    svg.text(frame.left + frame.width / 2, frame.top + frame.height / 2, "note", why,
+             "middle");
     return;
   }
 
@@ -116,11 +120,12 @@ void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left, 
   if (std::isfinite(threshold_ratio)) y_top = std::max(y_top, threshold_ratio);
   frame.x = {0, stretch(top_quantile) * 1.04, 1};
   frame.y = {0, stretch(y_top) * 1.04, 1};
-  draw_axes(svg, frame, stretched_ticks(frame.x.hi, frame.width, 40), stretched_ticks(frame.y.hi, frame.height, 20),
-            x_title, y_title);
+  draw_axes(svg, frame, stretched_ticks(frame.x.hi, frame.width, 40),
+            stretched_ticks(frame.y.hi, frame.height, 20), x_title, y_title);
 
   const double diagonal_end = std::min(frame.x.hi, frame.y.hi);
-  svg.line(frame.to_x(0), frame.to_y(0), frame.to_x(diagonal_end), frame.to_y(diagonal_end), "identity");
+  svg.line(frame.to_x(0), frame.to_y(0), frame.to_x(diagonal_end),
+           frame.to_y(diagonal_end), "identity");
 
   // Flagged pairs come last in the sorted order; the most extreme of them
   // get a circle and a tooltip.
@@ -129,7 +134,8 @@ void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left, 
   for (std::size_t k = points.size(); k-- > 0;) {
     const auto& point = points[k];
     const PlotPair& pair = input.pairs[point.index];
-    const double quantile = chi_square1_upper_quantile((n - static_cast<double>(k) - 0.5) / n);
+    const double quantile =
+        chi_square1_upper_quantile((n - static_cast<double>(k) - 0.5) / n);
     const double x = frame.to_x(stretch(quantile)), y = frame.to_y(stretch(point.ratio));
     if (!pair.flagged) {
       bulk.push_back({x, y, ""});
@@ -147,7 +153,8 @@ void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left, 
   if (std::isfinite(threshold_ratio) && threshold_ratio >= 0) {
     const double y = frame.to_y(stretch(threshold_ratio));
     svg.line(frame.left, y, frame.right(), y, "mark-threshold");
-    const std::string label = "threshold: D2/E(D2) = " + value_text(std::round(threshold_ratio * 100) / 100);
+    const std::string label =
+        "threshold: D2/E(D2) = " + value_text(std::round(threshold_ratio * 100) / 100);
     // Above the line when there is room, else below it; at the left, where
     // the curve runs low.
     const double baseline = y - frame.top > 20 ? y - 5 : y + 15;

@@ -72,7 +72,9 @@ class Lines {
   std::size_t number() const { return next_ + 1; }  // of the line peek() shows
 
   std::string_view take(std::string_view what) {
-    if (at_end()) throw ReportError{"ends before the pair table (expected " + std::string(what) + ")"};
+    if (at_end())
+      throw ReportError{"ends before the pair table (expected " + std::string(what) +
+                        ")"};
     return lines_[next_++];
   }
 
@@ -101,8 +103,10 @@ std::string identifier(const Lines& lines, std::string_view field) {
   auto digits = text;
   if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
   const bool is_integer =
-      !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!is_integer && !is_asterisks(text)) lines.fail("unreadable identifier \"" + std::string(text) + "\"");
+      !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                     [](char c) { return c >= '0' && c <= '9'; });
+  if (!is_integer && !is_asterisks(text))
+    lines.fail("unreadable identifier \"" + std::string(text) + "\"");
   return std::string(text);
 }
 
@@ -126,11 +130,13 @@ std::string heading_words(const std::array<std::string_view, N>& headings) {
 void read_header(Lines& lines, Report& report) {
   if (lines.at_end()) throw ReportError{"is empty"};
   if (lines.peek() == free_line(layout::kFailureNotice)) {
-    throw ReportError{"holds only pedscreen's failure notice: the run ended before the pedigree file was read"};
+    throw ReportError{
+        "holds only pedscreen's failure notice: the run ended before the pedigree file was read"};
   }
   const std::string input_label = free_line(layout::kInputFileLabel);
   const auto input = lines.take("the INPUT FILE line");
-  if (!input.starts_with(input_label)) lines.fail("not a pedscreen report (no INPUT FILE line)");
+  if (!input.starts_with(input_label))
+    lines.fail("not a pedscreen report (no INPUT FILE line)");
   report.input_file = without_trailing_blanks(input.substr(input_label.size()));
   const std::string missing_label = free_line(layout::kMissingValueLabel);
   const auto missing = lines.take("the MISSING VALUE line");
@@ -140,7 +146,8 @@ void read_header(Lines& lines, Report& report) {
 }
 
 bool is_structure_error(std::string_view line) {
-  return std::any_of(layout::kStructureErrorStarts.begin(), layout::kStructureErrorStarts.end(),
+  return std::any_of(layout::kStructureErrorStarts.begin(),
+                     layout::kStructureErrorStarts.end(),
                      [&](std::string_view start) { return line.starts_with(start); });
 }
 
@@ -161,15 +168,18 @@ void read_structure_errors(Lines& lines, Report& report) {
 
 void read_outlier_section(Lines& lines, Report& report) {
   if (lines.at_end()) {
-    throw ReportError{"holds only the header lines: the run stopped at a capacity limit, so there is no pair table"};
+    throw ReportError{
+        "holds only the header lines: the run stopped at a capacity limit, so there is no pair table"};
   }
   if (is_structure_error(lines.peek())) read_structure_errors(lines, report);
   if (lines.peek() == free_line(layout::kOutliersFound)) {
     lines.take("the outlier list");
     while (!lines.at_end() && !lines.peek().empty()) {
-      const auto row = lines.take_width(layout::kOutlierFamWidth + layout::kOutlierIdWidth, "an outlier row (fam, id)");
-      report.outliers.push_back({identifier(lines, row.substr(0, layout::kOutlierFamWidth)),
-                                 identifier(lines, row.substr(layout::kOutlierFamWidth))});
+      const auto row = lines.take_width(
+          layout::kOutlierFamWidth + layout::kOutlierIdWidth, "an outlier row (fam, id)");
+      report.outliers.push_back(
+          {identifier(lines, row.substr(0, layout::kOutlierFamWidth)),
+           identifier(lines, row.substr(layout::kOutlierFamWidth))});
     }
   } else {
     lines.expect(free_line(layout::kNoOutliers), "the outlier section");
@@ -181,8 +191,10 @@ void read_outlier_section(Lines& lines, Report& report) {
 void read_statistics(Lines& lines, Report& report) {
   lines.expect("", "an empty line before the statistics");
   lines.expect(free_line(layout::kStatisticsTitle), "the statistics title");
-  const auto heading = lines.take_width(layout::kStatisticsHeadingWidth, "the statistics heading");
-  if (words_of(heading) != heading_words(layout::kStatisticsHeadings)) lines.fail("expected the statistics heading");
+  const auto heading =
+      lines.take_width(layout::kStatisticsHeadingWidth, "the statistics heading");
+  if (words_of(heading) != heading_words(layout::kStatisticsHeadings))
+    lines.fail("expected the statistics heading");
 
   const auto row = lines.take_width(layout::kStatisticsLineWidth, "the statistics line");
   auto& statistics = report.statistics;
@@ -195,11 +207,12 @@ void read_statistics(Lines& lines, Report& report) {
   } else if (!is_asterisks(n)) {
     lines.fail("unreadable N \"" + std::string(n) + "\"");
   }
-  double* const values[] = {&statistics.min, &statistics.max, &statistics.mean, &statistics.var,
-                            &statistics.sib_corr};
+  double* const values[] = {&statistics.min, &statistics.max, &statistics.mean,
+                            &statistics.var, &statistics.sib_corr};
   constexpr std::size_t first = layout::kTraitNameWidth + layout::kCountWidth;
   constexpr std::size_t pitch = layout::kStatisticWidth + layout::kStatisticGap;
-  for (std::size_t i = 0; i < 5; ++i) *values[i] = real(lines, row.substr(first + pitch * i, layout::kStatisticWidth));
+  for (std::size_t i = 0; i < 5; ++i)
+    *values[i] = real(lines, row.substr(first + pitch * i, layout::kStatisticWidth));
 }
 
 void read_parameters(Lines& lines, Report& report) {
@@ -211,7 +224,8 @@ void read_parameters(Lines& lines, Report& report) {
       {layout::kThresholdLabel, &report.threshold},
   };
   for (const auto& [label, value] : parameters) {
-    const auto line = lines.take_width(layout::kParameterLabelWidth + layout::kParameterWidth, label);
+    const auto line =
+        lines.take_width(layout::kParameterLabelWidth + layout::kParameterWidth, label);
     if (!line.starts_with(label)) lines.fail("expected the line " + std::string(label));
     *value = real(lines, line.substr(label.size()));
     report.d2_lines.emplace_back(line);
@@ -221,13 +235,15 @@ void read_parameters(Lines& lines, Report& report) {
 void read_pair_table(Lines& lines, Report& report) {
   lines.expect("", "an empty line before the pair table");
   const auto heading = lines.take_width(layout::kPairLineWidth, "the pair table heading");
-  if (words_of(heading) != heading_words(layout::kPairHeadings)) lines.fail("expected the pair table heading");
+  if (words_of(heading) != heading_words(layout::kPairHeadings))
+    lines.fail("expected the pair table heading");
   constexpr std::size_t id = layout::kPairIdWidth, trait = layout::kPairTraitWidth;
   while (!lines.at_end() && !lines.peek().empty()) {
     const auto row = lines.take_width(layout::kPairLineWidth, "a pair table row");
     PairRow pair;
     std::string* const ids[] = {&pair.fam, &pair.fa, &pair.mo, &pair.id_1, &pair.id_2};
-    for (std::size_t i = 0; i < 5; ++i) *ids[i] = identifier(lines, row.substr(id * i, id));
+    for (std::size_t i = 0; i < 5; ++i)
+      *ids[i] = identifier(lines, row.substr(id * i, id));
     pair.tr_1 = real(lines, row.substr(5 * id, trait));
     pair.tr_2 = real(lines, row.substr(5 * id + trait, trait));
     pair.d2 = real(lines, row.substr(5 * id + 2 * trait, layout::kPairD2Width));
@@ -245,14 +261,17 @@ std::optional<double> read_real_field(std::string_view field) {
   const auto text = trimmed(field);
   // A field too narrow for its number is printed as asterisks: the value is
   // lost, so it reads as NaN like any other value that cannot be placed.
-  if (text == "NaN" || is_asterisks(text)) return std::numeric_limits<double>::quiet_NaN();
+  if (text == "NaN" || is_asterisks(text))
+    return std::numeric_limits<double>::quiet_NaN();
   if (text == "+Inf" || text == "Inf") return std::numeric_limits<double>::infinity();
   if (text == "-Inf") return -std::numeric_limits<double>::infinity();
   // from_chars takes the printed forms (-0.1234E+04, 12.5000, .5000) but
   // also its own spellings of NaN and infinity, which pedscreen never writes.
-  if (text.empty() || !((text.back() >= '0' && text.back() <= '9') || text.back() == '.')) return std::nullopt;
+  if (text.empty() || !((text.back() >= '0' && text.back() <= '9') || text.back() == '.'))
+    return std::nullopt;
   double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   return value;
 }

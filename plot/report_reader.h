@@ -25,8 +25,8 @@ struct PairRow {
 };
 
 struct TraitStatistics {
-  std::string trait_name;        // trailing blanks removed
-  std::optional<std::int64_t> n; // empty when printed as asterisks
+  std::string trait_name;         // trailing blanks removed
+  std::optional<std::int64_t> n;  // empty when printed as asterisks
   double min = 0, max = 0, mean = 0, var = 0, sib_corr = 0;
 };
 
@@ -39,8 +39,8 @@ enum class ReportKind {
 
 struct Report {
   ReportKind kind = ReportKind::unusable;
-  std::string input_file;     // trailing blanks removed
-  std::string missing_value;  // "no" or the code as printed
+  std::string input_file;                     // trailing blanks removed
+  std::string missing_value;                  // "no" or the code as printed
   std::vector<std::string> structure_errors;  // the error lines as printed
   std::vector<OutlierEntry> outliers;         // in the report's order
   TraitStatistics statistics;

@@ -17,13 +17,17 @@ constexpr double kLabelMaxWidth = 200;
 // Marks that labels keep off: a bound on the work of placing them.
 constexpr std::size_t kLabelObstacleLimit = 300;
 
-std::string tooltip_of(const PlotPair& pair) { return pair.name + ", D2 = " + value_text(pair.row->d2); }
+std::string tooltip_of(const PlotPair& pair) {
+  return pair.name + ", D2 = " + value_text(pair.row->d2);
+}
 
 // The part of the line tr_2 = tr_1 + offset inside the square domain.
 void draw_diagonal(Svg& svg, const Frame& frame, double offset, std::string_view cls) {
   const double from = std::max(frame.x.lo, frame.y.lo - offset);
   const double to = std::min(frame.x.hi, frame.y.hi - offset);
-  if (from < to) svg.line(frame.to_x(from), frame.to_y(from + offset), frame.to_x(to), frame.to_y(to + offset), cls);
+  if (from < to)
+    svg.line(frame.to_x(from), frame.to_y(from + offset), frame.to_x(to),
+             frame.to_y(to + offset), cls);
 }
 
 // The point of `box` nearest to (x, y): where a leader line ends.
@@ -33,7 +37,9 @@ std::pair<double, double> nearest_on(const Box& box, double x, double y) {
 
 }  // namespace
 
-bool in_scatter(const PairRow& pair) { return std::isfinite(pair.tr_1) && std::isfinite(pair.tr_2); }
+bool in_scatter(const PairRow& pair) {
+  return std::isfinite(pair.tr_1) && std::isfinite(pair.tr_2);
+}
 
 std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame frame) {
   const Report& report = *input.report;
@@ -47,11 +53,12 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
   }
   // One scale for both axes, so that the identity line is the diagonal.
   frame.x = frame.y = nice_scale(lo, hi, 6);
-  draw_axes(svg, frame, linear_ticks(frame.x), linear_ticks(frame.y), "tr_1 (earlier sib in the file)",
-            "tr_2 (later sib)");
+  draw_axes(svg, frame, linear_ticks(frame.x), linear_ticks(frame.y),
+            "tr_1 (earlier sib in the file)", "tr_2 (later sib)");
   svg.text(frame.left, frame.top - 12, "panel-title", "Sib pairs: tr_2 against tr_1");
   if (drawable == 0) {
-    svg.text(frame.left + frame.width / 2, frame.top + frame.height / 2, "note", "no pairs to plot", "middle");
+    svg.text(frame.left + frame.width / 2, frame.top + frame.height / 2, "note",
+             "no pairs to plot", "middle");
     return {};
   }
 
@@ -59,7 +66,8 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
   std::vector<Mark> bulk;
   for (const auto& pair : input.pairs) {
     if (!in_scatter(*pair.row) || pair.flagged) continue;
-    bulk.push_back({frame.to_x(pair.row->tr_1), frame.to_y(pair.row->tr_2), every_point ? tooltip_of(pair) : ""});
+    bulk.push_back({frame.to_x(pair.row->tr_1), frame.to_y(pair.row->tr_2),
+                    every_point ? tooltip_of(pair) : ""});
   }
   if (every_point) {
     draw_circles(svg, bulk, 3.5, "pair");
@@ -105,8 +113,9 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
     // Away from the identity line, out of the bulk of the pairs: up and left
     // for a later sib with the larger trait, down and right otherwise.
     const double side = pair.row->tr_2 >= pair.row->tr_1 ? -1 : 1;
-    requests.push_back({frame.to_x(pair.row->tr_1), frame.to_y(pair.row->tr_2), text_width(texts.back(), kLabelFont),
-                        kLabelFont * 1.25, side, side});
+    requests.push_back({frame.to_x(pair.row->tr_1), frame.to_y(pair.row->tr_2),
+                        text_width(texts.back(), kLabelFont), kLabelFont * 1.25, side,
+                        side});
   }
   const Box area{frame.left + 1, frame.top + 1, frame.right() - 1, frame.bottom() - 1};
   // Labels keep off the marks of the most extreme flagged pairs (their own
@@ -130,7 +139,8 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
   }
   for (std::size_t k = 0; k < labelled; ++k) {
     if (!spots[k].placed) continue;
-    svg.text(spots[k].box.left, spots[k].box.top + kLabelFont * 0.95, "flag-label", texts[k]);
+    svg.text(spots[k].box.left, spots[k].box.top + kLabelFont * 0.95, "flag-label",
+             texts[k]);
   }
   return placed;
 }

@@ -30,8 +30,10 @@ class Svg {
 
   void line(double x1, double y1, double x2, double y2, std::string_view cls);
   void rect(double x, double y, double width, double height, std::string_view cls);
-  void circle(double x, double y, double r, std::string_view cls, std::string_view tooltip);
-  void text(double x, double y, std::string_view cls, std::string_view content, std::string_view anchor = "start");
+  void circle(double x, double y, double r, std::string_view cls,
+              std::string_view tooltip);
+  void text(double x, double y, std::string_view cls, std::string_view content,
+            std::string_view anchor = "start");
   void vertical_text(double x, double y, std::string_view cls, std::string_view content);
   // A path of many marks at once, with an optional tooltip for all of them.
   void path(std::string_view cls, std::string_view data, std::string_view tooltip = {});
@@ -47,8 +49,12 @@ struct Frame {
   double left, top, width, height;
   Scale x, y;
 
-  double to_x(double value) const { return left + (value - x.lo) / (x.hi - x.lo) * width; }
-  double to_y(double value) const { return top + height - (value - y.lo) / (y.hi - y.lo) * height; }
+  double to_x(double value) const {
+    return left + (value - x.lo) / (x.hi - x.lo) * width;
+  }
+  double to_y(double value) const {
+    return top + height - (value - y.lo) / (y.hi - y.lo) * height;
+  }
   double bottom() const { return top + height; }
   double right() const { return left + width; }
 };
@@ -59,7 +65,8 @@ std::vector<Tick> linear_ticks(const Scale& scale);
 // Grid, tick labels, frame and axis titles. Labels that would crowd their
 // neighbours are dropped (their grid lines stay); the y title keeps clear of
 // the widest y label.
-void draw_axes(Svg& svg, const Frame& frame, std::vector<Tick> x_ticks, std::vector<Tick> y_ticks,
-               std::string_view x_title, std::string_view y_title);
+void draw_axes(Svg& svg, const Frame& frame, std::vector<Tick> x_ticks,
+               std::vector<Tick> y_ticks, std::string_view x_title,
+               std::string_view y_title);
 
 }  // namespace plot

@@ -14,9 +14,9 @@ namespace {
 constexpr double kWidth = 1000;
 constexpr double kHeight = 1060;
 constexpr double kMargin = 24;
-constexpr double kSideLeft = 650;                 // the column beside the scatter
+constexpr double kSideLeft = 650;  // the column beside the scatter
 constexpr double kSideRight = kWidth - kMargin;
-constexpr double kSideBottom = 700;               // where the D2 panel's title begins
+constexpr double kSideBottom = 700;  // where the D2 panel's title begins
 constexpr double kLineStep = 15;
 
 constexpr std::string_view kStyle = R"(
@@ -63,7 +63,8 @@ std::string pair_name(const PairRow& pair, const IdKey* key) {
 std::string outlier_name(const OutlierEntry& outlier, const IdKey* key) {
   if (key) {
     if (const OriginalIds* original = key->find(outlier.fam, outlier.id)) {
-      return original->id + " (" + original->fam + "; fam " + outlier.fam + ", id " + outlier.id + ")";
+      return original->id + " (" + original->fam + "; fam " + outlier.fam + ", id " +
+             outlier.id + ")";
     }
   }
   return "fam " + outlier.fam + ", id " + outlier.id;
@@ -78,9 +79,10 @@ PanelInput panel_input(const Report& report, const IdKey* key) {
     input.pairs.push_back({&row, pair_name(row, key), flagged});
     if (flagged) input.flagged_by_d2.push_back(i);
   }
-  std::stable_sort(input.flagged_by_d2.begin(), input.flagged_by_d2.end(), [&](std::size_t a, std::size_t b) {
-    return report.pairs[a].d2 > report.pairs[b].d2;
-  });
+  std::stable_sort(input.flagged_by_d2.begin(), input.flagged_by_d2.end(),
+                   [&](std::size_t a, std::size_t b) {
+                     return report.pairs[a].d2 > report.pairs[b].d2;
+                   });
   return input;
 }
 
@@ -91,7 +93,9 @@ class SideColumn {
   SideColumn(Svg& svg, double top) : svg_(svg), y_(top) {}
 
   double y() const { return y_; }
-  bool has_room(std::size_t lines) const { return y_ + static_cast<double>(lines) * kLineStep <= kSideBottom; }
+  bool has_room(std::size_t lines) const {
+    return y_ + static_cast<double>(lines) * kLineStep <= kSideBottom;
+  }
 
   void heading(const std::string& text) {
     y_ += 8;
@@ -118,42 +122,58 @@ class SideColumn {
 };
 
 void draw_side_column(Svg& svg, const Report& report, const PanelInput& input,
-                      const std::vector<std::size_t>& labelled, const IdKey* key, bool every_point) {
+                      const std::vector<std::size_t>& labelled, const IdKey* key,
+                      bool every_point) {
   SideColumn column(svg, 112);
   const auto& statistics = report.statistics;
   column.heading("Squared differences D2");
-  column.line("E(D2) = " + value_text(report.expected_d2) + ", SD(D2) = " + value_text(report.sd_d2));
+  column.line("E(D2) = " + value_text(report.expected_d2) +
+              ", SD(D2) = " + value_text(report.sd_d2));
   column.line("threshold E(D2)+4SD(D2) = " + value_text(report.threshold));
-  column.line("N = " + (statistics.n ? std::to_string(*statistics.n) : std::string("****")) +
-              ", SibCorr = " + value_text(statistics.sib_corr));
+  column.line(
+      "N = " + (statistics.n ? std::to_string(*statistics.n) : std::string("****")) +
+      ", SibCorr = " + value_text(statistics.sib_corr));
   column.skip(10);
 
   if (every_point) {
-    column.legend([&](double x, double y) { svg.circle(x + 5, y, 3.5, "legend-pair", "sib pair"); }, "sib pair");
+    column.legend(
+        [&](double x, double y) { svg.circle(x + 5, y, 3.5, "legend-pair", "sib pair"); },
+        "sib pair");
   } else {
     column.legend([&](double x, double y) { svg.rect(x, y - 5, 10, 10, "density-3"); },
                   "sib pairs, shaded by density");
   }
-  column.legend([&](double x, double y) { svg.circle(x + 5, y, 4.5, "legend-pair flagged", "flagged pair"); },
-                "flagged pair (D2 > threshold)");
+  column.legend(
+      [&](double x, double y) {
+        svg.circle(x + 5, y, 4.5, "legend-pair flagged", "flagged pair");
+      },
+      "flagged pair (D2 > threshold)");
   if (input.flagged_by_d2.size() > kFlaggedMarkLimit) {
-    column.legend([&](double x, double y) { svg.rect(x, y - 5, 10, 10, "flagged-density-4"); },
-                  "flagged pairs past the " + std::to_string(kFlaggedMarkLimit) + " largest D2, shaded");
+    column.legend(
+        [&](double x, double y) { svg.rect(x, y - 5, 10, 10, "flagged-density-4"); },
+        "flagged pairs past the " + std::to_string(kFlaggedMarkLimit) +
+            " largest D2, shaded");
   }
-  column.legend([&](double x, double y) { svg.line(x, y, x + 10, y, "identity"); }, "tr_1 = tr_2");
+  column.legend([&](double x, double y) { svg.line(x, y, x + 10, y, "identity"); },
+                "tr_1 = tr_2");
   column.legend([&](double x, double y) { svg.line(x, y, x + 10, y, "band"); },
-                "|tr_1 \xE2\x88\x92 tr_2| = \xE2\x88\x9A" "threshold");
+                "|tr_1 \xE2\x88\x92 tr_2| = \xE2\x88\x9A"
+                "threshold");
   column.skip(6);
 
   // Outliers take at most half of what is left; the flagged pairs the rest.
   const auto& outliers = report.outliers;
   column.heading("Within-family outliers (" + std::to_string(outliers.size()) + ")");
   if (outliers.empty()) column.line("none");
-  const auto room = static_cast<std::size_t>(std::max(0.0, (kSideBottom - column.y()) / kLineStep));
+  const auto room =
+      static_cast<std::size_t>(std::max(0.0, (kSideBottom - column.y()) / kLineStep));
   const std::size_t outlier_lines = std::max<std::size_t>(3, room / 2 - 2);
-  const std::size_t shown = outliers.size() > outlier_lines ? outlier_lines - 1 : outliers.size();
-  for (std::size_t i = 0; i < shown; ++i) column.line(outlier_name(outliers[i], key), "outliers");
-  if (shown < outliers.size()) column.line("... and " + std::to_string(outliers.size() - shown) + " more");
+  const std::size_t shown =
+      outliers.size() > outlier_lines ? outlier_lines - 1 : outliers.size();
+  for (std::size_t i = 0; i < shown; ++i)
+    column.line(outlier_name(outliers[i], key), "outliers");
+  if (shown < outliers.size())
+    column.line("... and " + std::to_string(outliers.size() - shown) + " more");
 
   const auto& flagged = input.flagged_by_d2;
   column.heading("Flagged pairs (" + std::to_string(flagged.size()) + ")");
@@ -163,14 +183,17 @@ void draw_side_column(Svg& svg, const Report& report, const PanelInput& input,
   }
   if (!labelled.empty()) {
     column.line(labelled.size() == flagged.size() ? "all labelled in the plot"
-                                                  : counted(labelled.size(), "pair") + " with the largest D2 labelled;");
+                                                  : counted(labelled.size(), "pair") +
+                                                        " with the largest D2 labelled;");
   }
   std::vector<std::size_t> others;
   for (const std::size_t index : flagged) {
-    if (std::find(labelled.begin(), labelled.end(), index) == labelled.end()) others.push_back(index);
+    if (std::find(labelled.begin(), labelled.end(), index) == labelled.end())
+      others.push_back(index);
   }
   if (others.empty()) return;
-  if (column.has_room(1)) column.line(labelled.empty() ? "largest D2 first:" : "the others, largest D2 first:");
+  if (column.has_room(1))
+    column.line(labelled.empty() ? "largest D2 first:" : "the others, largest D2 first:");
   std::size_t listed = 0;
   while (listed < others.size() && column.has_room(listed + 1 < others.size() ? 2 : 1)) {
     const PlotPair& pair = input.pairs[others[listed++]];
@@ -198,41 +221,50 @@ PlotCounts count_pairs(const Report& report) {
 }
 
 std::string describe(const PlotCounts& counts) {
-  std::string text = counted(counts.pairs, "pair") + ", " + std::to_string(counts.flagged) + " flagged, " +
+  std::string text = counted(counts.pairs, "pair") + ", " +
+                     std::to_string(counts.flagged) + " flagged, " +
                      counted(counts.outliers, "outlier");
   if (counts.not_plotted > 0) {
-    text += ", " + std::to_string(counts.not_plotted) + " not plotted (NaN, Inf or unreadable values)";
+    text += ", " + std::to_string(counts.not_plotted) +
+            " not plotted (NaN, Inf or unreadable values)";
   }
   return text;
 }
 
 std::string render_svg(const Report& report, const PlotOptions& options) {
   Svg svg;
-  svg.document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(kWidth) + "\" height=\"" + px(kHeight) +
-                 "\" viewBox=\"0 0 " + px(kWidth) + " " + px(kHeight) + "\">\n<style>" + std::string(kStyle) +
-                 "</style>\n";
+  svg.document =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      px(kWidth) + "\" height=\"" + px(kHeight) + "\" viewBox=\"0 0 " + px(kWidth) + " " +
+      px(kHeight) + "\">\n<style>" + std::string(kStyle) + "</style>\n";
   svg.document += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
 
   const auto& trait = report.statistics.trait_name;
   const auto counts = count_pairs(report);
   const std::string summary = (trait.empty() ? std::string("trait") : trait) + ": " +
-                              counted(counts.pairs, "pair") + ", " + std::to_string(counts.flagged) + " flagged, " +
+                              counted(counts.pairs, "pair") + ", " +
+                              std::to_string(counts.flagged) + " flagged, " +
                               counted(counts.outliers, "outlier");
-  const std::string missing =
-      report.missing_value == "no" ? "no missing-value code" : "missing-value code " + report.missing_value;
+  const std::string missing = report.missing_value == "no"
+                                  ? "no missing-value code"
+                                  : "missing-value code " + report.missing_value;
   std::string subtitle = "pedscreen report on " + report.input_file + ", " + missing;
   const double text_width_limit = kWidth - 2 * kMargin;
   if (!options.title.empty()) subtitle = summary + "; " + subtitle;
   svg.text(kMargin, 34, "title",
-           fit_text(options.title.empty() ? summary : options.title, kTitleFont, text_width_limit, true));
+           fit_text(options.title.empty() ? summary : options.title, kTitleFont,
+                    text_width_limit, true));
   svg.text(kMargin, 56, "subtitle", fit_text(subtitle, kTextFont, text_width_limit));
   if (counts.not_plotted > 0) {
-    svg.text(kMargin, 76, "note", counted(counts.not_plotted, "pair") + " left out of a panel: NaN, Inf or unreadable values");
+    svg.text(kMargin, 76, "note",
+             counted(counts.not_plotted, "pair") +
+                 " left out of a panel: NaN, Inf or unreadable values");
   }
 
   const PanelInput input = panel_input(report, options.key);
-  const auto drawable = std::count_if(report.pairs.begin(), report.pairs.end(), in_scatter);
+  const auto drawable =
+      std::count_if(report.pairs.begin(), report.pairs.end(), in_scatter);
   const bool every_point = static_cast<std::size_t>(drawable) <= kEveryPointLimit;
   const auto labelled = draw_scatter(svg, input, {100, 112, 500, 500, {}, {}});
   draw_side_column(svg, report, input, labelled, options.key, every_point);

@@ -19,8 +19,8 @@ struct PlotCounts {
 };
 
 struct PlotOptions {
-  std::string title;            // replaces the trait and counts as the title
-  const IdKey* key = nullptr;   // names pairs and outliers by their original ids
+  std::string title;           // replaces the trait and counts as the title
+  const IdKey* key = nullptr;  // names pairs and outliers by their original ids
 };
 
 // A pair is flagged when its D2 exceeds E(D2)+4SD(D2) as the report prints

@@ -15,6 +15,7 @@ double text_width(std::string_view text, double font_size, bool bold = false);
 
 // `text` cut at a character boundary and ended with an ellipsis so that it
 // is at most `max_width` pixels wide; unchanged if it already fits.
-std::string fit_text(std::string_view text, double font_size, double max_width, bool bold = false);
+std::string fit_text(std::string_view text, double font_size, double max_width,
+                     bool bold = false);
 
 }  // namespace plot

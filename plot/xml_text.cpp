@@ -28,7 +28,8 @@ std::size_t utf8_sequence_length(std::string_view text) {
   }
   const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
   const bool overlong = code < smallest[length];
-  const bool excluded = (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF;
+  const bool excluded = (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
+                        code == 0xFFFF || code > 0x10FFFF;
   return overlong || excluded ? 0 : length;
 }
 
@@ -41,11 +42,21 @@ std::string xml_text(std::string_view text) {
     const char c = text.front();
     std::size_t used = 1;
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&apos;"; break;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&apos;";
+        break;
       default:
         if (static_cast<unsigned char>(c) >= 0x80) {
           used = utf8_sequence_length(text);
@@ -55,7 +66,8 @@ std::string xml_text(std::string_view text) {
           } else {
             escaped += text.substr(0, used);
           }
-        } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+        } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' &&
+                   c != '\r') {
           escaped += kReplacement;
         } else {
           escaped += c;

@@ -56,7 +56,8 @@ std::string number_text(double x) {
 }
 
 std::string value_text(float x) {
-  if (std::isnan(x)) return "NaN, which turns Mean, Var and every figure after them into NaN";
+  if (std::isnan(x))
+    return "NaN, which turns Mean, Var and every figure after them into NaN";
   if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
   return number_text(x);
 }
@@ -64,7 +65,8 @@ std::string value_text(float x) {
 class Checker {
  public:
   Checker(const CheckOptions& options, float missing_code, std::ostream& out)
-      : options_(options), missing_code_(missing_code), out_(out), messages_(options.limit) {}
+      : options_(options), missing_code_(missing_code), out_(out),
+        messages_(options.limit) {}
 
   int run(int fd, std::ostream& err);
   // The size of a regular file, which sizes the buffer and the tables.
@@ -81,10 +83,13 @@ class Checker {
   bool plain_record(const Line& line);
   void compare_with_pedscreen(const Line& line, const Meaning& meant);
   void keep(const Line& line, const Meaning& meant);
-  void keep_record(std::uint64_t line, const std::int32_t* values, bool has_value, float trait);
+  void keep_record(std::uint64_t line, const std::int32_t* values, bool has_value,
+                   float trait);
   void finish();
   LineAt lines_from_current() {
-    return [this](std::size_t k) -> const Line* { return k == 0 ? current_ : reader_->peek(k); };
+    return [this](std::size_t k) -> const Line* {
+      return k == 0 ? current_ : reader_->peek(k);
+    };
   }
 
   const CheckOptions& options_;
@@ -122,8 +127,9 @@ bool Checker::text_is_sound(const Line& line, bool& stop) {
   }
   std::size_t at = 0;
   if (!valid_utf8(line.text, at))
-    messages_.add(line.number, Severity::warning, Topic::text,
-                  "column " + std::to_string(at + 1) + ": a byte that is not valid UTF-8");
+    messages_.add(
+        line.number, Severity::warning, Topic::text,
+        "column " + std::to_string(at + 1) + ": a byte that is not valid UTF-8");
   if (line.truncated)
     messages_.add(line.number, Severity::warning, Topic::text,
                   "column " + std::to_string(kKeptLineBytes + 1) + ": the line is " +
@@ -146,8 +152,9 @@ void Checker::compare_with_pedscreen(const Line& line, const Meaning& meant) {
   if (!slips.empty()) text += slips + "; ";
   pedscreen_resumes_at_ = line.number + 1;
   if (read.runaway) {
-    messages_.add(line.number, Severity::error, Topic::lost_record,
-                  text + "pedscreen reads this record on past line " + std::to_string(last));
+    messages_.add(
+        line.number, Severity::error, Topic::lost_record,
+        text + "pedscreen reads this record on past line " + std::to_string(last));
     return;
   }
   switch (read.status) {
@@ -161,8 +168,9 @@ void Checker::compare_with_pedscreen(const Line& line, const Meaning& meant) {
       return;
     case PedscreenRead::Status::end_of_file:
       messages_.add(line.number, Severity::error, Topic::lost_record,
-                    text + "pedscreen drops this record without a word: the file ends "
-                           "before its sixth value");
+                    text +
+                        "pedscreen drops this record without a word: the file ends "
+                        "before its sixth value");
       return;
     case PedscreenRead::Status::ok:
       break;
@@ -171,8 +179,9 @@ void Checker::compare_with_pedscreen(const Line& line, const Meaning& meant) {
     pedscreen_resumes_at_ = last + 1;
     lost_to_ = line.number;
     messages_.add(line.number, Severity::error, Topic::lost_record,
-                  text + "pedscreen reads this record on into line " + std::to_string(last) +
-                      " and takes its trait as " + value_text(read.trait));
+                  text + "pedscreen reads this record on into line " +
+                      std::to_string(last) + " and takes its trait as " +
+                      value_text(read.trait));
     return;
   }
   // One line: does pedscreen take what the line means?
@@ -191,8 +200,10 @@ void Checker::compare_with_pedscreen(const Line& line, const Meaning& meant) {
   if (read.value_missing[5]) {
     differ("gets no trait and keeps 0");
   } else if (meant.trait_known &&
-             (meant.trait_missing ? !read_missing : (read_missing || read.trait != meant.trait))) {
-    differ(read_missing ? "reads the trait as missing" : "reads the trait as " + value_text(read.trait));
+             (meant.trait_missing ? !read_missing
+                                  : (read_missing || read.trait != meant.trait))) {
+    differ(read_missing ? "reads the trait as missing"
+                        : "reads the trait as " + value_text(read.trait));
   }
   if (differences.empty() && (!meant.ids_known || !meant.trait_known)) {
     // pedscreen reads a record here, but not one the line can mean.
@@ -201,7 +212,8 @@ void Checker::compare_with_pedscreen(const Line& line, const Meaning& meant) {
     differ("reads it as " + values + value_text(read.trait));
   }
   if (!differences.empty()) {
-    messages_.add(line.number, Severity::error, Topic::value, text + "pedscreen " + differences);
+    messages_.add(line.number, Severity::error, Topic::value,
+                  text + "pedscreen " + differences);
     return;
   }
   if (meant.field_count > 6 && meant.field_count != header_fields_) {
@@ -222,8 +234,8 @@ bool Checker::plain_record(const Line& line) {
   if (!read_plain_record(line.text, values, trait, count)) return false;
   if (count > 6 && count != header_fields_)
     messages_.add(line.number, Severity::warning, Topic::field_count,
-                  "family " + std::to_string(values[0]) + ", person " + std::to_string(values[1]) +
-                      ": " + std::to_string(count) +
+                  "family " + std::to_string(values[0]) + ", person " +
+                      std::to_string(values[1]) + ": " + std::to_string(count) +
                       " fields; pedscreen reads the first six and ignores the rest");
   keep_record(line.number, values, true, trait);
   return true;
@@ -252,7 +264,8 @@ void Checker::keep(const Line& line, const Meaning& meant) {
     ++records_;
     return;
   }
-  keep_record(line.number, meant.values, meant.trait_known && !meant.trait_missing, meant.trait);
+  keep_record(line.number, meant.values, meant.trait_known && !meant.trait_missing,
+              meant.trait);
 }
 
 void Checker::check_data_line(const Line& line, bool& stop) {
@@ -260,13 +273,16 @@ void Checker::check_data_line(const Line& line, bool& stop) {
       plain_record(line))
     return;
   if (!text_is_sound(line, stop)) return;
-  Meaning meant = line_meaning(line.text, line.dropped_fields, separator_, header_fields_, missing_code_);
+  Meaning meant = line_meaning(line.text, line.dropped_fields, separator_, header_fields_,
+                               missing_code_);
   if (meant.field_count == 0) return;  // a blank line: nobody's record
   if (line.number < pedscreen_resumes_at_) {
-    messages_.add(line.number, Severity::error, Topic::lost_record,
-                  (meant.who.empty() ? std::string() : meant.who + ": ") +
-                      "this record is lost: pedscreen takes its first values as the end of "
-                      "line " + std::to_string(lost_to_) + "'s record");
+    messages_.add(
+        line.number, Severity::error, Topic::lost_record,
+        (meant.who.empty() ? std::string() : meant.who + ": ") +
+            "this record is lost: pedscreen takes its first values as the end of "
+            "line " +
+            std::to_string(lost_to_) + "'s record");
   } else {
     compare_with_pedscreen(line, meant);
   }
@@ -297,13 +313,15 @@ void Checker::check_header(const Line& header) {
                       (k == 5 && (parse_real(text, x) || parse_decimal_comma(text, x)));
   }
   if (separator_ == Separator::semicolon)
-    messages_.add(header.number, Severity::error, Topic::header,
-                  "the fields are separated by semicolons, which pedscreen reads as part of a "
-                  "value; pedscreen-prep convert reads such a file");
+    messages_.add(
+        header.number, Severity::error, Topic::header,
+        "the fields are separated by semicolons, which pedscreen reads as part of a "
+        "value; pedscreen-prep convert reads such a file");
   if (read.status == PedscreenRead::Status::end_of_file) {
-    messages_.add(header.number, Severity::error, Topic::header,
-                  "the file ends before pedscreen has read six column names; it stops with "
-                  "\"End of file\"");
+    messages_.add(
+        header.number, Severity::error, Topic::header,
+        "the file ends before pedscreen has read six column names; it stops with "
+        "\"End of file\"");
     messages_.note_stop(header.number);
     return;
   }
@@ -316,25 +334,30 @@ void Checker::check_header(const Line& header) {
   std::string trait_name = read.trait_name;
   while (!trait_name.empty() && trait_name.back() == ' ') trait_name.pop_back();
   if (looks_like_data) {
-    messages_.add(header.number, Severity::error, Topic::header,
-                  "the first line looks like a record, not a header naming the six columns; "
-                  "pedscreen takes its values as the column names and loses this record. Add "
-                  "a header line such as FAMID ID FATHER MOTHER SEX TRAIT");
+    messages_.add(
+        header.number, Severity::error, Topic::header,
+        "the first line looks like a record, not a header naming the six columns; "
+        "pedscreen takes its values as the column names and loses this record. Add "
+        "a header line such as FAMID ID FATHER MOTHER SEX TRAIT");
     header_fields_ = 6;
-    Meaning meant = line_meaning(header.text, header.dropped_fields, separator_, header_fields_, missing_code_);
+    Meaning meant = line_meaning(header.text, header.dropped_fields, separator_,
+                                 header_fields_, missing_code_);
     keep(header, meant);
   } else if (count < 6) {
     std::string text = "the header names " + std::to_string(count) +
                        " columns where pedscreen reads six names";
     if (last > header.number)
       text += ": it takes the rest from line " + std::to_string(last) +
-              " and loses the record there (the trait is then named " + quoted(trait_name) + ")";
-    messages_.add(header.number, last > header.number ? Severity::error : Severity::warning,
+              " and loses the record there (the trait is then named " +
+              quoted(trait_name) + ")";
+    messages_.add(header.number,
+                  last > header.number ? Severity::error : Severity::warning,
                   Topic::header, text);
   } else if (last > header.number || read.runaway) {
     messages_.add(header.number, Severity::error, Topic::header,
                   "a quote in the header is not closed on its line: pedscreen reads the "
-                  "name on into line " + std::to_string(last) + " and loses the records there");
+                  "name on into line " +
+                      std::to_string(last) + " and loses the records there");
   } else if (count > 6) {
     messages_.add(header.number, Severity::warning, Topic::header,
                   "the header names " + std::to_string(count) +
@@ -355,31 +378,35 @@ void Checker::finish() {
   if (too_many_records || too_many_pairs) {
     std::string text;
     if (too_many_records)
-      text = with_commas(records_) + " records: pedscreen holds at most " + with_commas(nd) +
-             " and stops (\"Increase parameter ND and recompile !\")";
+      text = with_commas(records_) + " records: pedscreen holds at most " +
+             with_commas(nd) + " and stops (\"Increase parameter ND and recompile !\")";
     if (too_many_pairs)
       text += (text.empty() ? "" : "; ") + with_commas(totals.pairs_formed) +
               " sib pairs: pedscreen holds at most " + with_commas(npar) +
               " and stops (\"Increase parameter NPAR and recompile !\")";
     if (records_ <= kLargeRecords && totals.pairs_formed <= kLargePairs)
       text += ". Run pedscreen-large instead, the same program with room for " +
-              with_commas(kLargeRecords) + " records and " + with_commas(kLargePairs) + " pairs";
+              with_commas(kLargeRecords) + " records and " + with_commas(kLargePairs) +
+              " pairs";
     else
-      text += ". That is more than even pedscreen-large holds (" + with_commas(kLargeRecords) +
-              " records, " + with_commas(kLargePairs) + " pairs): screen the families in parts";
+      text += ". That is more than even pedscreen-large holds (" +
+              with_commas(kLargeRecords) + " records, " + with_commas(kLargePairs) +
+              " pairs): screen the families in parts";
     messages_.add(0, Severity::error, Topic::capacity, text);
   }
   if (wide_line_ != 0)
-    messages_.add(wide_line_, Severity::warning, Topic::width,
-                  "a family number outside -9999..99999 or an individual outside "
-                  "-99999..999999 (first on this line) prints as asterisks in pedscreen's "
-                  "outlier list or error lines");
+    messages_.add(
+        wide_line_, Severity::warning, Topic::width,
+        "a family number outside -9999..99999 or an individual outside "
+        "-99999..999999 (first on this line) prints as asterisks in pedscreen's "
+        "outlier list or error lines");
   if (const auto loss = precision_.loss()) {
-    std::string text = "the trait's mean, " + number_text(loss->mean) +
-                       ", is large against its spread (SD " + number_text(loss->sd) +
-                       "): pedscreen sums the values in 4-byte reals and will report Var " +
-                       number_text(loss->reported_var) + " where the values give " +
-                       number_text(loss->true_var);
+    std::string text =
+        "the trait's mean, " + number_text(loss->mean) +
+        ", is large against its spread (SD " + number_text(loss->sd) +
+        "): pedscreen sums the values in 4-byte reals and will report Var " +
+        number_text(loss->reported_var) + " where the values give " +
+        number_text(loss->true_var);
     if (std::isfinite(loss->reported_var)) {
       std::ostringstream percent;
       percent.precision(2);
@@ -396,20 +423,24 @@ void Checker::finish() {
 
   messages_.write(out_, options_.path);
   out_ << options_.path << ": ";
-  const std::string missing =
-      missing_code_ == analysis::MISSING_NONE ? "no missing value" : "missing value " + options_.missing;
+  const std::string missing = missing_code_ == analysis::MISSING_NONE
+                                  ? "no missing value"
+                                  : "missing value " + options_.missing;
   if (messages_.errors() == 0) {
-    out_ << "pedscreen reads all " << counted(records_, "record", "records") << " as meant ("
-         << counted(totals.families, "family", "families") << ", "
-         << counted(totals.pairs_formed, "sib pair", "sib pairs") << ", " << missing << ")";
+    out_ << "pedscreen reads all " << counted(records_, "record", "records")
+         << " as meant (" << counted(totals.families, "family", "families") << ", "
+         << counted(totals.pairs_formed, "sib pair", "sib pairs") << ", " << missing
+         << ")";
     if (messages_.warnings() > 0)
-      out_ << "; " << messages_.warnings() << (messages_.warnings() == 1 ? " warning" : " warnings");
+      out_ << "; " << messages_.warnings()
+           << (messages_.warnings() == 1 ? " warning" : " warnings");
     out_ << '\n';
     return;
   }
   out_ << messages_.errors() << (messages_.errors() == 1 ? " error" : " errors");
   if (messages_.warnings() > 0)
-    out_ << ", " << messages_.warnings() << (messages_.warnings() == 1 ? " warning" : " warnings");
+    out_ << ", " << messages_.warnings()
+         << (messages_.warnings() == 1 ? " warning" : " warnings");
   out_ << " in " << with_commas(records_) << " records (" << missing << "): ";
   if (messages_.first_stop() != 0)
     out_ << "pedscreen would stop, first for line " << messages_.first_stop();
@@ -431,12 +462,14 @@ int Checker::run(int fd, std::ostream& err) {
     if (line->text.find_first_not_of(" \t\r") != std::string_view::npos) break;
   }
   if (reader.failed()) {
-    err << "pedscreen-prep check: cannot read " << options_.path << ": " << reader.error() << '\n';
+    err << "pedscreen-prep check: cannot read " << options_.path << ": " << reader.error()
+        << '\n';
     return 2;
   }
   if (!line) {
-    messages_.add(0, Severity::error, Topic::header,
-                  "the file is empty or blank: pedscreen stops at once with \"End of file\"");
+    messages_.add(
+        0, Severity::error, Topic::header,
+        "the file is empty or blank: pedscreen stops at once with \"End of file\"");
     messages_.note_stop(1);
     finish();
     return 1;
@@ -451,7 +484,8 @@ int Checker::run(int fd, std::ostream& err) {
     check_data_line(*line, stop);
   }
   if (reader.failed()) {
-    err << "pedscreen-prep check: cannot read " << options_.path << ": " << reader.error() << '\n';
+    err << "pedscreen-prep check: cannot read " << options_.path << ": " << reader.error()
+        << '\n';
     return 2;
   }
   finish();
@@ -473,8 +507,8 @@ int run_check(const CheckOptions& options, std::ostream& out, std::ostream& err)
   }
   const int fd = ::open(options.path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    err << "pedscreen-prep check: cannot open " << options.path << ": " << std::strerror(errno)
-        << '\n';
+    err << "pedscreen-prep check: cannot open " << options.path << ": "
+        << std::strerror(errno) << '\n';
     return 2;
   }
   struct stat info {};
@@ -484,7 +518,8 @@ int run_check(const CheckOptions& options, std::ostream& out, std::ostream& err)
     return 2;
   }
   prep::Checker checker(options, missing_code, out);
-  if (S_ISREG(info.st_mode)) checker.expect_bytes(static_cast<std::uint64_t>(info.st_size));
+  if (S_ISREG(info.st_mode))
+    checker.expect_bytes(static_cast<std::uint64_t>(info.st_size));
   const int status = checker.run(fd, err);
   ::close(fd);
   return status;

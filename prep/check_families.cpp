@@ -36,7 +36,8 @@ void prefer_huge_pages(const std::vector<T>& table) {
   const std::uintptr_t end = begin + table.capacity() * sizeof(T);
   const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
   if (end > first + kHuge)
-    ::madvise(reinterpret_cast<void*>(first), (end - first) & ~(kHuge - 1), MADV_HUGEPAGE);
+    ::madvise(reinterpret_cast<void*>(first), (end - first) & ~(kHuge - 1),
+              MADV_HUGEPAGE);
 }
 
 }  // namespace
@@ -100,8 +101,9 @@ void FamilyBook::add(const PersonRecord& record) {
     family.last_block = b;
     if (family.blocks == 0) family.blocks = 1;
   }
-  stored_.push_back({record.id, record.fa, record.mo, record.sex,
-                     static_cast<std::uint32_t>(record.line) | (record.has_trait ? ~kLineBits : 0u)});
+  stored_.push_back(
+      {record.id, record.fa, record.mo, record.sex,
+       static_cast<std::uint32_t>(record.line) | (record.has_trait ? ~kLineBits : 0u)});
   blocks_.back().end = static_cast<std::uint32_t>(stored_.size());
 }
 
@@ -124,7 +126,8 @@ FamilyTotals FamilyBook::finish(Messages& messages) {
   for (const Family& family : families_) {
     members.clear();
     std::uint32_t ordinal = 0;
-    for (std::uint32_t b = family.first_block; b != UINT32_MAX; b = blocks_[b].next, ++ordinal)
+    for (std::uint32_t b = family.first_block; b != UINT32_MAX;
+         b = blocks_[b].next, ++ordinal)
       for (std::uint32_t r = blocks_[b].start; r < blocks_[b].end; ++r)
         members.push_back({stored_[r], ordinal});
     const std::int32_t fam = family.fam;
@@ -134,15 +137,15 @@ FamilyTotals FamilyBook::finish(Messages& messages) {
     by_id.resize(n);
     for (std::uint32_t k = 0; k < n; ++k) by_id[k] = k;
     std::sort(by_id.begin(), by_id.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return members[a].rec.id != members[b].rec.id ? members[a].rec.id < members[b].rec.id
-                                                    : a < b;
+      return members[a].rec.id != members[b].rec.id
+                 ? members[a].rec.id < members[b].rec.id
+                 : a < b;
     });
     // The first member with an id, or n.
     auto find = [&](std::int32_t id) -> std::uint32_t {
-      auto it = std::lower_bound(by_id.begin(), by_id.end(), id,
-                                 [&](std::uint32_t k, std::int32_t v) {
-                                   return members[k].rec.id < v;
-                                 });
+      auto it = std::lower_bound(
+          by_id.begin(), by_id.end(), id,
+          [&](std::uint32_t k, std::int32_t v) { return members[k].rec.id < v; });
       return it != by_id.end() && members[*it].rec.id == id ? *it : n;
     };
 
@@ -186,10 +189,9 @@ FamilyTotals FamilyBook::finish(Messages& messages) {
         if (odd_sex) (role == 0 ? as_father : as_mother)[p] += 1;
         const std::int32_t wrong = role == 0 ? 2 : 1;
         // Every listing of the parent counts, as in pedscreen's own check.
-        auto it = std::lower_bound(by_id.begin(), by_id.end(), parent,
-                                   [&](std::uint32_t x, std::int32_t v) {
-                                     return members[x].rec.id < v;
-                                   });
+        auto it = std::lower_bound(
+            by_id.begin(), by_id.end(), parent,
+            [&](std::uint32_t x, std::int32_t v) { return members[x].rec.id < v; });
         for (; it != by_id.end() && members[*it].rec.id == parent; ++it) {
           const Stored& listed = members[*it].rec;
           if (listed.sex != wrong) continue;
@@ -246,7 +248,8 @@ FamilyTotals FamilyBook::finish(Messages& messages) {
       meant += pairs_among(end - g);
       for (std::size_t b = g; b < end;) {
         std::size_t block_end = b;
-        while (block_end < end && members[sibs[block_end]].block == members[sibs[b]].block)
+        while (block_end < end &&
+               members[sibs[block_end]].block == members[sibs[b]].block)
           ++block_end;
         formed += pairs_among(block_end - b);
         b = block_end;
@@ -260,10 +263,10 @@ FamilyTotals FamilyBook::finish(Messages& messages) {
       const Block& second = blocks_[blocks_[family.first_block].next];
       const std::uint64_t line = stored_[second.start].line();
       const std::uint64_t first_line = stored_[blocks_[family.first_block].start].line();
-      std::string text = "family " + std::to_string(fam) + " is in " +
-                         std::to_string(family.blocks) + " separate blocks (it began on line " +
-                         std::to_string(first_line) + "); pedscreen forms sib pairs only " +
-                         "inside a block";
+      std::string text =
+          "family " + std::to_string(fam) + " is in " + std::to_string(family.blocks) +
+          " separate blocks (it began on line " + std::to_string(first_line) +
+          "); pedscreen forms sib pairs only " + "inside a block";
       if (meant > formed) {
         text += " and loses " + std::to_string(meant - formed) + " of its " +
                 std::to_string(meant) + " pairs. Keep each family's records together";

@@ -57,7 +57,7 @@ class FamilyBook {
   static constexpr std::uint32_t kLineBits = 0x7FFFFFFFu;
   struct Block {
     std::uint32_t family;
-    std::uint32_t start, end;  // stored records [start, end)
+    std::uint32_t start, end;         // stored records [start, end)
     std::uint32_t next = UINT32_MAX;  // next block of the same family
   };
   struct Family {

@@ -41,20 +41,28 @@ Separator separator_of(std::string_view first_line) {
 
 char separator_byte(Separator separator) {
   switch (separator) {
-    case Separator::comma: return ',';
-    case Separator::tab: return '\t';
-    case Separator::semicolon: return ';';
-    case Separator::whitespace: break;
+    case Separator::comma:
+      return ',';
+    case Separator::tab:
+      return '\t';
+    case Separator::semicolon:
+      return ';';
+    case Separator::whitespace:
+      break;
   }
   return 0;
 }
 
 const char* separator_name(Separator separator) {
   switch (separator) {
-    case Separator::comma: return "commas";
-    case Separator::tab: return "tabs";
-    case Separator::semicolon: return "semicolons";
-    case Separator::whitespace: break;
+    case Separator::comma:
+      return "commas";
+    case Separator::tab:
+      return "tabs";
+    case Separator::semicolon:
+      return "semicolons";
+    case Separator::whitespace:
+      break;
   }
   return "blanks";
 }
@@ -135,7 +143,8 @@ IntegerText parse_integer(std::string_view text, std::int32_t& value) {
     }
   }
   if (overflow) return IntegerText::out_of_range;
-  value = negative ? -static_cast<std::int32_t>(magnitude) : static_cast<std::int32_t>(magnitude);
+  value = negative ? -static_cast<std::int32_t>(magnitude)
+                   : static_cast<std::int32_t>(magnitude);
   return IntegerText::integer;
 }
 
@@ -180,11 +189,13 @@ bool parse_real(std::string_view text, float& value) {
 
 bool parse_decimal_comma(std::string_view text, float& value) {
   const std::size_t comma = text.find(',');
-  if (comma == std::string_view::npos || comma == 0 || comma + 1 == text.size()) return false;
+  if (comma == std::string_view::npos || comma == 0 || comma + 1 == text.size())
+    return false;
   if (text.find(',', comma + 1) != std::string_view::npos) return false;
   std::string with_point(text);
   with_point[comma] = '.';
-  if (with_point.find('e') != std::string::npos || with_point.find('E') != std::string::npos)
+  if (with_point.find('e') != std::string::npos ||
+      with_point.find('E') != std::string::npos)
     return false;
   return parse_real(with_point, value);
 }
@@ -213,12 +224,27 @@ bool valid_utf8(std::string_view text, std::size_t& at) {
     }
     std::size_t follow = 0;
     std::uint32_t point = 0, least = 0;
-    if ((c & 0xE0) == 0xC0) { follow = 1; point = c & 0x1F; least = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { follow = 2; point = c & 0x0F; least = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { follow = 3; point = c & 0x07; least = 0x10000; }
-    else { at = k; return false; }
+    if ((c & 0xE0) == 0xC0) {
+      follow = 1;
+      point = c & 0x1F;
+      least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      follow = 2;
+      point = c & 0x0F;
+      least = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      follow = 3;
+      point = c & 0x07;
+      least = 0x10000;
+    } else {
+      at = k;
+      return false;
+    }
     for (std::size_t f = 1; f <= follow; ++f) {
-      if (k + f >= n || (bytes[k + f] & 0xC0) != 0x80) { at = k; return false; }
+      if (k + f >= n || (bytes[k + f] & 0xC0) != 0x80) {
+        at = k;
+        return false;
+      }
       point = (point << 6) | (bytes[k + f] & 0x3F);
     }
     if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {

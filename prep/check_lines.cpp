@@ -27,8 +27,7 @@ std::size_t buffer_bytes_for(std::uint64_t file_bytes) {
 }  // namespace
 
 LineReader::LineReader(int fd, std::uint64_t file_bytes)
-    : fd_(fd),
-      buffer_(new char[buffer_bytes_for(file_bytes)]),
+    : fd_(fd), buffer_(new char[buffer_bytes_for(file_bytes)]),
       capacity_(buffer_bytes_for(file_bytes)) {}
 
 bool LineReader::refill() {
@@ -64,7 +63,8 @@ bool LineReader::read_line(HeldLine& held, bool own) {
   const char* found = nullptr;
   for (;;) {
     const std::size_t available = end_ - pos_;
-    const std::size_t look = available < kKeptLineBytes + 2 ? available : kKeptLineBytes + 2;
+    const std::size_t look =
+        available < kKeptLineBytes + 2 ? available : kKeptLineBytes + 2;
     found = static_cast<const char*>(std::memchr(buffer_.get() + pos_, '\n', look));
     if (found || available >= kKeptLineBytes + 2) break;
     if (!refill()) break;

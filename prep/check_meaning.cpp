@@ -5,7 +5,8 @@ namespace prep {
 
 std::string shown(std::string_view text) {
   std::string out;
-  for (char c : text.substr(0, 40)) out.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
+  for (char c : text.substr(0, 40))
+    out.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
   return text.size() > 40 ? out + "..." : out;
 }
 
@@ -16,8 +17,8 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
-Meaning line_meaning(std::string_view line, std::uint64_t dropped_fields, Separator separator,
-                     std::size_t header_fields, float missing_code) {
+Meaning line_meaning(std::string_view line, std::uint64_t dropped_fields,
+                     Separator separator, std::size_t header_fields, float missing_code) {
   Meaning meant;
   std::vector<std::string_view> fields;
   meant.field_count = split_fields(line, separator, 8, fields) + dropped_fields;
@@ -30,7 +31,8 @@ Meaning line_meaning(std::string_view line, std::uint64_t dropped_fields, Separa
   if (n >= 1) meant.who = "family " + shown(unquoted(fields[0], q));
   if (n >= 2) meant.who += ", person " + shown(unquoted(fields[1], q));
   if (n < 6) {
-    meant.slips.push_back(std::to_string(meant.field_count) + (meant.field_count == 1 ? " field" : " fields") +
+    meant.slips.push_back(std::to_string(meant.field_count) +
+                          (meant.field_count == 1 ? " field" : " fields") +
                           " where pedscreen needs 6");
     meant.ids_known = false;
     meant.trait_known = false;
@@ -40,7 +42,8 @@ Meaning line_meaning(std::string_view line, std::uint64_t dropped_fields, Separa
   if (separator == Separator::comma && meant.field_count == header_fields + 1 && n >= 7) {
     std::int32_t whole = 0;
     const bool digits_after =
-        !fields[6].empty() && fields[6].find_first_not_of("0123456789") == std::string_view::npos;
+        !fields[6].empty() &&
+        fields[6].find_first_not_of("0123456789") == std::string_view::npos;
     if (parse_integer(fields[5], whole) == IntegerText::integer && digits_after) {
       joined = std::string(fields[5]) + "," + std::string(fields[6]);
       fields[5] = joined;
@@ -65,13 +68,15 @@ Meaning line_meaning(std::string_view line, std::uint64_t dropped_fields, Separa
         meant.values[k] = value;
         break;
       case IntegerText::out_of_range:
-        meant.slips.push_back(name + " " + quoted(text) +
-                              " is out of range: pedscreen reads integers up to 2147483647");
+        meant.slips.push_back(
+            name + " " + quoted(text) +
+            " is out of range: pedscreen reads integers up to 2147483647");
         meant.ids_known = false;
         break;
       case IntegerText::not_integer:
         if (k == 4 && sex_from_word(text, value)) {
-          meant.slips.push_back("sex " + quoted(text) + " is a word; pedscreen needs 1 or 2");
+          meant.slips.push_back("sex " + quoted(text) +
+                                " is a word; pedscreen needs 1 or 2");
           meant.values[k] = value;
         } else {
           meant.slips.push_back(name + " " + quoted(text) + " is not an integer" +
@@ -88,9 +93,10 @@ Meaning line_meaning(std::string_view line, std::uint64_t dropped_fields, Separa
     float value = 0.0f;
     if (is_missing_spelling(text)) {
       meant.trait_missing = true;
-      meant.slips.push_back("trait " + quoted(text) +
-                            " is a missing-value spelling pedscreen cannot read; write the " +
-                            "missing-value code instead");
+      meant.slips.push_back(
+          "trait " + quoted(text) +
+          " is a missing-value spelling pedscreen cannot read; write the " +
+          "missing-value code instead");
     } else if (parse_real(text, value)) {
       meant.trait = value;
       meant.trait_missing = value == missing_code;

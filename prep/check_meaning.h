@@ -29,8 +29,8 @@ struct Meaning {
 // dropped_fields: fields of a long line beyond the part given. header_fields:
 // the number of names in the header, for a decimal comma that splits the
 // trait of a comma-separated line in two.
-Meaning line_meaning(std::string_view line, std::uint64_t dropped_fields, Separator separator,
-                     std::size_t header_fields, float missing_code);
+Meaning line_meaning(std::string_view line, std::uint64_t dropped_fields,
+                     Separator separator, std::size_t header_fields, float missing_code);
 
 // A field's text for a message: in double quotes, at most 40 characters,
 // control bytes as '?'.

@@ -9,20 +9,34 @@ namespace {
 
 const char* topic_words(Topic topic) {
   switch (topic) {
-    case Topic::text: return "problems with the file's bytes";
-    case Topic::header: return "header problems";
-    case Topic::field_count: return "lines with a wrong number of fields";
-    case Topic::value: return "values pedscreen cannot read as meant";
-    case Topic::lost_record: return "records read across lines";
-    case Topic::sex: return "sex codes other than 1 or 2";
-    case Topic::role: return "parents of the wrong sex";
-    case Topic::duplicate: return "persons listed twice";
-    case Topic::absent_parent: return "parents not in their family";
-    case Topic::split_family: return "families in more than one block";
-    case Topic::capacity: return "capacity problems";
-    case Topic::precision: return "precision problems";
-    case Topic::width: return "numbers too wide for the report";
-    case Topic::count_of_topics: break;
+    case Topic::text:
+      return "problems with the file's bytes";
+    case Topic::header:
+      return "header problems";
+    case Topic::field_count:
+      return "lines with a wrong number of fields";
+    case Topic::value:
+      return "values pedscreen cannot read as meant";
+    case Topic::lost_record:
+      return "records read across lines";
+    case Topic::sex:
+      return "sex codes other than 1 or 2";
+    case Topic::role:
+      return "parents of the wrong sex";
+    case Topic::duplicate:
+      return "persons listed twice";
+    case Topic::absent_parent:
+      return "parents not in their family";
+    case Topic::split_family:
+      return "families in more than one block";
+    case Topic::capacity:
+      return "capacity problems";
+    case Topic::precision:
+      return "precision problems";
+    case Topic::width:
+      return "numbers too wide for the report";
+    case Topic::count_of_topics:
+      break;
   }
   return "problems";
 }
@@ -65,14 +79,14 @@ void Messages::write(std::ostream& out, std::string_view file) const {
   }
   for (int t = 0; t < static_cast<int>(Topic::count_of_topics); ++t)
     for (int s = 0; s < 2; ++s) {
-    const Skipped& skipped = skipped_[t][s];
-    if (skipped.count == 0) continue;
-    out << file << ": note: " << skipped.count << " more " << topic_words(static_cast<Topic>(t))
-        << (s == 0 ? " (errors)" : " (warnings)");
-    if (skipped.first_line != 0)
-      out << ", on lines " << skipped.first_line << " to " << skipped.last_line;
-    out << "; --limit 0 lists them all\n";
-  }
+      const Skipped& skipped = skipped_[t][s];
+      if (skipped.count == 0) continue;
+      out << file << ": note: " << skipped.count << " more "
+          << topic_words(static_cast<Topic>(t)) << (s == 0 ? " (errors)" : " (warnings)");
+      if (skipped.first_line != 0)
+        out << ", on lines " << skipped.first_line << " to " << skipped.last_line;
+      out << "; --limit 0 lists them all\n";
+    }
 }
 
 }  // namespace prep

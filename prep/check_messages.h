@@ -16,7 +16,7 @@ namespace prep {
 enum class Severity { error, warning };
 
 enum class Topic {
-  text,         // not text: NUL bytes, invalid UTF-8, huge lines
+  text,  // not text: NUL bytes, invalid UTF-8, huge lines
   header,
   field_count,
   value,        // spellings pedscreen cannot read or reads otherwise

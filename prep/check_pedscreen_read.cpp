@@ -68,9 +68,12 @@ PedscreenRead read_over_lines(const LineAt& line_at, std::size_t extra_lines,
 
 PedscreenRead::Status status_of(const recordio::ListRead& read) {
   switch (read.status()) {
-    case recordio::ReadStatus::ok: return PedscreenRead::Status::ok;
-    case recordio::ReadStatus::error: return PedscreenRead::Status::error;
-    case recordio::ReadStatus::end_of_file: break;
+    case recordio::ReadStatus::ok:
+      return PedscreenRead::Status::ok;
+    case recordio::ReadStatus::error:
+      return PedscreenRead::Status::error;
+    case recordio::ReadStatus::end_of_file:
+      break;
   }
   return PedscreenRead::Status::end_of_file;
 }
@@ -157,7 +160,8 @@ PedscreenRead read_header_in(const LineAt& line_at, std::size_t extra_lines) {
 }  // namespace
 
 const char* item_column(int item) {
-  static const char* const names[] = {"family", "individual", "father", "mother", "sex", "trait"};
+  static const char* const names[] = {"family", "individual", "father",
+                                      "mother", "sex",        "trait"};
   return item >= 1 && item <= 6 ? names[item - 1] : "value";
 }
 

@@ -15,7 +15,8 @@ bool read_plain_record(std::string_view line, std::int32_t* values, float& trait
     if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
     const char* digits = p;
     std::int32_t v = 0;
-    while (p < end && static_cast<unsigned>(*p - '0') < 10u && p - digits < 9) v = v * 10 + (*p++ - '0');
+    while (p < end && static_cast<unsigned>(*p - '0') < 10u && p - digits < 9)
+      v = v * 10 + (*p++ - '0');
     if (p == digits || (p < end && *p != ' ' && *p != '\t')) return false;
     values[k] = negative ? -v : v;
   }

@@ -46,7 +46,8 @@ std::optional<PrecisionLoss> TraitPrecision::loss() const {
   const long double true_var = (sum_of_squares_ - sum_ * sum_ / n) / (n - 1.0L);
   if (!(true_var > 0.0L)) return std::nullopt;
   const float reported = analysis::finish_trait_summary(plain_).Var;
-  const long double off = std::fabs(static_cast<long double>(reported) - true_var) / true_var;
+  const long double off =
+      std::fabs(static_cast<long double>(reported) - true_var) / true_var;
   if (!(off > kTolerance) && std::isfinite(reported)) return std::nullopt;
   PrecisionLoss loss;
   loss.n = n_;

@@ -16,11 +16,11 @@ struct PrecisionLoss {
   std::uint64_t n = 0;
   double mean = 0.0;
   double sd = 0.0;
-  float reported_var = 0.0f;   // what pedscreen prints
-  double true_var = 0.0;       // the values' variance
-  float shift = 0.0f;          // a round constant near the first value
-  bool shift_helps = false;    // the shifted values' Var is within tolerance
-  float shifted_var = 0.0f;    // what pedscreen prints for the shifted values
+  float reported_var = 0.0f;  // what pedscreen prints
+  double true_var = 0.0;      // the values' variance
+  float shift = 0.0f;         // a round constant near the first value
+  bool shift_helps = false;   // the shifted values' Var is within tolerance
+  float shifted_var = 0.0f;   // what pedscreen prints for the shifted values
 };
 
 class TraitPrecision {

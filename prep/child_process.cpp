@@ -20,7 +20,8 @@ namespace {
 
 bool executable(const std::filesystem::path& path) {
   std::error_code ignored;
-  return std::filesystem::is_regular_file(path, ignored) && ::access(path.c_str(), X_OK) == 0;
+  return std::filesystem::is_regular_file(path, ignored) &&
+         ::access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
@@ -28,7 +29,8 @@ bool executable(const std::filesystem::path& path) {
 std::string find_program(const std::string& name) {
   std::error_code failed;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", failed);
-  if (!failed && executable(self.parent_path() / name)) return (self.parent_path() / name).string();
+  if (!failed && executable(self.parent_path() / name))
+    return (self.parent_path() / name).string();
   const char* path = std::getenv("PATH");
   std::string_view rest = path ? path : "";
   while (!rest.empty()) {
@@ -37,7 +39,8 @@ std::string find_program(const std::string& name) {
     rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
     // Absolute, because the program runs in another working directory.
     if (!folder.empty() && executable(std::filesystem::path(folder) / name))
-      return std::filesystem::absolute(std::filesystem::path(folder) / name, failed).string();
+      return std::filesystem::absolute(std::filesystem::path(folder) / name, failed)
+          .string();
   }
   return "";
 }
@@ -59,7 +62,8 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
     std::fclose(answers);
     return false;
   }
-  const int log = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int log =
+      ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (log < 0) {
     error = log_path + ": cannot write: " + std::strerror(errno);
     std::fclose(answers);
@@ -86,7 +90,8 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
     return false;
   }
   int wait_status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
   for (;;) {
     const pid_t ended = ::waitpid(child, &wait_status, timeout_seconds > 0 ? WNOHANG : 0);
     if (ended == child) break;
@@ -98,13 +103,15 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
       if (std::chrono::steady_clock::now() > deadline) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &wait_status, 0);
-        error = program + " did not finish within " + std::to_string(timeout_seconds) + " s";
+        error =
+            program + " did not finish within " + std::to_string(timeout_seconds) + " s";
         return false;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
-  status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  status =
+      WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   if (status == 127) {
     error = "cannot run " + program;
     return false;

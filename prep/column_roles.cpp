@@ -18,7 +18,8 @@ struct Role {
   const std::string& given;
 };
 
-std::optional<std::size_t> column_named(const std::vector<std::string>& names, std::string_view name) {
+std::optional<std::size_t> column_named(const std::vector<std::string>& names,
+                                        std::string_view name) {
   for (std::size_t c = 0; c < names.size(); ++c)
     if (same_name(names[c], name)) return c;
   return std::nullopt;
@@ -35,17 +36,26 @@ std::string listed(const std::vector<std::string>& names) {
 bool find_roles(const TableReader& table, const ColumnChoice& choice, ColumnRoles& roles,
                 std::string& error) {
   const std::vector<Role> wanted = {
-      {"family", "--fam", {"famid", "fid", "ped", "fam", "family", "pedigree", "family_id", "pedid"},
+      {"family",
+       "--fam",
+       {"famid", "fid", "ped", "fam", "family", "pedigree", "family_id", "pedid"},
        choice.family},
-      {"individual", "--id", {"id", "iid", "indiv", "individual", "animal", "person", "subject"},
+      {"individual",
+       "--id",
+       {"id", "iid", "indiv", "individual", "animal", "person", "subject"},
        choice.individual},
-      {"father", "--father", {"dadid", "pat", "father", "fa", "fatherid", "father_id", "sire", "dad"},
+      {"father",
+       "--father",
+       {"dadid", "pat", "father", "fa", "fatherid", "father_id", "sire", "dad"},
        choice.father},
-      {"mother", "--mother", {"momid", "mat", "mother", "mo", "motherid", "mother_id", "dam", "mom"},
+      {"mother",
+       "--mother",
+       {"momid", "mat", "mother", "mo", "motherid", "mother_id", "dam", "mom"},
        choice.mother},
       {"sex", "--sex", {"sex", "gender"}, choice.sex},
   };
-  std::size_t* slots[] = {&roles.family, &roles.individual, &roles.father, &roles.mother, &roles.sex};
+  std::size_t* slots[] = {&roles.family, &roles.individual, &roles.father, &roles.mother,
+                          &roles.sex};
   const bool positional_allowed =
       !table.has_header || table.form == TableForm::ped || table.form == TableForm::fam;
   bool all_found = true;
@@ -56,8 +66,8 @@ bool find_roles(const TableReader& table, const ColumnChoice& choice, ColumnRole
     if (!role.given.empty()) {
       column = column_named(table.names, role.given);
       if (!column) {
-        error = "no column named '" + role.given + "' (" + role.option + "); the columns are " +
-                listed(table.names);
+        error = "no column named '" + role.given + "' (" + role.option +
+                "); the columns are " + listed(table.names);
         return false;
       }
     } else {
@@ -69,8 +79,8 @@ bool find_roles(const TableReader& table, const ColumnChoice& choice, ColumnRole
     } else {
       all_found = false;
       if (first_missing.empty())
-        first_missing = std::string("no ") + role.what + " column: name it with " + role.option +
-                        " NAME; the columns are " + listed(table.names);
+        first_missing = std::string("no ") + role.what + " column: name it with " +
+                        role.option + " NAME; the columns are " + listed(table.names);
     }
   }
   if (!all_found) {
@@ -90,8 +100,8 @@ bool find_roles(const TableReader& table, const ColumnChoice& choice, ColumnRole
       }
   roles.traits.clear();
   for (std::size_t c = 0; c < table.names.size(); ++c)
-    if (c != roles.family && c != roles.individual && c != roles.father && c != roles.mother &&
-        c != roles.sex)
+    if (c != roles.family && c != roles.individual && c != roles.father &&
+        c != roles.mother && c != roles.sex)
       roles.traits.push_back(c);
   return true;
 }

@@ -9,7 +9,8 @@
 namespace prep {
 
 int run_convert(const ConvertRequest& request, std::ostream& out, std::ostream& err) {
-  ConversionJob job{request.source, request.trait, request.output, key_path_for(request.output)};
+  ConversionJob job{request.source, request.trait, request.output,
+                    key_path_for(request.output)};
   ConversionSummary summary;
   std::string error;
   if (!convert_pedigree(job, summary, err, error)) {
@@ -22,8 +23,9 @@ int run_convert(const ConvertRequest& request, std::ostream& out, std::ostream& 
     return 1;
   }
   const std::filesystem::path output(request.output);
-  out << "run: " << batch_command(output.parent_path().string(), output.filename().string(),
-                                  summary.missing_code)
+  out << "run: "
+      << batch_command(output.parent_path().string(), output.filename().string(),
+                       summary.missing_code)
       << "\n";
   for (const std::string& advice : file_name_advice(output.filename().string()))
     out << "note: " << advice << "\n";

@@ -10,10 +10,14 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 char separator_char(Separator separator) {
   switch (separator) {
-    case Separator::tab: return '\t';
-    case Separator::comma: return ',';
-    case Separator::semicolon: return ';';
-    case Separator::blanks: break;
+    case Separator::tab:
+      return '\t';
+    case Separator::comma:
+      return ',';
+    case Separator::semicolon:
+      return ';';
+    case Separator::blanks:
+      break;
   }
   return ' ';
 }
@@ -31,13 +35,16 @@ std::size_t count_separators(std::string_view line, char separator) {
   std::size_t count = 0;
   bool quoted = false;
   for (char c : line) {
-    if (c == '"') quoted = !quoted;
-    else if (c == separator && !quoted) ++count;
+    if (c == '"')
+      quoted = !quoted;
+    else if (c == separator && !quoted)
+      ++count;
   }
   return count;
 }
 
-bool split_fields(std::string_view line, Separator separator, Fields& fields, std::string& error) {
+bool split_fields(std::string_view line, Separator separator, Fields& fields,
+                  std::string& error) {
   fields.count = 0;
   const bool on_blanks = separator == Separator::blanks;
   const char split = separator_char(separator);
@@ -49,7 +56,8 @@ bool split_fields(std::string_view line, Separator separator, Fields& fields, st
   }
   for (;;) {
     if (fields.count == kMostFields) {
-      error = std::to_string(i + 1) + ": more than " + std::to_string(kMostFields) + " fields";
+      error = std::to_string(i + 1) + ": more than " + std::to_string(kMostFields) +
+              " fields";
       return false;
     }
     std::string& field = next_field(fields);

@@ -24,7 +24,8 @@ struct Fields {
 // Splits `line` into `fields`; false with `error` ("COLUMN: reason") for an
 // unclosed quote, text after a closing quote, or more than kMostFields
 // fields. Blanks around a field are dropped unless quoted.
-bool split_fields(std::string_view line, Separator separator, Fields& fields, std::string& error);
+bool split_fields(std::string_view line, Separator separator, Fields& fields,
+                  std::string& error);
 
 // Separators outside quotes on a line, for recognising the table's form.
 std::size_t count_separators(std::string_view line, char separator);

@@ -13,15 +13,22 @@ namespace {
 constexpr int usage_error = 2;
 
 void add_input_options(CLI::App& command, prep::InputChoice& source) {
-  command.add_option("INPUT", source.input, "Pedigree file: pedscreen layout, CSV, TSV, "
-                     "semicolon-separated or a PLINK-style .fam")->required();
-  command.add_option("--format", source.format, "Input form, found from the content by default")
+  command
+      .add_option("INPUT", source.input,
+                  "Pedigree file: pedscreen layout, CSV, TSV, "
+                  "semicolon-separated or a PLINK-style .fam")
+      ->required();
+  command
+      .add_option("--format", source.format,
+                  "Input form, found from the content by default")
       ->check(CLI::IsMember({"auto", "ped", "csv", "tsv", "semicolon", "fam"}));
-  command.add_option("--pheno", source.pheno,
-                     "Phenotype file for a .fam: FID IID then trait columns, with a header");
-  command.add_option("--missing", source.missing,
-                     "A spelling of a missing trait value besides NA, NaN, '.', '-' and empty "
-                     "(repeatable), e.g. --missing -9");
+  command.add_option(
+      "--pheno", source.pheno,
+      "Phenotype file for a .fam: FID IID then trait columns, with a header");
+  command.add_option(
+      "--missing", source.missing,
+      "A spelling of a missing trait value besides NA, NaN, '.', '-' and empty "
+      "(repeatable), e.g. --missing -9");
   command.add_option("--fam", source.columns.family, "Name of the family column");
   command.add_option("--id", source.columns.individual, "Name of the individual column");
   command.add_option("--father", source.columns.father, "Name of the father column");
@@ -32,25 +39,31 @@ void add_input_options(CLI::App& command, prep::InputChoice& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"pedscreen-prep: check, convert and screen real pedigree files with pedscreen"};
+  CLI::App app{
+      "pedscreen-prep: check, convert and screen real pedigree files with pedscreen"};
   app.set_version_flag("--version", "pedscreen-prep " PEDSCREEN_VERSION);
   app.require_subcommand(1);
 
   CheckOptions check_options;
-  CLI::App* check = app.add_subcommand("check", "Report every place where pedscreen would "
+  CLI::App* check = app.add_subcommand("check",
+                                       "Report every place where pedscreen would "
                                        "read FILE other than it is meant, or stop");
   check->add_option("FILE", check_options.path, "Pedigree file in pedscreen's layout")
       ->required();
-  check->add_option("--missing", check_options.missing,
-                    "The answer you will give at pedscreen's missing-value prompt: a number, "
-                    "or no")
+  check
+      ->add_option(
+          "--missing", check_options.missing,
+          "The answer you will give at pedscreen's missing-value prompt: a number, "
+          "or no")
       ->capture_default_str();
-  check->add_option("--limit", check_options.limit,
-                    "Messages shown per kind of problem; 0 shows them all")
+  check
+      ->add_option("--limit", check_options.limit,
+                   "Messages shown per kind of problem; 0 shows them all")
       ->capture_default_str();
 
   prep::ConvertRequest convert_request;
-  CLI::App* convert = app.add_subcommand("convert", "Write a file pedscreen reads as meant, "
+  CLI::App* convert = app.add_subcommand("convert",
+                                         "Write a file pedscreen reads as meant, "
                                          "and its key to the original ids");
   add_input_options(*convert, convert_request.source);
   convert->add_option("--trait", convert_request.trait, "Trait column to write");
@@ -58,7 +71,8 @@ int main(int argc, char** argv) {
       ->required();
 
   std::string report_path, key_path;
-  CLI::App* outliers = app.add_subcommand("outliers", "List a report's outliers with their "
+  CLI::App* outliers = app.add_subcommand("outliers",
+                                          "List a report's outliers with their "
                                           "original ids, one FID IID per line");
   outliers->add_option("REPORT", report_path, "Report written by pedscreen (outlier.out)")
       ->required();
@@ -66,14 +80,16 @@ int main(int argc, char** argv) {
       ->required();
 
   prep::RunRequest run_request;
-  CLI::App* run = app.add_subcommand("run", "Convert, screen each trait with pedscreen and "
+  CLI::App* run = app.add_subcommand("run",
+                                     "Convert, screen each trait with pedscreen and "
                                      "draw its pairs");
   add_input_options(*run, run_request.source);
   run->add_option("--trait", run_request.traits, "Trait column to screen (repeatable)");
   run->add_flag("--all-traits", run_request.all_traits, "Screen every trait column");
   bool no_plot = false;
   run->add_flag("--no-plot", no_plot, "Do not draw pairs.svg");
-  run->add_option("-d,--dir", run_request.directory, "Directory for the results")->required();
+  run->add_option("-d,--dir", run_request.directory, "Directory for the results")
+      ->required();
 
   try {
     app.parse(argc, argv);

@@ -82,10 +82,12 @@ int list_findings(const std::string& report_path, const std::string& key_path,
           << ": the run stopped on pedigree structure errors\n";
       return 1;
     }
-    case ReportFindings::Ending::screened: break;
+    case ReportFindings::Ending::screened:
+      break;
   }
   std::map<std::pair<long, long>, const KeyEntry*> by_new_id;
-  for (const KeyEntry& entry : key) by_new_id.try_emplace({entry.family, entry.id}, &entry);
+  for (const KeyEntry& entry : key)
+    by_new_id.try_emplace({entry.family, entry.id}, &entry);
   int status = 0;
   for (const auto& [fam, id] : findings.outliers) {
     const auto found = by_new_id.find({fam, id});

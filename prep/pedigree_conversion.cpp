@@ -38,7 +38,7 @@ struct Record {
   std::uint32_t family;
   std::int32_t id, father, mother;  // kept values, 0 unknown, kTextId otherwise
   std::int8_t sex;
-  std::size_t texts;                // offset in the arena: id, father, mother, trait
+  std::size_t texts;  // offset in the arena: id, father, mother, trait
 };
 
 struct Family {
@@ -56,7 +56,8 @@ struct Warnings {
   void finish(const std::string& file) {
     for (const auto& [kind, count] : counts)
       if (count > kWarningsShown)
-        out << file << ": " << count - kWarningsShown << " more records with " << kind << "\n";
+        out << file << ": " << count - kWarningsShown << " more records with " << kind
+            << "\n";
   }
 };
 
@@ -90,7 +91,8 @@ struct Output {
   bool failed = false;
   std::string reason;
   void flush() {
-    if (!failed && !buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) {
+    if (!failed && !buffer.empty() &&
+        std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) {
       failed = true;
       reason = std::strerror(errno);
     }
@@ -132,26 +134,29 @@ struct Phenotypes {
   std::string name;
 };
 
-bool read_phenotypes(const InputChoice& source, const std::string& trait, Phenotypes& phenotypes,
-                     std::ostream& messages, std::string& error) {
+bool read_phenotypes(const InputChoice& source, const std::string& trait,
+                     Phenotypes& phenotypes, std::ostream& messages, std::string& error) {
   TableReader table;
   if (!open_table(table, source.pheno, "auto", false, error)) return false;
   const std::string file = base_name(source.pheno);
   if (!table.has_header || table.names.size() < 3) {
     close_table(table);
-    error = source.pheno + ": a phenotype file starts with a header: FID IID and the trait names";
+    error = source.pheno +
+            ": a phenotype file starts with a header: FID IID and the trait names";
     return false;
   }
   std::size_t column = 0;
   for (std::size_t c = 2; c < table.names.size() && column == 0; ++c)
-    if (trait.empty() ? table.names.size() == 3 : same_name(table.names[c], trait)) column = c;
+    if (trait.empty() ? table.names.size() == 3 : same_name(table.names[c], trait))
+      column = c;
   if (column == 0) {
     std::string names;
     for (std::size_t c = 2; c < table.names.size(); ++c) names += " " + table.names[c];
     close_table(table);
     error = source.pheno + ": " +
             (trait.empty() ? std::string("several traits; choose one with --trait NAME:")
-                           : "no trait column named '" + trait + "'; the traits are") + names;
+                           : "no trait column named '" + trait + "'; the traits are") +
+            names;
     return false;
   }
   phenotypes.name = table.names[column];
@@ -175,7 +180,8 @@ bool read_phenotypes(const InputChoice& source, const std::string& trait, Phenot
       continue;
     }
     std::string key = std::string(table.fields[0]) + '\t' + std::string(table.fields[1]);
-    if (!phenotypes.values.emplace(std::move(key), std::string(table.fields[column])).second)
+    if (!phenotypes.values.emplace(std::move(key), std::string(table.fields[column]))
+             .second)
       messages << file << ":" << table.line_number << ": family " << table.fields[0]
                << " individual " << table.fields[1]
                << " has a phenotype line already; this one is ignored\n";
@@ -192,12 +198,13 @@ std::string key_path_for(const std::string& output) {
   return output + ".key";
 }
 
-bool trait_columns(const InputChoice& source, std::vector<std::string>& names, std::string& error) {
+bool trait_columns(const InputChoice& source, std::vector<std::string>& names,
+                   std::string& error) {
   names.clear();
   TableReader table;
   const std::string& path = source.pheno.empty() ? source.input : source.pheno;
-  if (!open_table(table, path, source.pheno.empty() ? source.format : "auto",
-                  false, error))
+  if (!open_table(table, path, source.pheno.empty() ? source.format : "auto", false,
+                  error))
     return false;
   if (!source.pheno.empty()) {
     for (std::size_t c = 2; c < table.names.size(); ++c) names.push_back(table.names[c]);
@@ -235,7 +242,8 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
 
   Phenotypes phenotypes;
   const bool with_pheno = !source.pheno.empty();
-  if (with_pheno && !read_phenotypes(source, job.trait, phenotypes, messages, error)) return false;
+  if (with_pheno && !read_phenotypes(source, job.trait, phenotypes, messages, error))
+    return false;
 
   TableReader table;
   if (!open_table(table, source.input, source.format, with_pheno, error)) return false;
@@ -253,7 +261,8 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
   } else {
     bool found = false;
     for (std::size_t c : roles.traits)
-      if (job.trait.empty() ? roles.traits.size() == 1 : same_name(table.names[c], job.trait))
+      if (job.trait.empty() ? roles.traits.size() == 1
+                            : same_name(table.names[c], job.trait))
         trait_column = c, found = true;
     if (!found) {
       std::string names;
@@ -262,9 +271,9 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
       error = source.input + ": " +
               (roles.traits.empty()
                    ? std::string("no trait column; give a phenotype file with --pheno")
-                   : job.trait.empty()
-                         ? "several trait columns; choose one with --trait NAME:" + names
-                         : "no trait column named '" + job.trait + "'; the traits are" + names);
+               : job.trait.empty()
+                   ? "several trait columns; choose one with --trait NAME:" + names
+                   : "no trait column named '" + job.trait + "'; the traits are" + names);
       return false;
     }
     summary.trait = table.names[trait_column];
@@ -317,16 +326,19 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
       // "LINE:COLUMN: reason"
       const std::string at = row_error.substr(row_error.find(':') + 1);
       const std::size_t colon = at.find(':');
-      drop(at.substr(std::min(colon + 2, at.size())) + " (column " + at.substr(0, colon) + ")");
+      drop(at.substr(std::min(colon + 2, at.size())) + " (column " + at.substr(0, colon) +
+           ")");
       continue;
     }
     const Fields& fields = table.fields;
     // In pedscreen's layout a line of five fields is a record without its
     // trait; anywhere else a field count unlike the header's shifts columns.
-    const bool trait_absent = positional && !with_pheno && fields.count == 5 && trait_column == 5;
+    const bool trait_absent =
+        positional && !with_pheno && fields.count == 5 && trait_column == 5;
     if (fields.count != columns && !trait_absent) {
       drop(std::to_string(fields.count) + " fields where the " +
-           (table.has_header ? "header names " : "first line has ") + std::to_string(columns));
+           (table.has_header ? "header names " : "first line has ") +
+           std::to_string(columns));
       continue;
     }
     const std::string_view fam_text = fields[roles.family];
@@ -351,15 +363,15 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
     }
     // Built only for a message: most records have none.
     const auto who = [&] {
-      return std::string(file) + ":" + std::to_string(line) + ": family " + std::string(fam_text) +
-             " individual " + std::string(id_text) + ": ";
+      return std::string(file) + ":" + std::to_string(line) + ": family " +
+             std::string(fam_text) + " individual " + std::string(id_text) + ": ";
     };
 
     // Records of one family mostly follow each other: look up only a new one.
     std::uint32_t family = previous_family;
     if (family == UINT32_MAX || families[family].text != fam_text) {
-      auto [slot, added] = family_index.try_emplace(std::string(fam_text),
-                                                    static_cast<std::uint32_t>(families.size()));
+      auto [slot, added] = family_index.try_emplace(
+          std::string(fam_text), static_cast<std::uint32_t>(families.size()));
       if (added) families.push_back(Family{std::string(fam_text), true, 0});
       family = slot->second;
     }
@@ -389,21 +401,24 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
     record.sex = static_cast<std::int8_t>(sex ? *sex : 0);
     if (!sex) {
       summary.unknown_sex = true;
-      warnings.add("an unknown sex", who() + "sex '" + std::string(fields[roles.sex]) +
-                                         "' is not M, F, 1 or 2; written as 0, which pedscreen "
-                                         "reports as a sex error");
+      warnings.add("an unknown sex",
+                   who() + "sex '" + std::string(fields[roles.sex]) +
+                       "' is not M, F, 1 or 2; written as 0, which pedscreen "
+                       "reports as a sex error");
     }
 
     std::string_view trait_text;
     bool have_trait = false;
     if (with_pheno) {
-      const auto found = phenotypes.values.find(std::string(fam_text) + '\t' + std::string(id_text));
+      const auto found =
+          phenotypes.values.find(std::string(fam_text) + '\t' + std::string(id_text));
       if (found != phenotypes.values.end()) trait_text = found->second, have_trait = true;
     } else if (!trait_absent) {
       trait_text = fields[trait_column];
       have_trait = true;
     } else {
-      warnings.add("no trait field", who() + "five fields; the trait is written as missing");
+      warnings.add("no trait field",
+                   who() + "five fields; the trait is written as missing");
     }
     written_trait.clear();
     if (have_trait && !is_missing_text(trait_text, missing_spellings)) {
@@ -444,7 +459,8 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
     std::vector<std::size_t> next(families.size() + 1, 0);
     for (const Record& r : records) ++next[r.family + 1];
     for (std::size_t f = 1; f < next.size(); ++f) next[f] += next[f - 1];
-    for (std::uint32_t i = 0; i < records.size(); ++i) order[next[records[i].family]++] = i;
+    for (std::uint32_t i = 0; i < records.size(); ++i)
+      order[next[records[i].family]++] = i;
   }
 
   bool families_kept = true;
@@ -455,7 +471,8 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
     family_number[f] = value ? *value : 0;
   }
   if (!families_kept)
-    for (std::size_t f = 0; f < families.size(); ++f) family_number[f] = static_cast<int>(f + 1);
+    for (std::size_t f = 0; f < families.size(); ++f)
+      family_number[f] = static_cast<int>(f + 1);
 
   std::string written_output = job.output + ".partial";
   std::string written_key = job.key + ".partial";
@@ -485,7 +502,8 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
       int next_number = 0;
       for (std::size_t k = begin; k < end; ++k) {
         std::size_t offset = records[order[k]].texts;
-        if (numbers.try_emplace(arena_text(arena, offset), next_number + 1).second) ++next_number;
+        if (numbers.try_emplace(arena_text(arena, offset), next_number + 1).second)
+          ++next_number;
       }
       for (std::size_t k = begin; k < end; ++k) {
         std::size_t offset = records[order[k]].texts;

@@ -20,18 +20,18 @@ struct ConversionJob {
 };
 
 struct ConversionSummary {
-  std::string input_name;   // base name of the input
-  std::string form;         // how the input was read
-  std::string trait;        // the trait column, as named in the input
-  long read = 0;            // records read
+  std::string input_name;  // base name of the input
+  std::string form;        // how the input was read
+  std::string trait;       // the trait column, as named in the input
+  long read = 0;           // records read
   long written = 0;
   long dropped = 0;
-  long missing = 0;         // records written with the missing code
+  long missing = 0;  // records written with the missing code
   long families = 0;
-  bool regrouped = false;   // a family stood in more than one block
-  bool unknown_sex = false; // some sex was written as 0
+  bool regrouped = false;    // a family stood in more than one block
+  bool unknown_sex = false;  // some sex was written as 0
   std::string missing_code;
-  long minus_nine = 0;      // real trait values equal to -9
+  long minus_nine = 0;  // real trait values equal to -9
 };
 
 // The key written beside `output`: OUT.ped gives OUT.key.
@@ -44,6 +44,7 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
 
 // The names of the trait columns of the input (of the phenotype file when
 // one is given).
-bool trait_columns(const InputChoice& source, std::vector<std::string>& names, std::string& error);
+bool trait_columns(const InputChoice& source, std::vector<std::string>& names,
+                   std::string& error);
 
 }  // namespace prep

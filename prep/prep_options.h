@@ -19,8 +19,8 @@ struct ColumnChoice {
 
 struct InputChoice {
   std::string input;
-  std::string format = "auto";  // auto, ped, csv, tsv, semicolon, fam
-  std::string pheno;            // phenotype file beside a .fam
+  std::string format = "auto";       // auto, ped, csv, tsv, semicolon, fam
+  std::string pheno;                 // phenotype file beside a .fam
   std::vector<std::string> missing;  // the user's own spellings of a missing trait
   ColumnChoice columns;
 };

@@ -18,11 +18,14 @@ std::optional<long> number(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   long value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+    return std::nullopt;
   return value;
 }
 
-bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+bool starts_with(std::string_view text, std::string_view head) {
+  return text.substr(0, head.size()) == head;
+}
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -33,15 +36,17 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 std::string describe(const KeyEntry& entry) {
-  return entry.file + ":" + std::to_string(entry.line) + ": family " + entry.original_family +
-         " individual " + entry.original_id;
+  return entry.file + ":" + std::to_string(entry.line) + ": family " +
+         entry.original_family + " individual " + entry.original_id;
 }
 
-bool read_key(const std::string& path, std::vector<KeyEntry>& entries, std::string& error) {
+bool read_key(const std::string& path, std::vector<KeyEntry>& entries,
+              std::string& error) {
   entries.clear();
   TableReader table;
   if (!open_table(table, path, "tsv", false, error)) return false;
-  const std::vector<std::string> expected = {"fam", "id", "orig_fam", "orig_id", "file", "line"};
+  const std::vector<std::string> expected = {"fam",     "id",   "orig_fam",
+                                             "orig_id", "file", "line"};
   if (!table.has_header || table.names != expected) {
     close_table(table);
     error = path + ": not a key written by pedscreen-prep convert";
@@ -52,7 +57,8 @@ bool read_key(const std::string& path, std::vector<KeyEntry>& entries, std::stri
     const RowResult result = next_row(table, row_error);
     if (result == RowResult::end) break;
     const auto fam = result == RowResult::row && table.fields.count == 6
-                         ? number(table.fields[0]) : std::nullopt;
+                         ? number(table.fields[0])
+                         : std::nullopt;
     const auto id = fam ? number(table.fields[1]) : std::nullopt;
     const auto line = id ? number(table.fields[5]) : std::nullopt;
     if (!line) {
@@ -60,14 +66,16 @@ bool read_key(const std::string& path, std::vector<KeyEntry>& entries, std::stri
       error = path + ":" + std::to_string(table.line_number) + ": not a line of a key";
       return false;
     }
-    entries.push_back(KeyEntry{*fam, *id, std::string(table.fields[2]), std::string(table.fields[3]),
-                               std::string(table.fields[4]), *line});
+    entries.push_back(KeyEntry{*fam, *id, std::string(table.fields[2]),
+                               std::string(table.fields[3]), std::string(table.fields[4]),
+                               *line});
   }
   close_table(table);
   return true;
 }
 
-bool read_findings(const std::string& report, ReportFindings& findings, std::string& error) {
+bool read_findings(const std::string& report, ReportFindings& findings,
+                   std::string& error) {
   findings = ReportFindings{};
   std::istringstream lines(report);
   std::string line;
@@ -84,10 +92,12 @@ bool read_findings(const std::string& report, ReportFindings& findings, std::str
         return true;
       }
       // "(i5,i8)": the family in five columns, the individual in eight.
-      const auto fam = line.size() == 13 ? number(std::string_view(line).substr(0, 5)) : std::nullopt;
+      const auto fam =
+          line.size() == 13 ? number(std::string_view(line).substr(0, 5)) : std::nullopt;
       const auto id = fam ? number(std::string_view(line).substr(5)) : std::nullopt;
       if (!id) {
-        error = "outlier row '" + line + "' cannot be read back to a family and an individual";
+        error = "outlier row '" + line +
+                "' cannot be read back to a family and an individual";
         return false;
       }
       findings.outliers.emplace_back(*fam, *id);
@@ -107,11 +117,14 @@ bool read_findings(const std::string& report, ReportFindings& findings, std::str
 
 std::vector<std::string> records_named(const std::string& error_line,
                                        const std::vector<KeyEntry>& key,
-                                       const std::vector<int>& sexes, long& sex_lines_seen) {
-  static const std::regex sex_code(R"(^Sex error: Person +(\S+) has incorrect sex code +(\S+)$)");
+                                       const std::vector<int>& sexes,
+                                       long& sex_lines_seen) {
+  static const std::regex sex_code(
+      R"(^Sex error: Person +(\S+) has incorrect sex code +(\S+)$)");
   static const std::regex role(
       R"(^Sex error: Person *(\S+) is (male  |female), but (father|mother) in line *(\S+)$)");
-  static const std::regex duplicate(R"(^Person +(\S+) was duplicated in lines: *(\S+) and *(\S+)$)");
+  static const std::regex duplicate(
+      R"(^Person +(\S+) was duplicated in lines: *(\S+) and *(\S+)$)");
   std::vector<std::string> named;
   auto row = [&](const std::string& text) -> const KeyEntry* {
     const auto r = number(text);

@@ -20,7 +20,8 @@ void print_conversion_totals(const ConversionSummary& summary, const ConversionJ
     out << "note: " << summary.minus_nine
         << " trait values are -9; if -9 marks a missing value, add --missing -9\n";
   if (summary.written > kRecordCapacity)
-    out << "note: " << summary.written << " records are more than pedscreen's " << kRecordCapacity
+    out << "note: " << summary.written << " records are more than pedscreen's "
+        << kRecordCapacity
         << "; pedscreen-prep run uses pedscreen-large when it is installed\n";
 }
 
@@ -46,10 +47,12 @@ std::string batch_command(const std::string& directory, const std::string& name,
 std::vector<std::string> file_name_advice(const std::string& name) {
   std::vector<std::string> advice;
   if (name.size() > 20)
-    advice.push_back("pedscreen reads file names of up to 20 characters; choose a shorter name");
+    advice.push_back(
+        "pedscreen reads file names of up to 20 characters; choose a shorter name");
   if (name.find_first_of(" ,/'\"\\%\t") != std::string::npos)
-    advice.push_back("pedscreen cannot read a file name with blanks, commas, quotes or "
-                     "backslashes; choose a plainer name");
+    advice.push_back(
+        "pedscreen cannot read a file name with blanks, commas, quotes or "
+        "backslashes; choose a plainer name");
   return advice;
 }
 

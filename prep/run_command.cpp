@@ -49,7 +49,8 @@ bool capacity_stop(int status, const std::string& log) {
 
 std::string last_line(const std::string& text) {
   std::string_view rest(text);
-  while (!rest.empty() && (rest.back() == '\n' || rest.back() == ' ')) rest.remove_suffix(1);
+  while (!rest.empty() && (rest.back() == '\n' || rest.back() == ' '))
+    rest.remove_suffix(1);
   const std::size_t start = rest.find_last_of('\n');
   return std::string(start == std::string_view::npos ? rest : rest.substr(start + 1));
 }
@@ -88,16 +89,19 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
 
   const std::string pedscreen = find_program("pedscreen");
   const std::string large = find_program("pedscreen-large");
-  std::string program = summary.written > kRecordCapacity && !large.empty() ? large : pedscreen;
+  std::string program =
+      summary.written > kRecordCapacity && !large.empty() ? large : pedscreen;
   if (program.empty()) {
     result.reason = "pedscreen is not installed beside pedscreen-prep nor on PATH";
     return result;
   }
-  const std::string answers = std::string(kPedigreeName) + "\n" + summary.missing_code + "\n\n";
+  const std::string answers =
+      std::string(kPedigreeName) + "\n" + summary.missing_code + "\n\n";
   const fs::path log_path = folder / "pedscreen.log";
   int status = 0;
   for (;;) {
-    if (!run_program(program, {}, folder.string(), answers, log_path.string(), status, error)) {
+    if (!run_program(program, {}, folder.string(), answers, log_path.string(), status,
+                     error)) {
       result.reason = error;
       return result;
     }
@@ -126,8 +130,8 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
     return result;
   }
   if (findings.ending != ReportFindings::Ending::screened) {
-    result.reason = "pedscreen stopped (status " + std::to_string(status) + "): " +
-                    last_line(read_text(log_path));
+    result.reason = "pedscreen stopped (status " + std::to_string(status) +
+                    "): " + last_line(read_text(log_path));
     return result;
   }
   {
@@ -149,7 +153,8 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
                           (folder / "plot.log").string(), status, error, kPlotSeconds)) {
     err << trait << ": pairs.svg not drawn: " << error << "\n";
   } else if (status != 0) {
-    err << trait << ": pairs.svg not drawn; see " << (folder / "plot.log").string() << "\n";
+    err << trait << ": pairs.svg not drawn; see " << (folder / "plot.log").string()
+        << "\n";
   }
   result.finished = true;
   return result;
@@ -174,7 +179,8 @@ int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
       return 2;
     }
     for (const std::string& name : all)
-      if (std::find(traits.begin(), traits.end(), name) == traits.end()) traits.push_back(name);
+      if (std::find(traits.begin(), traits.end(), name) == traits.end())
+        traits.push_back(name);
     if (traits.empty()) {
       err << "pedscreen-prep run: " << request.source.input << ": no trait columns\n";
       return 1;
@@ -184,23 +190,26 @@ int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
   std::set<std::string> folders;
   for (const std::string& trait : traits) {
     std::string name = plain_name(trait);
-    for (int k = 2; folders.count(name); ++k) name = plain_name(trait) + "_" + std::to_string(k);
+    for (int k = 2; folders.count(name); ++k)
+      name = plain_name(trait) + "_" + std::to_string(k);
     folders.insert(name);
-    results.push_back(screen_trait(request, trait, fs::path(request.directory) / name, err));
+    results.push_back(
+        screen_trait(request, trait, fs::path(request.directory) / name, err));
   }
 
   out << std::left << std::setw(14) << "trait" << std::right << std::setw(8) << "N"
       << std::setw(14) << "Mean" << std::setw(14) << "Var" << std::setw(10) << "SibCorr"
-      << std::setw(8) << "pairs" << std::setw(9) << "flagged" << std::setw(10) << "outliers"
+      << std::setw(8) << "pairs" << std::setw(9) << "flagged" << std::setw(10)
+      << "outliers"
       << "\n";
   bool all_finished = true;
   for (const TraitResult& r : results) {
     out << std::left << std::setw(14) << r.trait << std::right;
     if (r.finished) {
-      out << std::setw(8) << r.figures.n << std::setw(14) << r.figures.mean << std::setw(14)
-          << r.figures.var << std::setw(10) << r.figures.sib_corr << std::setw(8)
-          << r.figures.pairs << std::setw(9) << r.figures.flagged_pairs << std::setw(10)
-          << r.outliers << "\n";
+      out << std::setw(8) << r.figures.n << std::setw(14) << r.figures.mean
+          << std::setw(14) << r.figures.var << std::setw(10) << r.figures.sib_corr
+          << std::setw(8) << r.figures.pairs << std::setw(9) << r.figures.flagged_pairs
+          << std::setw(10) << r.outliers << "\n";
     } else {
       all_finished = false;
       out << "  stopped: " << r.reason << "\n";

@@ -21,7 +21,8 @@ bool read_screen_figures(const std::string& report, ScreenFigures& figures) {
       ++figures.pairs;
       // The last field is D2: compared as printed, to four digits.
       const std::size_t last = line.find_last_of(' ');
-      if (std::strtod(line.c_str() + (last == std::string::npos ? 0 : last), nullptr) > threshold)
+      if (std::strtod(line.c_str() + (last == std::string::npos ? 0 : last), nullptr) >
+          threshold)
         ++figures.flagged_pairs;
       continue;
     }
@@ -37,12 +38,14 @@ bool read_screen_figures(const std::string& report, ScreenFigures& figures) {
       std::vector<std::string> v;
       for (std::string value; values >> value;) v.push_back(value);
       if (v.size() >= 6) {
-        figures.n = v[0], figures.mean = v[3], figures.var = v[4], figures.sib_corr = v[5];
+        figures.n = v[0], figures.mean = v[3], figures.var = v[4],
+        figures.sib_corr = v[5];
         have_statistics = true;
       }
       continue;
     }
-    if (line.rfind("E(D2)+4SD(D2)=", 0) == 0) threshold = std::strtod(line.c_str() + 14, nullptr);
+    if (line.rfind("E(D2)+4SD(D2)=", 0) == 0)
+      threshold = std::strtod(line.c_str() + 14, nullptr);
     if (line.find("fam") != std::string::npos && line.find("D2") != std::string::npos &&
         line.find("id_1") != std::string::npos)
       pair_rows = true;

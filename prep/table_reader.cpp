@@ -18,22 +18,28 @@ namespace {
 bool looks_like_data(const Fields& fields) {
   if (fields.count < 5 || fields[1].empty()) return false;
   const std::string_view sex = fields[4];
-  if (!sex_code(sex) && sex != "0" && sex != "-9" && !is_missing_text(sex, {})) return false;
+  if (!sex_code(sex) && sex != "0" && sex != "-9" && !is_missing_text(sex, {}))
+    return false;
   if (fields.count >= 6) {
     std::string written;
     float value;
-    if (!is_missing_text(fields[5], {}) && !trait_number(fields[5], written, value)) return false;
+    if (!is_missing_text(fields[5], {}) && !trait_number(fields[5], written, value))
+      return false;
   }
   return true;
 }
 
 Separator separator_of(TableForm form) {
   switch (form) {
-    case TableForm::csv: return Separator::comma;
-    case TableForm::tsv: return Separator::tab;
-    case TableForm::semicolon: return Separator::semicolon;
+    case TableForm::csv:
+      return Separator::comma;
+    case TableForm::tsv:
+      return Separator::tab;
+    case TableForm::semicolon:
+      return Separator::semicolon;
     case TableForm::ped:
-    case TableForm::fam: break;
+    case TableForm::fam:
+      break;
   }
   return Separator::blanks;
 }
@@ -48,18 +54,24 @@ TableForm recognise_form(std::string_view line) {
 }
 
 bool ends_with(const std::string& text, std::string_view tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
 
 const char* form_name(TableForm form) {
   switch (form) {
-    case TableForm::ped: return "pedscreen layout";
-    case TableForm::csv: return "CSV";
-    case TableForm::tsv: return "TSV";
-    case TableForm::semicolon: return "semicolon-separated";
-    case TableForm::fam: return ".fam";
+    case TableForm::ped:
+      return "pedscreen layout";
+    case TableForm::csv:
+      return "CSV";
+    case TableForm::tsv:
+      return "TSV";
+    case TableForm::semicolon:
+      return "semicolon-separated";
+    case TableForm::fam:
+      return ".fam";
   }
   return "table";
 }
@@ -70,8 +82,8 @@ bool is_blank_line(std::string_view line) {
   return true;
 }
 
-bool open_table(TableReader& table, const std::string& path, const std::string& form_choice,
-                bool as_fam, std::string& error) {
+bool open_table(TableReader& table, const std::string& path,
+                const std::string& form_choice, bool as_fam, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
     error = path + ": cannot open: " + std::strerror(errno);
@@ -96,18 +108,25 @@ bool open_table_stream(TableReader& table, std::FILE* file, const std::string& p
   std::string_view line;
   for (;;) {
     if (!next_line(table.lines, line)) {
-      error = path + ":" + (table.lines.fault.empty() ? std::string(" the file holds no table")
-                                                      : table.lines.fault);
+      error = path + ":" +
+              (table.lines.fault.empty() ? std::string(" the file holds no table")
+                                         : table.lines.fault);
       return false;
     }
     if (!is_blank_line(line)) break;
   }
-  if (form_choice == "csv") table.form = TableForm::csv;
-  else if (form_choice == "tsv") table.form = TableForm::tsv;
-  else if (form_choice == "semicolon") table.form = TableForm::semicolon;
-  else if (form_choice == "fam") table.form = TableForm::fam;
-  else if (form_choice == "ped") table.form = TableForm::ped;
-  else table.form = recognise_form(line);
+  if (form_choice == "csv")
+    table.form = TableForm::csv;
+  else if (form_choice == "tsv")
+    table.form = TableForm::tsv;
+  else if (form_choice == "semicolon")
+    table.form = TableForm::semicolon;
+  else if (form_choice == "fam")
+    table.form = TableForm::fam;
+  else if (form_choice == "ped")
+    table.form = TableForm::ped;
+  else
+    table.form = recognise_form(line);
   table.separator = separator_of(table.form);
   table.line_number = table.lines.line_number;
 
@@ -132,10 +151,12 @@ bool open_table_stream(TableReader& table, std::FILE* file, const std::string& p
                             "family, individual, father, mother, sex, trait");
   } else {
     table.has_header = true;
-    for (std::size_t c = 0; c < table.fields.count; ++c) table.names.emplace_back(table.fields[c]);
+    for (std::size_t c = 0; c < table.fields.count; ++c)
+      table.names.emplace_back(table.fields[c]);
     if (blank_separated && table.names.size() == 5) {
       table.names.push_back("trait");
-      table.notes.push_back("the header names five columns; the sixth is read as 'trait'");
+      table.notes.push_back(
+          "the header names five columns; the sixth is read as 'trait'");
     }
   }
   return true;

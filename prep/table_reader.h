@@ -34,8 +34,8 @@ enum class RowResult { row, bad_row, end, fault };
 // "auto", "ped", "csv", "tsv", "semicolon" or "fam"; `as_fam` makes a
 // header-less blank-separated table a .fam. False with `error` for a file
 // that cannot be opened or read, or that holds no line.
-bool open_table(TableReader& table, const std::string& path, const std::string& form_choice,
-                bool as_fam, std::string& error);
+bool open_table(TableReader& table, const std::string& path,
+                const std::string& form_choice, bool as_fam, std::string& error);
 
 // Reads `file` (not owned, for tests and fuzzing) as the table at `path`.
 bool open_table_stream(TableReader& table, std::FILE* file, const std::string& path,

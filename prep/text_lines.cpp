@@ -25,24 +25,30 @@ std::size_t invalid_utf8_column(std::string_view line) {
     }
     std::size_t length;
     unsigned lowest;
-    if (c >= 0xC2 && c <= 0xDF) length = 2, lowest = 0x80;
-    else if (c >= 0xE0 && c <= 0xEF) length = 3, lowest = 0x800;
-    else if (c >= 0xF0 && c <= 0xF4) length = 4, lowest = 0x10000;
-    else return i + 1;
+    if (c >= 0xC2 && c <= 0xDF)
+      length = 2, lowest = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF)
+      length = 3, lowest = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4)
+      length = 4, lowest = 0x10000;
+    else
+      return i + 1;
     if (i + length > n) return i + 1;
     unsigned code = c & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
       if ((bytes[i + k] & 0xC0) != 0x80) return i + 1;
       code = (code << 6) | (bytes[i + k] & 0x3F);
     }
-    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i + 1;
+    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      return i + 1;
     i += length;
   }
   return 0;
 }
 
 void set_fault(LineSource& source, std::size_t column, const std::string& reason) {
-  source.fault = std::to_string(source.line_number) + ":" + std::to_string(column) + ": " + reason;
+  source.fault =
+      std::to_string(source.line_number) + ":" + std::to_string(column) + ": " + reason;
 }
 
 // Reads more bytes into the buffer; false when the file has none left.
@@ -54,7 +60,8 @@ bool refill(LineSource& source) {
   }
   const std::size_t old_size = source.buffer.size();
   source.buffer.resize(old_size + kChunk);
-  const std::size_t got = std::fread(source.buffer.data() + old_size, 1, kChunk, source.file);
+  const std::size_t got =
+      std::fread(source.buffer.data() + old_size, 1, kChunk, source.file);
   source.buffer.resize(old_size + got);
   if (got == 0) source.at_end = true;
   return got > 0;
@@ -82,7 +89,8 @@ bool next_line(LineSource& source, std::string_view& line) {
     if (searched - source.start > kLongestLine) {
       ++source.line_number;
       set_fault(source, kLongestLine + 1,
-                "line longer than " + std::to_string(kLongestLine) + " bytes; not a pedigree table");
+                "line longer than " + std::to_string(kLongestLine) +
+                    " bytes; not a pedigree table");
       return false;
     }
     const std::size_t kept = searched - source.start;
@@ -103,11 +111,13 @@ bool next_line(LineSource& source, std::string_view& line) {
   source.start = end < source.buffer.size() ? end + 1 : end;
   if (text.size() > kLongestLine) {
     set_fault(source, kLongestLine + 1,
-              "line longer than " + std::to_string(kLongestLine) + " bytes; not a pedigree table");
+              "line longer than " + std::to_string(kLongestLine) +
+                  " bytes; not a pedigree table");
     return false;
   }
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  if (source.line_number == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (source.line_number == 1 && text.substr(0, 3) == "\xEF\xBB\xBF")
+    text.remove_prefix(3);
   if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
     set_fault(source, static_cast<const char*>(nul) - text.data() + 1,
               "NUL byte; this is not a text file");

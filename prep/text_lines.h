@@ -13,11 +13,11 @@ inline constexpr std::size_t kLongestLine = 1 << 20;  // bytes
 
 struct LineSource {
   std::FILE* file = nullptr;
-  std::string buffer;       // bytes read but not yet handed out
-  std::size_t start = 0;    // first byte of the next line in buffer
-  bool at_end = false;      // the file has no more bytes
-  long line_number = 0;     // of the line last handed out
-  std::string fault;        // why reading stopped early, "LINE:COLUMN: reason"
+  std::string buffer;     // bytes read but not yet handed out
+  std::size_t start = 0;  // first byte of the next line in buffer
+  bool at_end = false;    // the file has no more bytes
+  long line_number = 0;   // of the line last handed out
+  std::string fault;      // why reading stopped early, "LINE:COLUMN: reason"
 };
 
 // Starts reading `file` (not owned).

@@ -7,7 +7,9 @@
 namespace prep {
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -19,7 +21,8 @@ bool same_name(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool is_missing_text(std::string_view text, const std::vector<std::string>& own_spellings) {
+bool is_missing_text(std::string_view text,
+                     const std::vector<std::string>& own_spellings) {
   if (text.empty() || text == "." || text == "-" || same_name(text, "NA") ||
       same_name(text, "NaN"))
     return true;
@@ -57,12 +60,14 @@ bool trait_number(std::string_view text, std::string& written, float& value) {
     while (i < text.size() && is_digit(text[i])) written += text[i++], digits = true;
   }
   if (!digits) return false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+  if (i < text.size() &&
+      (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
     written += 'e';
     ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) written += text[i++];
     bool exponent_digits = false;
-    while (i < text.size() && is_digit(text[i])) written += text[i++], exponent_digits = true;
+    while (i < text.size() && is_digit(text[i]))
+      written += text[i++], exponent_digits = true;
     if (!exponent_digits) return false;
   }
   if (i != text.size()) return false;

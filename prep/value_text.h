@@ -11,7 +11,8 @@ namespace prep {
 
 // Empty, NA, NaN, "." and "-" (the letters in any case), or one of the
 // user's own spellings.
-bool is_missing_text(std::string_view text, const std::vector<std::string>& own_spellings);
+bool is_missing_text(std::string_view text,
+                     const std::vector<std::string>& own_spellings);
 
 // 1 for M/male/1, 2 for F/female/2 (letters in any case); nullopt otherwise.
 std::optional<int> sex_code(std::string_view text);

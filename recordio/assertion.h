@@ -22,8 +22,9 @@ namespace recordio {
 
 }  // namespace recordio
 
-#define PEDSCREEN_ASSERT(condition) \
-  ((condition) ? static_cast<void>(0) : ::recordio::assertion_failed(#condition, __FILE__, __LINE__))
+#define PEDSCREEN_ASSERT(condition)   \
+  ((condition) ? static_cast<void>(0) \
+               : ::recordio::assertion_failed(#condition, __FILE__, __LINE__))
 
 #else
 

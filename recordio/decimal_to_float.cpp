@@ -34,23 +34,21 @@ bool try_exact(std::uint64_t mantissa, std::int64_t exponent10, float& out) {
       exponent10 > kMaxExactPower)
     return false;
   float m = static_cast<float>(mantissa);
-  out = exponent10 >= 0 ? m * kExactPowers[exponent10]
-                        : m / kExactPowers[-exponent10];
+  out = exponent10 >= 0 ? m * kExactPowers[exponent10] : m / kExactPowers[-exponent10];
   return true;
 }
 
 bool try_exact(std::string_view digits, std::int64_t exponent10, float& out) {
   if (digits.size() > 8) return false;
   std::uint64_t mantissa = 0;
-  for (char d : digits)
-    mantissa = mantissa * 10 + static_cast<unsigned>(d - '0');
+  for (char d : digits) mantissa = mantissa * 10 + static_cast<unsigned>(d - '0');
   return try_exact(mantissa, exponent10, out);
 }
 
 // Parses "<digits>e<exponent10>" with from_chars; short texts stay on the
 // stack.
-std::from_chars_result parse_canonical(std::string_view digits,
-                                       std::int64_t exponent10, float& out) {
+std::from_chars_result parse_canonical(std::string_view digits, std::int64_t exponent10,
+                                       float& out) {
   constexpr std::size_t kExponentRoom = 24;
   char small[64 + kExponentRoom];
   std::string large;
@@ -67,11 +65,10 @@ std::from_chars_result parse_canonical(std::string_view digits,
 
 }  // namespace
 
-float decimal_to_float(bool negative, std::string_view digits,
-                       std::int64_t exponent10) {
+float decimal_to_float(bool negative, std::string_view digits, std::int64_t exponent10) {
   PEDSCREEN_ASSERT(digits.find_first_not_of("0123456789") == std::string_view::npos);
-  PEDSCREEN_ASSERT(exponent10 >= -(std::int64_t{1} << 62) &&
-                   exponent10 <= std::int64_t{1} << 62);
+  PEDSCREEN_ASSERT(exponent10 >= -(std::int64_t{1} << 62) && exponent10 <= std::int64_t{1}
+                                                                               << 62);
   constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
   std::size_t first = digits.find_first_not_of('0');
@@ -83,8 +80,7 @@ float decimal_to_float(bool negative, std::string_view digits,
   digits = digits.substr(first, last + 1 - first);
 
   // The value lies in [10^(magnitude-1), 10^magnitude).
-  const std::int64_t magnitude =
-      static_cast<std::int64_t>(digits.size()) + exponent10;
+  const std::int64_t magnitude = static_cast<std::int64_t>(digits.size()) + exponent10;
   // At least 10^39: beyond the midpoint between the largest finite value and
   // 2^128 (about 3.4028236e38).
   if (magnitude > 39) return with_sign(negative, kInfinity);
@@ -96,23 +92,19 @@ float decimal_to_float(bool negative, std::string_view digits,
 
   // from_chars rounds correctly for any digit count; it only needs one
   // canonical text, and leaves out-of-range results to us.
-  if (parse_canonical(digits, exponent10, result).ec ==
-      std::errc::result_out_of_range)
+  if (parse_canonical(digits, exponent10, result).ec == std::errc::result_out_of_range)
     result = magnitude > 0 ? kInfinity : 0.0f;
   return with_sign(negative, result);
 }
 
-float decimal_to_float(bool negative, std::uint64_t mantissa,
-                       std::int64_t exponent10) {
+float decimal_to_float(bool negative, std::uint64_t mantissa, std::int64_t exponent10) {
   PEDSCREEN_ASSERT(mantissa <= 9'999'999'999'999'999'999u);
   float result;
-  if (try_exact(mantissa, exponent10, result))
-    return with_sign(negative, result);
+  if (try_exact(mantissa, exponent10, result)) return with_sign(negative, result);
   char digits[24];
   char* end = std::to_chars(digits, digits + sizeof digits, mantissa).ptr;
   return decimal_to_float(
-      negative,
-      std::string_view(digits, static_cast<std::size_t>(end - digits)),
+      negative, std::string_view(digits, static_cast<std::size_t>(end - digits)),
       exponent10);
 }
 

@@ -18,25 +18,31 @@ constexpr std::string_view kEndOfRecord = "End of record";
 const FormatNode kColonMarker{FormatKind::colon};
 
 bool is_data_descriptor(FormatKind kind) {
-  return kind == FormatKind::a || kind == FormatKind::i ||
-         kind == FormatKind::f || kind == FormatKind::e;
+  return kind == FormatKind::a || kind == FormatKind::i || kind == FormatKind::f ||
+         kind == FormatKind::e;
 }
 
 const char* type_name(OutputItem::Kind kind) {
   switch (kind) {
-    case OutputItem::Kind::integer: return "INTEGER";
-    case OutputItem::Kind::real: return "REAL";
-    case OutputItem::Kind::character: return "CHARACTER";
+    case OutputItem::Kind::integer:
+      return "INTEGER";
+    case OutputItem::Kind::real:
+      return "REAL";
+    case OutputItem::Kind::character:
+      return "CHARACTER";
   }
   return "";
 }
 
 OutputItem::Kind needed_kind(FormatKind descriptor) {
   switch (descriptor) {
-    case FormatKind::i: return OutputItem::Kind::integer;
+    case FormatKind::i:
+      return OutputItem::Kind::integer;
     case FormatKind::f:
-    case FormatKind::e: return OutputItem::Kind::real;
-    default: return OutputItem::Kind::character;
+    case FormatKind::e:
+      return OutputItem::Kind::real;
+    default:
+      return OutputItem::Kind::character;
   }
 }
 
@@ -251,8 +257,7 @@ class EditedWrite {
   void finish_write() { position_ = length(); }
 
   bool write_literal(const FormatNode& node) {
-    if (!start_write(static_cast<std::size_t>(node.width),
-                     node.source_position)) {
+    if (!start_write(static_cast<std::size_t>(node.width), node.source_position)) {
       return false;
     }
     const char quote = format_[node.text - 1];
@@ -274,9 +279,8 @@ class EditedWrite {
                     type_name(needed), item_number_, type_name(item.kind));
       return fail(message, node.source_position);
     }
-    const std::size_t width = node.width >= 0
-                                  ? static_cast<std::size_t>(node.width)
-                                  : item.text.size();
+    const std::size_t width =
+        node.width >= 0 ? static_cast<std::size_t>(node.width) : item.text.size();
     if (!start_write(width, node.source_position)) return false;
     switch (node.kind) {
       case FormatKind::a:
@@ -370,8 +374,7 @@ void make_plan(FormatCache& cache) {
   cache.plan.clear();
   cache.plan_items = 0;
   cache.has_plan = cache.parsed.nodes[0].repeat == 1 &&
-                   flatten(cache.parsed.nodes, 0, 0, cache) &&
-                   cache.plan_items > 0;
+                   flatten(cache.parsed.nodes, 0, 0, cache) && cache.plan_items > 0;
 }
 
 }  // namespace

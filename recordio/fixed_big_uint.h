@@ -76,8 +76,7 @@ struct FixedBigUint {
     return 0;
   }
 
-  friend constexpr FixedBigUint operator+(FixedBigUint a,
-                                          const FixedBigUint& b) {
+  friend constexpr FixedBigUint operator+(FixedBigUint a, const FixedBigUint& b) {
     a.add(b);
     return a;
   }

@@ -153,8 +153,7 @@ class Parser {
       case 'F':
       case 'E':
         take();
-        return parse_real_descriptor(c == 'F' ? FormatKind::f : FormatKind::e,
-                                     repeat);
+        return parse_real_descriptor(c == 'F' ? FormatKind::f : FormatKind::e, repeat);
       case 'X':
         take();
         return add_plain(FormatKind::x, 1, 1);
@@ -243,15 +242,14 @@ class Parser {
   ParsedFormat& parsed_;
   FormatError& error_;
   std::size_t pos_ = 0;
-  std::size_t last_ = 0;  // offset of the last character taken
+  std::size_t last_ = 0;             // offset of the last character taken
   std::int32_t current_ = kNoNode;   // the open group
   std::int32_t previous_ = kNoNode;  // its last child so far
 };
 
 }  // namespace
 
-bool parse_format(std::string_view format, ParsedFormat& parsed,
-                  FormatError& error) {
+bool parse_format(std::string_view format, ParsedFormat& parsed, FormatError& error) {
   return Parser(format, parsed, error).run();
 }
 

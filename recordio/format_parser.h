@@ -37,7 +37,7 @@ struct FormatNode {
   std::int32_t parent = kNoNode;
   std::int32_t next_sibling = kNoNode;
   std::int32_t first_child = kNoNode;  // groups only
-  bool hands_out_nodes = false;  // groups: some node other than a group lies inside
+  bool hands_out_nodes = false;        // groups: some node other than a group lies inside
 };
 
 struct ParsedFormat {
@@ -56,14 +56,10 @@ inline constexpr std::string_view kMissingLeftParenthesis =
     "Missing initial left parenthesis in format";
 inline constexpr std::string_view kUnterminatedText =
     "Unterminated character constant in format";
-inline constexpr std::string_view kUnexpectedEnd =
-    "Unexpected end of format string";
-inline constexpr std::string_view kUnexpectedElement =
-    "Unexpected element in format";
-inline constexpr std::string_view kWidthRequired =
-    "Nonnegative width required in format";
-inline constexpr std::string_view kPeriodRequired =
-    "Period required in format";
+inline constexpr std::string_view kUnexpectedEnd = "Unexpected end of format string";
+inline constexpr std::string_view kUnexpectedElement = "Unexpected element in format";
+inline constexpr std::string_view kWidthRequired = "Nonnegative width required in format";
+inline constexpr std::string_view kPeriodRequired = "Period required in format";
 inline constexpr std::string_view kExponentWidthRequired =
     "Positive exponent width required in format";
 inline constexpr std::string_view kMinimumDigitsTooMany =
@@ -78,7 +74,6 @@ inline constexpr std::string_view kMinimumDigitsTooMany =
 // a number past 32 bits). Zero repeat counts, repeat counts before a quoted
 // text or a dollar, and every descriptor outside the grammar above are
 // "Unexpected element in format".
-bool parse_format(std::string_view format, ParsedFormat& parsed,
-                  FormatError& error);
+bool parse_format(std::string_view format, ParsedFormat& parsed, FormatError& error);
 
 }  // namespace recordio

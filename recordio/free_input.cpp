@@ -14,16 +14,12 @@ namespace recordio {
 namespace {
 
 constexpr const char* kBadInteger = "Bad integer for item %d in list input";
-constexpr const char* kIntegerOverflow =
-    "Integer overflow while reading item %d";
+constexpr const char* kIntegerOverflow = "Integer overflow while reading item %d";
 constexpr const char* kBadReal = "Bad real number in item %d of list input";
 constexpr const char* kBadInfinity = "Bad infinity in item %d of list input";
-constexpr const char* kBadNotANumber =
-    "Bad not-a-number in item %d of list input";
-constexpr const char* kZeroRepeat =
-    "Zero repeat count in item %d of list input";
-constexpr const char* kRepeatOverflow =
-    "Repeat count overflow in item %d of list input";
+constexpr const char* kBadNotANumber = "Bad not-a-number in item %d of list input";
+constexpr const char* kZeroRepeat = "Zero repeat count in item %d of list input";
+constexpr const char* kRepeatOverflow = "Repeat count overflow in item %d of list input";
 
 constexpr std::uint64_t kIntegerMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint64_t kRepeatMax = 200000000;
@@ -45,15 +41,10 @@ constexpr std::uint32_t kExponentBits = 0x7F800000;
 constexpr std::uint32_t kFractionBits = 0x007FFFFF;
 constexpr std::uint32_t kSignBit = 0x80000000;
 
-
-bool is_white(int c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == kLineEnd;
-}
+bool is_white(int c) { return c == ' ' || c == '\t' || c == '\r' || c == kLineEnd; }
 
 // White space, a separator or the end of the stream: what ends a value.
-bool ends_value(int c) {
-  return is_white(c) || c == ',' || c == '/' || c == kEndOfFile;
-}
+bool ends_value(int c) { return is_white(c) || c == ',' || c == '/' || c == kEndOfFile; }
 
 int lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
@@ -77,8 +68,7 @@ std::string fill_item(std::string_view format, int item) {
 
 }  // namespace
 
-ListRead::ListRead(InputSource& source, Road road)
-    : source_(source), road_(road) {}
+ListRead::ListRead(InputSource& source, Road road) : source_(source), road_(road) {}
 
 int ListRead::status_code() const {
   switch (status_) {
@@ -106,8 +96,7 @@ void ListRead::fail(const char* format) {
 // into the item calls: for a short number a call costs as much as the work.
 
 // Where the value would start, or null when the item needs the general path.
-[[gnu::always_inline]] inline const unsigned char*
-ListRead::plain_value_start() {
+[[gnu::always_inline]] inline const unsigned char* ListRead::plain_value_start() {
   if (road_ == Road::general_only || status_ != ReadStatus::ok || slash_seen_)
     return nullptr;
   if (first_item_) {
@@ -125,8 +114,7 @@ ListRead::plain_value_start() {
 [[gnu::always_inline]] inline void ListRead::took_plain_value(
     const unsigned char* terminator) {
   put_back_ = *terminator == ' ' ? ' ' : kLineEnd;
-  source_.advance(
-      static_cast<std::size_t>(terminator + 1 - source_.peek_begin()));
+  source_.advance(static_cast<std::size_t>(terminator + 1 - source_.peek_begin()));
   ++item_;
   first_item_ = false;
   repeat_ = 1;
@@ -144,8 +132,7 @@ ListRead::plain_value_start() {
   return number;
 }
 
-[[gnu::always_inline]] inline bool ListRead::try_plain_integer(
-    std::int32_t& dest) {
+[[gnu::always_inline]] inline bool ListRead::try_plain_integer(std::int32_t& dest) {
   const PlainNumber number = plain_value();
   std::int32_t value;
   if (!number.integer(value)) return false;
@@ -266,8 +253,7 @@ int ListRead::scan_digits(std::uint64_t& magnitude, std::uint64_t limit,
     // The chunk ended, or a non-digit follows: the source decides which.
     int c = source_.next();
     if (!is_decimal_digit(c)) return c;
-    magnitude =
-        std::min(magnitude * 10 + static_cast<unsigned>(c - '0'), limit);
+    magnitude = std::min(magnitude * 10 + static_cast<unsigned>(c - '0'), limit);
     if (text != nullptr) text->push_back(static_cast<char>(c));
   }
 }
@@ -340,9 +326,8 @@ bool ListRead::repeated_value_fits(Kind kind) {
   }
   if (value_kind_ != kind) {
     status_ = ReadStatus::error;
-    message_ = std::string("Read type ") +
-               kNames[static_cast<int>(value_kind_)] + " where " +
-               kNames[static_cast<int>(kind)] + " was expected for item " +
+    message_ = std::string("Read type ") + kNames[static_cast<int>(value_kind_)] +
+               " where " + kNames[static_cast<int>(kind)] + " was expected for item " +
                std::to_string(item_);
     return false;
   }
@@ -609,8 +594,7 @@ ReadStatus ListRead::finish() {
     const void* line_feed =
         std::memchr(begin, '\n', static_cast<std::size_t>(end - begin));
     const unsigned char* stop =
-        line_feed != nullptr ? static_cast<const unsigned char*>(line_feed)
-                             : end;
+        line_feed != nullptr ? static_cast<const unsigned char*>(line_feed) : end;
     source_.advance(static_cast<std::size_t>(stop - begin));
     c = source_.next();
   }

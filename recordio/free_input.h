@@ -67,8 +67,7 @@ class ListRead {
 
   Step start_item();
   int skip_white_space();
-  int scan_digits(std::uint64_t& magnitude, std::uint64_t limit,
-                  std::string* text);
+  int scan_digits(std::uint64_t& magnitude, std::uint64_t limit, std::string* text);
   bool take_repeat_count(std::uint64_t count);
   bool null_after_repeat_count(int c);
 
@@ -116,7 +115,7 @@ class ListRead {
   Kind value_kind_ = Kind::null;
   std::int32_t integer_value_ = 0;
   float real_value_ = 0.0f;
-  std::string text_;  // character value; also the mantissa digits of a real
+  std::string text_;            // character value; also the mantissa digits of a real
   std::size_t text_limit_ = 0;  // characters of a character value kept
 };
 

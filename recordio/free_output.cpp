@@ -51,8 +51,7 @@ void append_free_real(std::string& out, float value) {
     put_digits(1, count);
     text[n++] = 'E';
     text[n++] = a >= 0 ? '+' : '-';
-    n = int(std::to_chars(text + n, text + sizeof text, a >= 0 ? a : -a).ptr -
-            text);
+    n = int(std::to_chars(text + n, text + sizeof text, a >= 0 ? a : -a).ptr - text);
   }
   out.append(text, std::size_t(n));
 }

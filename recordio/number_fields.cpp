@@ -104,9 +104,9 @@ char* put_digits(char* p, std::uint32_t v, int count) {
   return p;
 }
 
-constexpr double kExactPowersOfTen[] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 __extension__ typedef unsigned __int128 u128;  // GCC and Clang on x86-64
 
@@ -132,7 +132,7 @@ int leading_zeros(u128 v) {
 // of its first digit. False when the scaled value would not fit 128 bits
 // (the far ends of the range); the caller then takes the general road.
 [[gnu::always_inline]] inline bool round_to_digits(float magnitude, int d,
-                                                std::uint64_t& q, int& x) {
+                                                   std::uint64_t& q, int& x) {
   std::uint32_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
   const std::uint32_t biased = bits >> 23;
@@ -213,8 +213,7 @@ void append_integer_field(std::string& out, std::int32_t value, int w, int m) {
   if (w <= 0) return;
   const bool negative = value < 0;
   // The magnitude of the most negative value does not fit an int32.
-  std::uint32_t magnitude =
-      negative ? 0u - std::uint32_t(value) : std::uint32_t(value);
+  std::uint32_t magnitude = negative ? 0u - std::uint32_t(value) : std::uint32_t(value);
   // With m = 0 a zero has no digits at all.
   const int digits = (magnitude == 0 && m == 0) ? 0 : decimal_digits(magnitude);
   const int shown = m > digits ? m : digits;
@@ -251,8 +250,7 @@ void append_fixed_field(std::string& out, float value, int w, int d) {
   // Widening to double is exact, and to_chars rounds the exact binary value
   // once, ties to even.
   const std::int64_t room = capacity - sign - (d == 0 ? 1 : 0);
-  const auto [end, ec] = std::to_chars(text + sign, text + sign + room,
-                                       double(magnitude),
+  const auto [end, ec] = std::to_chars(text + sign, text + sign + room, double(magnitude),
                                        std::chars_format::fixed, d);
   if (ec != std::errc()) return append_asterisks(out, w);
   std::int64_t length = end - text;
@@ -293,9 +291,9 @@ bool append_exponent_field_short(std::string& out, float value, int w, int d,
   const int length = (negative ? 1 : 0) + 2 + d + 4;  // [-]0.DDDDE+XX
   if (std::int64_t{length} > std::int64_t{w} + 1) return false;
   const auto bits = std::bit_cast<std::uint32_t>(value);
-  ExponentFieldCache::Slot* slot =
-      cache != nullptr && w <= ExponentFieldCache::kWidest ? &cache_slot(*cache, bits)
-                                                           : nullptr;
+  ExponentFieldCache::Slot* slot = cache != nullptr && w <= ExponentFieldCache::kWidest
+                                       ? &cache_slot(*cache, bits)
+                                       : nullptr;
   if (slot != nullptr && slot->bits == bits && slot->w == w && slot->d == d) {
     append_prefix(out, slot->text, std::size_t(w));
     return true;
@@ -359,13 +357,11 @@ void append_exponent_field(std::string& out, float value, int w, int d, int e,
     // "D.DDDe+XX" from to_chars, which rounds the exact value, ties to even.
     char* scratch = text + length;
     const int precision = d > 0 ? d - 1 : 0;
-    const auto [end, ec] = std::to_chars(scratch, scratch + d + 16,
-                                         double(magnitude),
-                                         std::chars_format::scientific,
-                                         precision);
+    const auto [end, ec] = std::to_chars(scratch, scratch + d + 16, double(magnitude),
+                                         std::chars_format::scientific, precision);
     (void)ec;  // the scratch area always suffices
-    const char* exp_mark = static_cast<const char*>(
-        std::memchr(scratch, 'e', std::size_t(end - scratch)));
+    const char* exp_mark =
+        static_cast<const char*>(std::memchr(scratch, 'e', std::size_t(end - scratch)));
     std::from_chars(exp_mark + 1 + (exp_mark[1] == '+' ? 1 : 0), end, x);
     ++x;  // 0.D1D2... rather than D1.D2...
     if (d > 0) {

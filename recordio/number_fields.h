@@ -10,8 +10,7 @@ namespace recordio {
 
 inline constexpr int kAbsent = -1;  // m or e not given
 
-void append_integer_field(std::string& out, std::int32_t value, int w,
-                          int m = kAbsent);
+void append_integer_field(std::string& out, std::int32_t value, int w, int m = kAbsent);
 void append_fixed_field(std::string& out, float value, int w, int d);
 // Ew.d without an exponent width, as the report uses it, keeps recent fields
 // by value: the columns of a report repeat their values (traits are measured
@@ -28,7 +27,7 @@ struct ExponentFieldCache {
 };
 
 // With a cache, recent fields are taken from it and new ones kept in it.
-void append_exponent_field(std::string& out, float value, int w, int d,
-                           int e = kAbsent, ExponentFieldCache* cache = nullptr);
+void append_exponent_field(std::string& out, float value, int w, int d, int e = kAbsent,
+                           ExponentFieldCache* cache = nullptr);
 
 }  // namespace recordio

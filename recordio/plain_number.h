@@ -40,8 +40,7 @@ struct PlainNumber {
   // As an integer item reads it: no point, and within the 4-byte range.
   bool integer(std::int32_t& value) const {
     constexpr std::uint64_t kMax = std::numeric_limits<std::int32_t>::max();
-    if (!applies() || point || digits > kIntegerDigits || mantissa > kMax)
-      return false;
+    if (!applies() || point || digits > kIntegerDigits || mantissa > kMax) return false;
     const auto magnitude = static_cast<std::int32_t>(mantissa);
     value = negative ? -magnitude : magnitude;
     return true;

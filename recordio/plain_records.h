@@ -17,9 +17,9 @@ namespace recordio {
 // blanks before and between the values; each integer a plain number
 // (recordio/plain_number.h) without a point, of at most ten digits, within
 // the 4-byte range; the real a plain number; after the real a line feed, or a
-// blank and anything up to the line feed. A free-format read of those items takes such a line
-// whole and without error. Stops before the first other line (and at the end
-// of the chunk) and returns how many lines it passed over.
+// blank and anything up to the line feed. A free-format read of those items takes such a
+// line whole and without error. Stops before the first other line (and at the end of the
+// chunk) and returns how many lines it passed over.
 std::size_t skip_plain_records(InputSource& source, int integers);
 
 // When the line at the current position (the start of a line) is a plain

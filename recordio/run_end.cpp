@@ -54,7 +54,8 @@ int end_run(Session& session) {
     case RunEnd::Kind::stop:
       if (int refused = session.close_units(true); refused != 0) {
         report_runtime_error(session, RunEnd{RunEnd::Kind::runtime_error,
-                                             std::strerror(refused), {},
+                                             std::strerror(refused),
+                                             {},
                                              kRuntimeErrorStatus});
         return kRuntimeErrorStatus;
       }

@@ -49,9 +49,12 @@ Action decide_action(const std::string& name) {
   std::string probe = name;
   if (::access(name.c_str(), F_OK) != 0) {
     std::size_t slash = name.rfind('/');
-    if (slash == std::string::npos) probe.assign(1, '.');
-    else if (slash == 0) probe.assign(1, '/');
-    else probe.resize(slash);
+    if (slash == std::string::npos)
+      probe.assign(1, '.');
+    else if (slash == 0)
+      probe.assign(1, '/');
+    else
+      probe.resize(slash);
   }
   bool can_read = ::access(probe.c_str(), R_OK) == 0;
   bool can_write = ::access(probe.c_str(), W_OK) == 0;
@@ -74,9 +77,12 @@ int above_standard_streams(int fd) {
 
 int open_flags(Action action) {
   switch (action) {
-    case Action::read: return O_RDONLY;
-    case Action::write: return O_WRONLY;
-    case Action::read_write: return O_RDWR;
+    case Action::read:
+      return O_RDONLY;
+    case Action::write:
+      return O_WRONLY;
+    case Action::read_write:
+      return O_RDWR;
   }
   return O_RDWR;
 }
@@ -118,7 +124,8 @@ void Session::stop() {
 }
 
 void Session::stop(std::string_view text, int exit_status) {
-  if (!ended()) end_ = RunEnd{RunEnd::Kind::stop_with_text, std::string(text), {}, exit_status};
+  if (!ended())
+    end_ = RunEnd{RunEnd::Kind::stop_with_text, std::string(text), {}, exit_status};
 }
 
 void Session::storage_failure(const char* system_text) {
@@ -152,9 +159,12 @@ Unit* Session::unit(int number) {
   auto it = units_.find(number);
   if (it != units_.end()) return last_unit_ = it->second.get();
   switch (number) {
-    case kConsoleInput: return &connect_console(number, console_.input, Action::read);
-    case kConsoleOutput: return &connect_console(number, console_.output, Action::write);
-    case kErrorOutput: return &connect_console(number, console_.error, Action::write);
+    case kConsoleInput:
+      return &connect_console(number, console_.input, Action::read);
+    case kConsoleOutput:
+      return &connect_console(number, console_.output, Action::write);
+    case kErrorOutput:
+      return &connect_console(number, console_.error, Action::write);
   }
   fail("Unit " + std::to_string(number) + " is not connected");
   return nullptr;
@@ -164,7 +174,8 @@ bool Session::open_unit(int number, std::string_view name, OpenStatus status,
                         std::source_location where) {
   if (ended()) return false;
   std::string file = trimmed(name);
-  statement_ = StatementInProgress{true, where.file_name(), where.line(), nullptr, true, file};
+  statement_ =
+      StatementInProgress{true, where.file_name(), where.line(), nullptr, true, file};
   if (!close_unit(number, where)) return false;
   // The system takes a name up to its first NUL byte; a name that holds one
   // would open a shorter name's file. No file has such a name.
@@ -198,7 +209,8 @@ bool Session::close_unit(int number, std::source_location where) {
   Unit& u = *it->second;
   const bool was_active = statement_.active;
   if (!was_active) {
-    statement_ = StatementInProgress{true, where.file_name(), where.line(), &u, false, {}};
+    statement_ =
+        StatementInProgress{true, where.file_name(), where.line(), &u, false, {}};
   }
   if (!write_out(u)) return false;
   if (u.owns_fd) ::close(u.fd);

@@ -66,7 +66,7 @@ ShortestDigits shortest_digits(float magnitude) {
   // R/S = value, M-/S and M+/S the half-gaps below and above; all four are
   // a power of two times a small factor, then scaled by ten to the -k.
   const int narrow = narrow_below ? 1 : 0;
-  const int scale = e >= 0 ? e : 0;       // powers of two moved onto R, M
+  const int scale = e >= 0 ? e : 0;  // powers of two moved onto R, M
   const int s_shift = 1 + narrow - (e >= 0 ? 0 : e);
 
   // k from floor(log2 value) × log10(2), which is k or one too large.

@@ -21,11 +21,11 @@ enum class OpenStatus { old_file, replace };
 struct Unit {
   int number = 0;
   int fd = -1;
-  bool owns_fd = false;  // opened by the run, so closed with the unit
+  bool owns_fd = false;   // opened by the run, so closed with the unit
   std::string file_name;  // trailing blanks removed; empty for the console
   Action action = Action::read_write;
-  bool write_through = false;   // set exactly when the descriptor is a terminal
-  std::string pending;          // output bytes not yet handed to the system
+  bool write_through = false;          // set exactly when the descriptor is a terminal
+  std::string pending;                 // output bytes not yet handed to the system
   std::unique_ptr<InputSource> input;  // made by the first read
 };
 

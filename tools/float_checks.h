@@ -79,7 +79,10 @@ inline void times_power_of_five(Wide& x, int k) {
 inline int compare_exact(std::uint64_t n, int t, std::uint64_t y, int e) {
   // N × 5^t × 2^t against Y × 2^E, powers of five moved to one side.
   Wide a(n), b(y);
-  if (t >= 0) times_power_of_five(a, t); else times_power_of_five(b, -t);
+  if (t >= 0)
+    times_power_of_five(a, t);
+  else
+    times_power_of_five(b, -t);
   int sa = t, sb = e;
   const int low = sa < sb ? sa : sb;
   sa -= low;
@@ -210,8 +213,7 @@ inline std::string expected_exponent4(std::uint32_t bits, int w) {
   if (n == 10000) n = 1000, ++x;  // carry out of the fourth digit
   const int magnitude = x < 0 ? -x : x;
   const std::string exponent = std::string(x < 0 ? "-" : "+") +
-                               char('0' + magnitude / 10) +
-                               char('0' + magnitude % 10);
+                               char('0' + magnitude / 10) + char('0' + magnitude % 10);
   return placed(sign + "0." + u128_digits(n) + "E" + exponent, w);
 }
 
@@ -231,9 +233,9 @@ enum Kind {
 };
 
 inline const char* kind_name(int k) {
-  static const char* names[] = {"format", "read-back", "interval", "shorter",
-                                "nearest", "free-text", "f13.4", "E11.4",
-                                "e12.4"};
+  static const char* names[] = {"format",  "read-back", "interval",
+                                "shorter", "nearest",   "free-text",
+                                "f13.4",   "E11.4",     "e12.4"};
   return names[k];
 }
 
@@ -283,8 +285,8 @@ inline std::string digits_text(const recordio::ShortestDigits& sd) {
   return std::string(sd.digits, std::size_t(n)) + "e" + std::to_string(sd.exponent);
 }
 
-inline void check_shortest(std::uint32_t bits,
-                           const recordio::ShortestDigits& sd, Tally& tally) {
+inline void check_shortest(std::uint32_t bits, const recordio::ShortestDigits& sd,
+                           Tally& tally) {
   if (bits == 0) {
     if (sd.count != 1 || sd.digits[0] != '0' || sd.exponent != 0)
       tally.note(kFormat, bits, digits_text(sd));
@@ -302,8 +304,7 @@ inline void check_shortest(std::uint32_t bits,
   const int q = sd.exponent - sd.count + 1;  // value ~ d × 10^q
   const Binary b = decompose(bits);
 
-  if (std::bit_cast<std::uint32_t>(
-          recordio::decimal_to_float(false, digits, q)) != bits)
+  if (std::bit_cast<std::uint32_t>(recordio::decimal_to_float(false, digits, q)) != bits)
     tally.note(kReadBack, bits, digits_text(sd));
   if (!in_interval(b, d, q)) tally.note(kInterval, bits, digits_text(sd));
   // A shorter string in the interval would make one of the multiples of
@@ -315,16 +316,14 @@ inline void check_shortest(std::uint32_t bits,
   const std::uint64_t twice = 8 * std::uint64_t(b.f);  // 2 × value, at 2^(e-2)
   if (in_interval(b, d + 1, q) && compare(2 * d + 1, q, twice, b.e - 2) <= 0)
     tally.note(kNearest, bits, digits_text(sd) + " (one up is as near)");
-  if (d >= 2 && in_interval(b, d - 1, q) &&
-      compare(2 * d - 1, q, twice, b.e - 2) > 0)
+  if (d >= 2 && in_interval(b, d - 1, q) && compare(2 * d - 1, q, twice, b.e - 2) > 0)
     tally.note(kNearest, bits, digits_text(sd) + " (one down is nearer)");
 }
 
 // The free-format text of a finite non-negative value: the shortest digits
 // laid out by their decimal exponent, plain from 10^-6 to below 10^7 and
 // with an exponent outside. Parsed back into digits and exponent here.
-inline bool free_text_matches(std::string_view text,
-                              const recordio::ShortestDigits& sd) {
+inline bool free_text_matches(std::string_view text, const recordio::ShortestDigits& sd) {
   const std::size_t e_at = text.find('E');
   const std::string_view mantissa = text.substr(0, e_at);
   const std::size_t point = mantissa.find('.');
@@ -360,14 +359,12 @@ inline bool free_text_matches(std::string_view text,
   const int a = int(point) - 1 - int(first) + exponent;
   const bool exponent_form = e_at != std::string_view::npos;
   if (exponent_form != (a < -6 || a > 6)) return false;
-  return a == sd.exponent &&
-         digits.substr(first, last - first + 1) ==
-             std::string_view(sd.digits, std::size_t(sd.count));
+  return a == sd.exponent && digits.substr(first, last - first + 1) ==
+                                 std::string_view(sd.digits, std::size_t(sd.count));
 }
 
-inline void check_free_texts(std::uint32_t bits,
-                             const recordio::ShortestDigits* sd, Tally& tally,
-                             Scratch& s) {
+inline void check_free_texts(std::uint32_t bits, const recordio::ShortestDigits* sd,
+                             Tally& tally, Scratch& s) {
   const float value = std::bit_cast<float>(bits);
   s.text.clear();
   recordio::append_free_real(s.text, value);
@@ -425,15 +422,14 @@ inline std::vector<std::uint32_t> sample_patterns(int per_exponent) {
   std::vector<std::uint32_t> out;
   std::uint64_t state = 0x9e3779b97f4a7c15ull;
   for (std::uint32_t biased = 0; biased <= 0xff; ++biased) {
-    const std::uint32_t fixed[] = {0, 1, 2, 3, 0x3fffff, 0x400000, 0x400001,
-                                   0x7ffffd, 0x7ffffe, 0x7fffff};
+    const std::uint32_t fixed[] = {0,        1,        2,        3,        0x3fffff,
+                                   0x400000, 0x400001, 0x7ffffd, 0x7ffffe, 0x7fffff};
     std::vector<std::uint32_t> significands(std::begin(fixed), std::end(fixed));
     for (int i = 0; i < per_exponent; ++i) {
       state = state * 6364136223846793005ull + 1442695040888963407ull;
       significands.push_back(std::uint32_t(state >> 41) & 0x7fffff);
     }
-    for (std::uint32_t m : significands)
-      out.push_back((biased << 23) | m);
+    for (std::uint32_t m : significands) out.push_back((biased << 23) | m);
   }
   return out;
 }

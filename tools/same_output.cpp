@@ -46,10 +46,10 @@ constexpr unsigned kHangSeconds = 120;
 
 struct Case {
   std::string label;
-  std::string answers;                         // the console input
-  std::map<std::string, std::string> files;    // name -> bytes, in the run's folder
-  std::string pedigree_from;                   // a file to copy as the pedigree ...
-  std::string pedigree_name;                   // ... under this name
+  std::string answers;                       // the console input
+  std::map<std::string, std::string> files;  // name -> bytes, in the run's folder
+  std::string pedigree_from;                 // a file to copy as the pedigree ...
+  std::string pedigree_name;                 // ... under this name
 };
 
 struct Outcome {
@@ -100,7 +100,8 @@ Outcome run(const std::string& binary, const Case& c, const fs::path& dir) {
     }
   }
   Outcome o;
-  o.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  o.status =
+      WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   o.out = read_file(dir / ".stdout");
   o.err = read_file(dir / ".stderr");
   if (fs::exists(dir / "outlier.out")) {
@@ -164,17 +165,16 @@ constexpr char kHostile[] = "0123456789 +-.eEdDqQ\t\r\n,/*'\"nNaAiIfF\\\0\x7f\xf
 
 Case mutant(const std::string& base, Random& random, int index) {
   static const char* const kAnswers[] = {
-      "-9\n\n", "NO\n\n", "n\n\n", "0\n\n", "nan\n\n", "1e40\n\n", "-9,5\n\n",
-      "\n\n", "-9", "'x'\n\n", "3*-9\n\n", "-9 /\n\n", "999999\n\n"};
+      "-9\n\n", "NO\n\n", "n\n\n",   "0\n\n",    "nan\n\n",  "1e40\n\n",  "-9,5\n\n",
+      "\n\n",   "-9",     "'x'\n\n", "3*-9\n\n", "-9 /\n\n", "999999\n\n"};
   Case c;
   c.label = "variant " + std::to_string(index);
   std::string bytes = base;
   const std::size_t edits = 1 + random.below(8);
   for (std::size_t e = 0; e < edits; ++e) {
     const std::size_t at = random.below(bytes.size() + 1);
-    const char byte = random.below(4) == 0
-                          ? static_cast<char>(random.below(256))
-                          : kHostile[random.below(sizeof kHostile - 1)];
+    const char byte = random.below(4) == 0 ? static_cast<char>(random.below(256))
+                                           : kHostile[random.below(sizeof kHostile - 1)];
     switch (random.below(3)) {
       case 0:
         if (at < bytes.size()) bytes[at] = byte;
@@ -227,9 +227,12 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 20261212;
   for (int i = 4; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--generator") generator = fs::absolute(argv[i + 1]).string();
-    else if (option == "--mutants") mutants = std::atol(argv[i + 1]);
-    else if (option == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
+    if (option == "--generator")
+      generator = fs::absolute(argv[i + 1]).string();
+    else if (option == "--mutants")
+      mutants = std::atol(argv[i + 1]);
+    else if (option == "--seed")
+      seed = std::strtoull(argv[i + 1], nullptr, 10);
     else {
       std::fprintf(stderr, "same_output: unknown option %s\n", option.c_str());
       return 2;
@@ -265,9 +268,11 @@ int main(int argc, char** argv) {
   if (generator.empty()) {
     std::printf("note: no --generator; the bench inputs are skipped\n");
   } else {
-    for (const char* kind : {"study", "one-family", "one-sibship", "flagged", "exotic", "stream"}) {
+    for (const char* kind :
+         {"study", "one-family", "one-sibship", "flagged", "exotic", "stream"}) {
       const fs::path file = work / (std::string(kind) + ".ped");
-      const std::string command = "'" + generator + "' " + kind + " > '" + file.string() + "'";
+      const std::string command =
+          "'" + generator + "' " + kind + " > '" + file.string() + "'";
       if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "same_output: the generator failed on %s\n", kind);
         return 2;
@@ -278,7 +283,8 @@ int main(int argc, char** argv) {
 
   for (const fs::path& p : files_in(root / "fuzz" / "corpus" / "run_fuzz"))
     cases.push_back(from_run_corpus("run_fuzz/" + p.filename().string(), read_file(p)));
-  for (const char* corpus : {"free_input_fuzz", "edited_output_fuzz", "number_fields_fuzz"})
+  for (const char* corpus :
+       {"free_input_fuzz", "edited_output_fuzz", "number_fields_fuzz"})
     for (const fs::path& p : files_in(root / "fuzz" / "corpus" / corpus)) {
       Case c;
       c.label = std::string(corpus) + "/" + p.filename().string();
@@ -289,7 +295,8 @@ int main(int argc, char** argv) {
 
   Random random{seed};
   const std::string base = read_file(family);
-  for (long k = 0; k < mutants; ++k) cases.push_back(mutant(base, random, static_cast<int>(k)));
+  for (long k = 0; k < mutants; ++k)
+    cases.push_back(mutant(base, random, static_cast<int>(k)));
 
   std::size_t same = 0, line_only = 0, different = 0;
   for (const Case& c : cases) {

@@ -19,15 +19,22 @@ inline std::vector<PedigreeRecord> random_pedigree(std::mt19937& rng) {
     return std::uniform_int_distribution<int>(lo, hi)(rng);
   };
   // Far apart magnitudes make the order of the additions visible.
-  const float traits[] = {0.0f, -0.0f, 1.0f, 2.5f, -3.0f, 1e30f, -1e30f, 0.1f,
-                          7.0f, kRandomMissingCode,
+  const float traits[] = {0.0f,
+                          -0.0f,
+                          1.0f,
+                          2.5f,
+                          -3.0f,
+                          1e30f,
+                          -1e30f,
+                          0.1f,
+                          7.0f,
+                          kRandomMissingCode,
                           std::numeric_limits<float>::quiet_NaN()};
   std::vector<PedigreeRecord> rows;
   const int n = pick(0, 40);
   while (static_cast<int>(rows.size()) < n) {
     const std::int32_t fam = pick(1, 3);
-    for (int run = pick(1, 12); run > 0 && static_cast<int>(rows.size()) < n;
-         --run) {
+    for (int run = pick(1, 12); run > 0 && static_cast<int>(rows.size()) < n; --run) {
       PedigreeRecord r;
       r.fam = fam;
       r.id = pick(0, 8);

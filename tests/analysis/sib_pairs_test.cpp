@@ -47,27 +47,32 @@ TEST(SibPairs, WhoIsPaired) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<PairingCase> cases = {
       {"three sibs in order",
-       {{1, 1, 5, 6, 1, 1}, {1, 2, 5, 6, 2, 2}, {1, 3, 5, 6, 1, 3}}, -9,
+       {{1, 1, 5, 6, 1, 1}, {1, 2, 5, 6, 2, 2}, {1, 3, 5, 6, 1, 3}},
+       -9,
        {{1, 2}, {1, 3}, {2, 3}}},
-      {"unknown father never paired",
-       {{1, 1, 0, 6, 1, 1}, {1, 2, 0, 6, 2, 2}}, -9, {}},
-      {"unknown mother paired",
-       {{1, 1, 5, 0, 1, 1}, {1, 2, 5, 0, 2, 2}}, -9, {{1, 2}}},
-      {"other mother not paired",
-       {{1, 1, 5, 6, 1, 1}, {1, 2, 5, 7, 2, 2}}, -9, {}},
+      {"unknown father never paired", {{1, 1, 0, 6, 1, 1}, {1, 2, 0, 6, 2, 2}}, -9, {}},
+      {"unknown mother paired", {{1, 1, 5, 0, 1, 1}, {1, 2, 5, 0, 2, 2}}, -9, {{1, 2}}},
+      {"other mother not paired", {{1, 1, 5, 6, 1, 1}, {1, 2, 5, 7, 2, 2}}, -9, {}},
       {"separated blocks not paired",
-       {{1, 1, 5, 6, 1, 1}, {2, 9, 5, 6, 2, 2}, {1, 2, 5, 6, 2, 3}}, -9, {}},
+       {{1, 1, 5, 6, 1, 1}, {2, 9, 5, 6, 2, 2}, {1, 2, 5, 6, 2, 3}},
+       -9,
+       {}},
       {"missing trait on either side",
-       {{1, 1, 5, 6, 1, -9}, {1, 2, 5, 6, 2, 2}, {1, 3, 5, 6, 1, 3},
-        {1, 4, 5, 6, 1, -9}}, -9, {{2, 3}}},
+       {{1, 1, 5, 6, 1, -9}, {1, 2, 5, 6, 2, 2}, {1, 3, 5, 6, 1, 3}, {1, 4, 5, 6, 1, -9}},
+       -9,
+       {{2, 3}}},
       {"999999 missing when none",
        {{1, 1, 5, 6, 1, 999999}, {1, 2, 5, 6, 2, 2}, {1, 3, 5, 6, 1, 3}},
-       MISSING_NONE, {{2, 3}}},
-      {"NaN trait is data", {{1, 1, 5, 6, 1, nan}, {1, 2, 5, 6, 2, 2}}, nan,
-       {{1, 2}}},
+       MISSING_NONE,
+       {{2, 3}}},
+      {"NaN trait is data", {{1, 1, 5, 6, 1, nan}, {1, 2, 5, 6, 2, 2}}, nan, {{1, 2}}},
       {"interleaved sibships",
-       {{1, 1, 5, 6, 1, 1}, {1, 2, 7, 8, 2, 2}, {1, 3, 5, 6, 1, 3},
-        {1, 4, 7, 8, 1, 4}, {1, 5, 5, 6, 1, 5}}, -9,
+       {{1, 1, 5, 6, 1, 1},
+        {1, 2, 7, 8, 2, 2},
+        {1, 3, 5, 6, 1, 3},
+        {1, 4, 7, 8, 1, 4},
+        {1, 5, 5, 6, 1, 5}},
+       -9,
        {{1, 3}, {1, 5}, {2, 4}, {3, 5}}},
       {"no records", {}, -9, {}},
       {"one record", {{1, 1, 5, 6, 1, 1}}, -9, {}},
@@ -82,9 +87,12 @@ TEST(SibPairs, WhoIsPaired) {
 
 TEST(SibPairs, RowContentAndSums) {
   // Pairs (1, 2) and (3, 5) of the correlation example.
-  const Formed f = form({{1, 11, 5, 6, 1, 1}, {1, 12, 5, 6, 2, 2},
-                         {2, 21, 0, 6, 1, 4}, {2, 22, 7, 0, 1, 3},
-                         {2, 23, 7, 0, 2, 5}}, -9);
+  const Formed f = form({{1, 11, 5, 6, 1, 1},
+                         {1, 12, 5, 6, 2, 2},
+                         {2, 21, 0, 6, 1, 4},
+                         {2, 22, 7, 0, 1, 3},
+                         {2, 23, 7, 0, 2, 5}},
+                        -9);
   ASSERT_EQ(f.result.pair_count, 2);
   const SibPair& p = f.pairs[1];
   EXPECT_EQ(p.fam, 2);
@@ -115,8 +123,7 @@ TEST(SibPairs, Distribution) {
 
   // No pair: 0/0, the default NaN everywhere.
   const PairDistribution none = estimate_pair_distribution(0, {}, 7.0f);
-  for (float v :
-       {none.SibCorr, none.d2.expected, none.d2.sd, none.d2.threshold}) {
+  for (float v : {none.SibCorr, none.d2.expected, none.d2.sd, none.d2.threshold}) {
     std::uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     EXPECT_EQ(bits, 0xFFC00000u);
@@ -190,10 +197,11 @@ Formed literal_pairs(const std::vector<PedigreeRecord>& rows, float missing,
         return f;
       }
       const long double x = rows[i].trait, y = rows[j].trait;
-      f.pairs[f.result.pair_count++] = {rows[i].fam, rows[i].fa, rows[i].mo,
-                                        rows[i].id, rows[j].id, rows[i].trait,
-                                        rows[j].trait,
-                                        static_cast<float>((x - y) * (x - y))};
+      f.pairs[f.result.pair_count++] = {
+          rows[i].fam,   rows[i].fa,
+          rows[i].mo,    rows[i].id,
+          rows[j].id,    rows[i].trait,
+          rows[j].trait, static_cast<float>((x - y) * (x - y))};
       s.Sxy = s.Sxy + x * y;
       s.Sx = (s.Sx + x) + y;
       s.Sxx = (s.Sxx + x * x) + y * y;
@@ -212,15 +220,15 @@ TEST(SibPairs, MatchesTheLiteralLoopOnRandomPedigrees) {
     const auto rows = test_support::random_pedigree(rng);
     const std::int32_t capacity =
         round % 4 == 0 ? std::uniform_int_distribution<int>(0, 6)(rng) : 2000;
-    const Formed want =
-        literal_pairs(rows, test_support::kRandomMissingCode, capacity);
+    const Formed want = literal_pairs(rows, test_support::kRandomMissingCode, capacity);
     const Formed got = form(rows, test_support::kRandomMissingCode, capacity);
     ASSERT_EQ(got.result.pair_count, want.result.pair_count) << round;
     ASSERT_EQ(got.result.capacity_exceeded, want.result.capacity_exceeded);
     // With no room for a pair the tables are empty (no data pointer at all).
     if (want.result.pair_count > 0) {
       ASSERT_EQ(std::memcmp(got.pairs.data(), want.pairs.data(),
-                            sizeof(SibPair) * want.result.pair_count), 0)
+                            sizeof(SibPair) * want.result.pair_count),
+                0)
           << round;
     }
     ASSERT_TRUE(same_bits(got.result.sums.Sxy, want.result.sums.Sxy)) << round;

@@ -13,16 +13,14 @@ namespace {
 
 using Kind = StructureError::Kind;
 // kind, person, sex, named as, line, other line
-using Error = std::tuple<Kind, std::int32_t, std::int32_t, ParentRole, std::int32_t,
-                         std::int32_t>;
+using Error =
+    std::tuple<Kind, std::int32_t, std::int32_t, ParentRole, std::int32_t, std::int32_t>;
 
 std::vector<Error> check(const std::vector<PedigreeRecord>& rows) {
   std::vector<Error> errors;
   const std::int32_t count = check_structure(
-      rows.data(), static_cast<std::int32_t>(rows.size()),
-      [&](const StructureError& e) {
-        errors.emplace_back(e.kind, e.person, e.sex, e.named_as, e.line,
-                            e.other_line);
+      rows.data(), static_cast<std::int32_t>(rows.size()), [&](const StructureError& e) {
+        errors.emplace_back(e.kind, e.person, e.sex, e.named_as, e.line, e.other_line);
       });
   EXPECT_EQ(count, static_cast<std::int32_t>(errors.size()));
   return errors;
@@ -33,11 +31,14 @@ Error sex_code(std::int32_t person, std::int32_t sex, std::int32_t line) {
 }
 Error role(std::int32_t person, std::int32_t sex, std::int32_t line,
            std::int32_t named_in) {
-  return {Kind::parent_role, person, sex,
-          sex == 1 ? ParentRole::mother : ParentRole::father, line, named_in};
+  return {Kind::parent_role,
+          person,
+          sex,
+          sex == 1 ? ParentRole::mother : ParentRole::father,
+          line,
+          named_in};
 }
-Error duplicate(std::int32_t person, std::int32_t sex, std::int32_t a,
-                std::int32_t b) {
+Error duplicate(std::int32_t person, std::int32_t sex, std::int32_t a, std::int32_t b) {
   return {Kind::duplicate, person, sex, ParentRole::none, a, b};
 }
 
@@ -49,22 +50,21 @@ struct StructureCase {
 
 TEST(StructureChecks, Errors) {
   const std::vector<StructureCase> cases = {
-      {"sound pedigree",
-       {{1, 1, 0, 0, 1}, {1, 2, 0, 0, 2}, {1, 3, 1, 2, 1}}, {}},
+      {"sound pedigree", {{1, 1, 0, 0, 1}, {1, 2, 0, 0, 2}, {1, 3, 1, 2, 1}}, {}},
       {"bad sex codes, no role lines for them",
        {{1, 1, 0, 0, 0}, {1, 2, 0, 0, -1}, {1, 4, 1, 1, 1}, {1, 5, 2, 2, 3}},
        {sex_code(1, 0, 1), sex_code(2, -1, 2), sex_code(5, 3, 4)}},
       {"female father of three children, in line order",
-       {{1, 10, 7, 0, 1}, {1, 7, 0, 0, 2}, {1, 11, 7, 0, 2}, {1, 12, 0, 0, 1},
+       {{1, 10, 7, 0, 1},
+        {1, 7, 0, 0, 2},
+        {1, 11, 7, 0, 2},
+        {1, 12, 0, 0, 1},
         {1, 13, 7, 0, 1}},
        {role(7, 2, 2, 1), role(7, 2, 2, 3), role(7, 2, 2, 5)}},
       {"male mother", {{1, 4, 0, 0, 1}, {1, 5, 0, 4, 1}}, {role(4, 1, 1, 2)}},
-      {"own id as both parents, male",
-       {{1, 3, 3, 3, 1}}, {role(3, 1, 1, 1)}},
-      {"own id as both parents, female",
-       {{1, 3, 3, 3, 2}}, {role(3, 2, 1, 1)}},
-      {"parent in another family not compared",
-       {{1, 5, 0, 0, 2}, {2, 6, 5, 0, 1}}, {}},
+      {"own id as both parents, male", {{1, 3, 3, 3, 1}}, {role(3, 1, 1, 1)}},
+      {"own id as both parents, female", {{1, 3, 3, 3, 2}}, {role(3, 2, 1, 1)}},
+      {"parent in another family not compared", {{1, 5, 0, 0, 2}, {2, 6, 5, 0, 1}}, {}},
       {"family recurring later in the file is compared",
        {{1, 5, 0, 0, 2}, {2, 6, 0, 0, 1}, {1, 6, 5, 0, 1}},
        {role(5, 2, 1, 3)}},
@@ -74,8 +74,7 @@ TEST(StructureChecks, Errors) {
       {"listed three times",
        {{1, 7, 0, 0, 1}, {1, 8, 0, 0, 1}, {1, 7, 0, 0, 1}, {1, 7, 0, 0, 1}},
        {duplicate(7, 1, 1, 3), duplicate(7, 1, 1, 4), duplicate(7, 1, 3, 4)}},
-      {"same id in two families is no duplicate",
-       {{1, 7, 0, 0, 1}, {2, 7, 0, 0, 1}}, {}},
+      {"same id in two families is no duplicate", {{1, 7, 0, 0, 1}, {2, 7, 0, 0, 1}}, {}},
       {"duplicate in a wrong role, role lines in each group",
        {{1, 4, 0, 0, 2}, {1, 9, 4, 0, 1}, {1, 4, 0, 0, 2}},
        {role(4, 2, 1, 2), duplicate(4, 2, 1, 3), role(4, 2, 3, 2)}},
@@ -97,8 +96,8 @@ TEST(StructureChecks, FullCapacityInOneFamily) {
   // Parents are the family's own ids whatever their sex, so about half of
   // the roles are wrong.
   std::int32_t errors = 0;
-  const std::int32_t count = check_structure(
-      rows.data(), ND, [&](const StructureError&) { ++errors; });
+  const std::int32_t count =
+      check_structure(rows.data(), ND, [&](const StructureError&) { ++errors; });
   EXPECT_EQ(count, errors);
   EXPECT_GT(count, 0);
 }
@@ -115,11 +114,11 @@ std::vector<Error> literal_check(const std::vector<PedigreeRecord>& rows) {
       for (std::int32_t j = 0; j < n; ++j) {
         if (rows[j].fam != r.fam) continue;
         if (rows[j].fa == r.id && r.sex != 1)
-          errors.emplace_back(Kind::parent_role, r.id, r.sex, ParentRole::father,
-                              i + 1, j + 1);
+          errors.emplace_back(Kind::parent_role, r.id, r.sex, ParentRole::father, i + 1,
+                              j + 1);
         if (rows[j].mo == r.id && r.sex != 2)
-          errors.emplace_back(Kind::parent_role, r.id, r.sex, ParentRole::mother,
-                              i + 1, j + 1);
+          errors.emplace_back(Kind::parent_role, r.id, r.sex, ParentRole::mother, i + 1,
+                              j + 1);
       }
     }
     for (std::int32_t j = i + 1; j < n; ++j)

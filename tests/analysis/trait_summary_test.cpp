@@ -57,8 +57,7 @@ TEST(TraitSummary, WorkedCases) {
       {"-0 is missing under code 0", {-0.0f, 4}, 0, 1, 4, 4, 4, nan},
       // Min and Max are values somebody has, also beyond ±9999.
       {"all above 9999", {12000, 15000}, -9, 2, 12000, 15000, 13500, 4.5e6f},
-      {"all below -9999", {-12000, -15000}, -9, 2, -15000, -12000, -13500,
-       4.5e6f},
+      {"all below -9999", {-12000, -15000}, -9, 2, -15000, -12000, -13500, 4.5e6f},
       {"only NaN", {kNaN}, -9, 1, 9999, -9999, kNaN, kNaN},
       {"first of -0 and +0 stays", {-0.0f, 0.0f}, -9, 2, -0.0f, -0.0f, 0, 0},
       {"first of +0 and -0 stays", {0.0f, -0.0f}, -9, 2, 0.0f, 0.0f, 0, 0},
@@ -71,16 +70,16 @@ TEST(TraitSummary, WorkedCases) {
   for (const SummaryCase& c : cases) {
     SCOPED_TRACE(c.name);
     with_both_sums(c.values, c.missing_code, [&](const TraitSummary& s) {
-    EXPECT_EQ(s.N, c.N);
-    EXPECT_EQ(bits(s.Min), bits(c.Min));
-    EXPECT_EQ(bits(s.Max), bits(c.Max));
-    if (c.Mean != c.Mean && bits(c.Mean) != kDefaultNaN) {
-      EXPECT_TRUE(s.Mean != s.Mean);  // any NaN carried through from the data
-      EXPECT_TRUE(s.Var != s.Var);
-    } else {
-      EXPECT_EQ(bits(s.Mean), bits(c.Mean));
-      EXPECT_EQ(bits(s.Var), bits(c.Var));
-    }
+      EXPECT_EQ(s.N, c.N);
+      EXPECT_EQ(bits(s.Min), bits(c.Min));
+      EXPECT_EQ(bits(s.Max), bits(c.Max));
+      if (c.Mean != c.Mean && bits(c.Mean) != kDefaultNaN) {
+        EXPECT_TRUE(s.Mean != s.Mean);  // any NaN carried through from the data
+        EXPECT_TRUE(s.Var != s.Var);
+      } else {
+        EXPECT_EQ(bits(s.Mean), bits(c.Mean));
+        EXPECT_EQ(bits(s.Var), bits(c.Var));
+      }
     });
   }
 }
@@ -121,7 +120,8 @@ TEST(TraitSummary, ExtendedSumsStayExactAtScale) {
   for (std::int64_t i = 0; i < n; ++i) {
     state = state * 1664525u + 1013904223u;
     // 150 to 190 cm, as a multiple of 1/64 (exact as a float)
-    const std::int64_t units = 150 * 64 + static_cast<std::int64_t>(state >> 8) % (40 * 64);
+    const std::int64_t units =
+        150 * 64 + static_cast<std::int64_t>(state >> 8) % (40 * 64);
     const float x = static_cast<float>(units) / 64.0f;
     add_trait_value(wide, x, -9);
     add_trait_value(narrow, x, -9);
@@ -133,8 +133,8 @@ TEST(TraitSummary, ExtendedSumsStayExactAtScale) {
   const ExactSum spread = n * sum_of_squares - sum * sum;
   ASSERT_LT(spread, static_cast<ExactSum>(1) << 64);
   const float exact_mean = static_cast<float>(static_cast<long double>(sum) / (n * 64));
-  const float exact_var = static_cast<float>(static_cast<long double>(spread) /
-                                             (static_cast<long double>(n) * (n - 1) * 4096));
+  const float exact_var = static_cast<float>(
+      static_cast<long double>(spread) / (static_cast<long double>(n) * (n - 1) * 4096));
 
   const TraitSummary s = finish_trait_summary(wide);
   EXPECT_EQ(s.N, n);

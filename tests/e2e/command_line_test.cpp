@@ -11,7 +11,8 @@ namespace {
 
 const std::string kOldReport = " an earlier run's report\n";
 
-e2e::RunResult run_with(std::vector<std::string> arguments, const std::string& input = "") {
+e2e::RunResult run_with(std::vector<std::string> arguments,
+                        const std::string& input = "") {
   e2e::RunSetup setup{input, {{"outlier.out", kOldReport}, {"ped", "a b c d e f\n"}}};
   setup.arguments = std::move(arguments);
   return e2e::run_pedscreen(setup);
@@ -25,8 +26,10 @@ TEST(CommandLine, HelpAndVersionTouchNoFile) {
     std::vector<std::string> arguments;
     bool is_help;
   } cases[] = {
-      {{"--help"}, true},       {{"-h"}, true},
-      {{"--version"}, false},   {{"-V"}, false},
+      {{"--help"}, true},
+      {{"-h"}, true},
+      {{"--version"}, false},
+      {{"-V"}, false},
       {{"data.ped", "-V", "--help"}, false},
       {{"--helper", "-h"}, true},
   };
@@ -39,8 +42,9 @@ TEST(CommandLine, HelpAndVersionTouchNoFile) {
     EXPECT_TRUE(r.changed_files.empty()) << shown;
     if (c.is_help) {
       EXPECT_EQ(r.out.rfind("Usage: pedscreen\n", 0), 0u) << shown;
-      for (const char* topic : {"INPUT NAME of FILE", "printf 'family.ped\\n-9\\n\\n' | pedscreen",
-                                "outlier.out", "Exit status", "  3  ", "pedscreen-large"})
+      for (const char* topic :
+           {"INPUT NAME of FILE", "printf 'family.ped\\n-9\\n\\n' | pedscreen",
+            "outlier.out", "Exit status", "  3  ", "pedscreen-large"})
         EXPECT_NE(r.out.find(topic), std::string::npos) << shown << ": " << topic;
     } else {
       EXPECT_TRUE(std::regex_match(r.out, version)) << shown << ": " << r.out;

@@ -23,8 +23,8 @@
 namespace {
 
 using e2e::kFinished;
-using e2e::kNoTrace;
 using e2e::kNotice;
+using e2e::kNoTrace;
 using e2e::kPrompt1;
 using e2e::kPrompts;
 
@@ -40,7 +40,8 @@ const std::string kPedigree =
     "1 4 1 2 2 150\n"
     "1 5 1 2 1 171\n";
 const std::string kPedigreeWithErrors = kPedigree + "1 6 2 1 3 165\n";
-const std::string kUnitOne = "At line * of file analysis/pedigree_file.cpp (Unit 1 \"ped\")\n";
+const std::string kUnitOne =
+    "At line * of file analysis/pedigree_file.cpp (Unit 1 \"ped\")\n";
 
 e2e::RunResult run(e2e::RunSetup setup) {
   e2e::RunResult r = e2e::run_pedscreen(setup);
@@ -65,9 +66,10 @@ TEST(Faults, ResultsFileInADirectoryThatCannotBeWritten) {
   if (r.status == 0)
     GTEST_SKIP() << "the directory stayed writable (a user that ignores permissions)";
   EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(e2e::matches_stderr("At line * of file analysis/report.cpp file: \"outlier.out\"\n" +
-                                      kNoTrace + "Run-time error: Permission denied\n",
-                                  r.err))
+  EXPECT_TRUE(e2e::matches_stderr(
+      "At line * of file analysis/report.cpp file: \"outlier.out\"\n" + kNoTrace +
+          "Run-time error: Permission denied\n",
+      r.err))
       << r.err;
   EXPECT_EQ(r.status, 2);
   EXPECT_FALSE(r.report.has_value());
@@ -96,9 +98,10 @@ TEST(Faults, ReportCutShortByTheFileSizeLimit) {
   setup.file_size_limit = 300;
   e2e::RunResult r = run(setup);
   EXPECT_EQ(r.out, kPrompts);
-  EXPECT_TRUE(e2e::matches_stderr("At line * of file analysis/run.cpp (Unit 10 \"outlier.out\")\n" +
-                                      kNoTrace + "Run-time error: File too large\n",
-                                  r.err))
+  EXPECT_TRUE(e2e::matches_stderr(
+      "At line * of file analysis/run.cpp (Unit 10 \"outlier.out\")\n" + kNoTrace +
+          "Run-time error: File too large\n",
+      r.err))
       << r.err;
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.report, full.substr(0, 300));
@@ -174,8 +177,8 @@ TEST(Faults, PedigreeFilesOfNulOrRandomBytes) {
   for (const auto& c : cases) {
     e2e::RunResult r = run({kAnswers, {{"ped", c.content}}});
     EXPECT_EQ(r.out, kPrompts);
-    EXPECT_TRUE(e2e::matches_stderr(kUnitOne + kNoTrace + "Run-time error: " + c.message + "\n",
-                                    r.err))
+    EXPECT_TRUE(e2e::matches_stderr(
+        kUnitOne + kNoTrace + "Run-time error: " + c.message + "\n", r.err))
         << r.err;
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.report, kNotice);
@@ -228,8 +231,10 @@ TEST(Faults, StorageThatCannotBeObtained) {
                                      "Memory allocation failed\n";
   int storage_failures = 0;
   bool tables_refused = false;
-  for (std::uint64_t limit = 1 << 20; limit <= (std::uint64_t(64) << 20); limit += 1 << 18) {
-    e2e::RunSetup setup{kAnswers, {{"ped", kPedigree}, {"outlier.out", "earlier report\n"}}};
+  for (std::uint64_t limit = 1 << 20; limit <= (std::uint64_t(64) << 20);
+       limit += 1 << 18) {
+    e2e::RunSetup setup{kAnswers,
+                        {{"ped", kPedigree}, {"outlier.out", "earlier report\n"}}};
     setup.address_space_limit = limit;
     e2e::RunResult r = e2e::run_pedscreen(setup);
     if (r.status == 0) break;

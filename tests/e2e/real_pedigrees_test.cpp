@@ -18,11 +18,16 @@ struct RealCase {
 };
 
 const RealCase kFiles[] = {
-    {"kinship2_sampleped.ped", false},     {"bluetit_tarsus.ped", false},
-    {"bluetit_back.ped", false},           {"minnbreast_endage.ped", false},
-    {"minnbreast_endage_raworder.ped", false}, {"minnbreast_yob.ped", false},
-    {"minnbreast_yob_raworder.ped", false},    {"minnbreast_parity.ped", false},
-    {"minnbreast_endage_sex0.ped", true},      {"minnbreast_errors.ped", true},
+    {"kinship2_sampleped.ped", false},
+    {"bluetit_tarsus.ped", false},
+    {"bluetit_back.ped", false},
+    {"minnbreast_endage.ped", false},
+    {"minnbreast_endage_raworder.ped", false},
+    {"minnbreast_yob.ped", false},
+    {"minnbreast_yob_raworder.ped", false},
+    {"minnbreast_parity.ped", false},
+    {"minnbreast_endage_sex0.ped", true},
+    {"minnbreast_errors.ped", true},
 };
 
 std::string slurp(const fs::path& path) {
@@ -60,7 +65,8 @@ TEST(RealPedigrees, EachEndsAsItsDescriptionLeadsUsToExpect) {
         e2e::run_pedscreen({"p.ped\n-9\n\n", {{"p.ped", slurp(dir / c.file)}}});
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(r.report.has_value());
-    bool stopped = r.out.find("THERE ARE ERRORS IN PEDIGREE STRUCTURE.") != std::string::npos;
+    bool stopped =
+        r.out.find("THERE ARE ERRORS IN PEDIGREE STRUCTURE.") != std::string::npos;
     EXPECT_EQ(stopped, c.structure_errors);
     if (!stopped) expect_sane_statistics(*r.report);
   }

@@ -28,7 +28,8 @@ const std::string kNotANumberParameters = kParametersHeading +
                                           "SD(D2)       =        NaN\n"
                                           "E(D2)+4SD(D2)=        NaN\n";
 
-e2e::RunResult run_on(const std::string& pedigree, const std::string& answers = "ped\n-9\n\n") {
+e2e::RunResult run_on(const std::string& pedigree,
+                      const std::string& answers = "ped\n-9\n\n") {
   return e2e::run_pedscreen({answers, {{"ped", pedigree}}});
 }
 
@@ -61,7 +62,8 @@ TEST(Report, FullReportWithoutFlaggedPairs) {
 
 TEST(Report, CarriageReturnsAndUncommonSyntaxReadAlike) {
   std::string crlf;
-  for (char c : kThreeSevenths) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (char c : kThreeSevenths)
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   const std::string exotic =
       "'fam' \"id\" fa, mo sex 'trait' extra names\n"
       "\n"
@@ -98,38 +100,41 @@ TEST(Report, OutliersAreNamedInOrderOfFirstNaming) {
       "\n"
       " ==================================================\n";
   EXPECT_EQ(r.report->substr(kHeader.size(), outliers.size()), outliers);
-  EXPECT_NE(r.report->find("       1       1       2      10      11  0.1000E+02  0.1100E+02"
-                           " 0.1000E+01\n"),
-            std::string::npos);
+  EXPECT_NE(
+      r.report->find("       1       1       2      10      11  0.1000E+02  0.1100E+02"
+                     " 0.1000E+01\n"),
+      std::string::npos);
 }
 
 TEST(Report, NoPairsGiveNotANumberParameters) {
   e2e::RunResult r = run_on("fam id fa mo sex trait\n1 1 0 0 1 4\n1 2 0 0 2 6\n");
-  EXPECT_EQ(r.report,
-            kHeader + kNoOutliers + kStatisticsHeading +
-                "trait               2       4.0000         6.0000         5.0000         2.0000"
-                "            NaN\n" +
-                kNotANumberParameters + kPairHeading);
+  EXPECT_EQ(
+      r.report,
+      kHeader + kNoOutliers + kStatisticsHeading +
+          "trait               2       4.0000         6.0000         5.0000         2.0000"
+          "            NaN\n" +
+          kNotANumberParameters + kPairHeading);
 }
 
 TEST(Report, HeaderOnlyFileGivesTheStatisticsOfNoValues) {
   e2e::RunResult r = run_on("fam id fa mo sex a-rather-long-trait-name\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.report,
-            kHeader + kNoOutliers + kStatisticsHeading +
-                "a-rather-long       0    9999.0000     -9999.0000            NaN            NaN"
-                "            NaN\n" +
-                kNotANumberParameters + kPairHeading);
+  EXPECT_EQ(
+      r.report,
+      kHeader + kNoOutliers + kStatisticsHeading +
+          "a-rather-long       0    9999.0000     -9999.0000            NaN            NaN"
+          "            NaN\n" +
+          kNotANumberParameters + kPairHeading);
 }
 
 TEST(Report, StructureErrorsOfEveryKindStopTheRun) {
   e2e::RunResult r = run_on(
       "fam id fa mo sex trait\n"
       "1 1 0 0 1 5\n"
-      "1 2 0 0 1 5\n"        // a man named as mother of the next two
-      "1 3 1 2 3 5\n"        // an invalid sex code, and listed twice
+      "1 2 0 0 1 5\n"  // a man named as mother of the next two
+      "1 3 1 2 3 5\n"  // an invalid sex code, and listed twice
       "1 3 1 2 2 5\n"
-      "2 7 0 0 100 5\n"      // a code too wide for its field
+      "2 7 0 0 100 5\n"  // a code too wide for its field
       "3 1234567 0 0 0 5\n");
   EXPECT_EQ(r.out, kPrompts + "\n THERE ARE ERRORS IN PEDIGREE STRUCTURE. \n\n");
   EXPECT_EQ(r.err,
@@ -157,18 +162,19 @@ TEST(Report, ErrorStopMeetingEndOfInputAtItsPause) {
 
 std::string founders(int count) {
   std::string pedigree = "fam id fa mo sex trait\n";
-  for (int k = 1; k <= count; ++k)
-    pedigree += std::to_string(k) + " 1 0 0 1 1.5\n";
+  for (int k = 1; k <= count; ++k) pedigree += std::to_string(k) + " 1 0 0 1 1.5\n";
   return pedigree;
 }
 
 TEST(Report, RecordCapacityIsReachedAfterTheWholeFile) {
   e2e::RunResult full = run_on(founders(30000));
   EXPECT_EQ(full.status, 0);
-  EXPECT_NE(full.report->find("trait           30000       1.5000         1.5000         1.5000"),
+  EXPECT_NE(full.report->find(
+                "trait           30000       1.5000         1.5000         1.5000"),
             std::string::npos);
 
-  e2e::RunResult over = run_on(founders(30001) + "1 2 x\n");  // a bad value after the limit
+  e2e::RunResult over =
+      run_on(founders(30001) + "1 2 x\n");  // a bad value after the limit
   EXPECT_EQ(over.status, 2);
   EXPECT_EQ(over.report, kNotice);
 
@@ -231,7 +237,8 @@ TEST(Report, CapacityStopsFollowTheBuildParameters) {
 
 // pedscreen-large screens what outgrows pedscreen, and says which it is.
 TEST(Report, LargeBuildHoldsWhatOutgrowsTheStandardOne) {
-  e2e::RunSetup setup{"ped\n-9\n\n", {{"ped", founders(30001) + sibship(266).substr(23)}}};
+  e2e::RunSetup setup{"ped\n-9\n\n",
+                      {{"ped", founders(30001) + sibship(266).substr(23)}}};
   setup.binary = PEDSCREEN_LARGE_BINARY;
   e2e::RunResult r = e2e::run_pedscreen(setup);
   EXPECT_EQ(r.err, kFinished);

@@ -80,10 +80,14 @@ void become_nobody_if_root() {
   int err = ::open(".stderr", O_WRONLY | O_TRUNC);
   if (in < 0 || out < 0 || err < 0) ::_exit(kCouldNotStart);
   ::dup2(err, 2);
-  if (setup.stdin_as == Stream::closed) ::close(0);
-  else ::dup2(in, 0);
-  if (setup.stdout_as == Stream::closed) ::close(1);
-  else ::dup2(setup.stdout_as == Stream::broken_pipe ? broken_pipe : out, 1);
+  if (setup.stdin_as == Stream::closed)
+    ::close(0);
+  else
+    ::dup2(in, 0);
+  if (setup.stdout_as == Stream::closed)
+    ::close(1);
+  else
+    ::dup2(setup.stdout_as == Stream::broken_pipe ? broken_pipe : out, 1);
   for (int fd : {in, out, err, broken_pipe})
     if (fd > 2) ::close(fd);
   limit(RLIMIT_AS, setup.address_space_limit);

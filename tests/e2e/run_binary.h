@@ -31,9 +31,9 @@ enum class Stream {
 inline constexpr int kCouldNotStart = 127;  // exit status when the binary did not start
 
 struct RunSetup {
-  std::string input;                           // standard input bytes
-  std::map<std::string, std::string> files;    // name -> content, in the directory
-  bool keep_directory = false;                 // leave it for the caller to inspect
+  std::string input;                         // standard input bytes
+  std::map<std::string, std::string> files;  // name -> content, in the directory
+  bool keep_directory = false;               // leave it for the caller to inspect
   Stream stdin_as = Stream::file;
   Stream stdout_as = Stream::file;
   std::map<std::string, std::string> links{};  // name -> target of a symbolic link
@@ -42,10 +42,10 @@ struct RunSetup {
   // The directory is not writable for the run (as user nobody when the
   // tests run as root); the files in it stay readable.
   bool read_only_directory = false;
-  std::uint64_t address_space_limit = 0;       // RLIMIT_AS in bytes; 0: none
-  std::uint64_t file_size_limit = 0;           // RLIMIT_FSIZE in bytes; 0: none
-  const char* binary = PEDSCREEN_BINARY;       // the program to run
-  std::vector<std::string> arguments{};        // after the program's name
+  std::uint64_t address_space_limit = 0;  // RLIMIT_AS in bytes; 0: none
+  std::uint64_t file_size_limit = 0;      // RLIMIT_FSIZE in bytes; 0: none
+  const char* binary = PEDSCREEN_BINARY;  // the program to run
+  std::vector<std::string> arguments{};   // after the program's name
 };
 
 RunResult run_pedscreen(const RunSetup& setup);

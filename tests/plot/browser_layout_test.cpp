@@ -73,16 +73,19 @@ std::string run_and_capture(const std::string& command) {
   if (std::FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[65536];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      output.append(buffer, got);
     pclose(pipe);
   }
   return output;
 }
 
 std::string decoded(std::string text) {
-  const std::pair<std::string, std::string> entities[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+  const std::pair<std::string, std::string> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
   for (const auto& [entity, character] : entities) {
-    for (auto at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1)) {
+    for (auto at = text.find(entity); at != std::string::npos;
+         at = text.find(entity, at + 1)) {
       text.replace(at, entity.size(), character);
     }
   }
@@ -91,7 +94,8 @@ std::string decoded(std::string text) {
 
 TEST(BrowserLayout, NoTextLeavesThePictureOrMeetsAnotherOrAPanelEdge) {
   const std::string chromium = chromium_path();
-  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed: the layout is not checked in a browser";
+  if (chromium.empty())
+    GTEST_SKIP() << "chromium is not installed: the layout is not checked in a browser";
 
   std::vector<plot_test::NamedReport> reports = plot_test::extreme_reports();
   {
@@ -103,8 +107,10 @@ TEST(BrowserLayout, NoTextLeavesThePictureOrMeetsAnotherOrAPanelEdge) {
   fs::create_directories(work);
   std::string reason;
   const auto pedigrees = plot_test::real_pedigrees(reason);
-  if (pedigrees.empty()) std::printf("[  NOTE    ] real pedigrees left out: %s\n", reason.c_str());
-  for (const auto& pedigree : pedigrees) reports.push_back({pedigree.stem().string(), plot_test::report_of(pedigree, work)});
+  if (pedigrees.empty())
+    std::printf("[  NOTE    ] real pedigrees left out: %s\n", reason.c_str());
+  for (const auto& pedigree : pedigrees)
+    reports.push_back({pedigree.stem().string(), plot_test::report_of(pedigree, work)});
 
   std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>\n";
   std::size_t drawn = 0;
@@ -113,18 +119,21 @@ TEST(BrowserLayout, NoTextLeavesThePictureOrMeetsAnotherOrAPanelEdge) {
   const auto name_all = [&](const Report& report) {
     for (const auto& pair : report.pairs) {
       for (const auto* id : {&pair.id_1, &pair.id_2}) {
-        key.by_number[{pair.fam, *id}] = {"Famille \xC3\x98rsted-\xC3\x85ngstr\xC3\xB6m " + pair.fam,
-                                          "enfant-" + *id + "-\xCE\xA9\xF0\x9F\x98\x80"};
+        key.by_number[{pair.fam, *id}] = {
+            "Famille \xC3\x98rsted-\xC3\x85ngstr\xC3\xB6m " + pair.fam,
+            "enfant-" + *id + "-\xCE\xA9\xF0\x9F\x98\x80"};
       }
     }
   };
   for (const auto& [name, text] : reports) {
     Report report;
     std::string error;
-    if (!read_report(text, report, error)) continue;  // stopped on structure errors: nothing to draw
+    if (!read_report(text, report, error))
+      continue;  // stopped on structure errors: nothing to draw
     const bool named = name == "the example";
     if (named) name_all(report);
-    std::string svg = render_svg(report, {named ? std::string(300, 'W') : "", named ? &key : nullptr});
+    std::string svg =
+        render_svg(report, {named ? std::string(300, 'W') : "", named ? &key : nullptr});
     svg.erase(0, svg.find("<svg"));  // the XML declaration has no place inside HTML
     page += "<figure data-name=\"" + name + "\">" + svg + "</figure>\n";
     ++drawn;
@@ -133,12 +142,14 @@ TEST(BrowserLayout, NoTextLeavesThePictureOrMeetsAnotherOrAPanelEdge) {
   const fs::path html = work / "layout.html";
   std::ofstream(html, std::ios::binary) << page;
 
-  const std::string dom = run_and_capture("timeout 120 '" + chromium +
-                                          "' --headless --no-sandbox --disable-gpu --virtual-time-budget=10000 "
-                                          "--dump-dom 'file://" +
-                                          html.string() + "' 2>/dev/null");
+  const std::string dom = run_and_capture(
+      "timeout 120 '" + chromium +
+      "' --headless --no-sandbox --disable-gpu --virtual-time-budget=10000 "
+      "--dump-dom 'file://" +
+      html.string() + "' 2>/dev/null");
   const auto start = dom.find("<pre id=\"verdict\">");
-  ASSERT_NE(start, std::string::npos) << "the browser gave no verdict:\n" << dom.substr(0, 2000);
+  ASSERT_NE(start, std::string::npos) << "the browser gave no verdict:\n"
+                                      << dom.substr(0, 2000);
   const auto body = start + std::string_view("<pre id=\"verdict\">").size();
   const std::string verdict = decoded(dom.substr(body, dom.find("</pre>", body) - body));
 

@@ -26,7 +26,8 @@ inline std::string exponent_text(double value) {
   double mantissa = value / std::pow(10.0, exponent);
   if (std::abs(mantissa) >= 0.99995) mantissa /= 10, ++exponent;
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.4fE%c%02d", mantissa, exponent < 0 ? '-' : '+', std::abs(exponent));
+  std::snprintf(buffer, sizeof buffer, "%.4fE%c%02d", mantissa, exponent < 0 ? '-' : '+',
+                std::abs(exponent));
   return buffer;
 }
 
@@ -37,13 +38,22 @@ struct Lcg {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
     return static_cast<double>(state >> 11) / 9007199254740992.0;
   }
-  double normal() { return std::sqrt(-2 * std::log(1 - uniform())) * std::cos(6.283185307179586 * uniform()); }
+  double normal() {
+    return std::sqrt(-2 * std::log(1 - uniform())) *
+           std::cos(6.283185307179586 * uniform());
+  }
 };
 
 inline FixturePair pair_of(int index, double tr_1, double tr_2) {
   const std::string fam = std::to_string(index / 3 + 1);
-  return {fam, "1", "2", std::to_string(10 + index % 3), std::to_string(20 + index % 3), exponent_text(tr_1),
-          exponent_text(tr_2), exponent_text((tr_1 - tr_2) * (tr_1 - tr_2))};
+  return {fam,
+          "1",
+          "2",
+          std::to_string(10 + index % 3),
+          std::to_string(20 + index % 3),
+          exponent_text(tr_1),
+          exponent_text(tr_2),
+          exponent_text((tr_1 - tr_2) * (tr_1 - tr_2))};
 }
 
 inline void set_parameters(Fixture& f, double expected, double threshold) {
@@ -65,7 +75,8 @@ inline std::vector<NamedReport> extreme_reports() {
   Lcg random{12345};
 
   Fixture all_flagged;
-  for (int i = 0; i < 300; ++i) all_flagged.pairs.push_back(pair_of(i, 170 + 10 * random.normal(), 120 + i));
+  for (int i = 0; i < 300; ++i)
+    all_flagged.pairs.push_back(pair_of(i, 170 + 10 * random.normal(), 120 + i));
   set_parameters(all_flagged, 0.001, 0.005);
   reports.push_back({"every pair flagged", report_text(all_flagged)});
 
@@ -77,7 +88,8 @@ inline std::vector<NamedReport> extreme_reports() {
   Fixture decades;
   decades.trait_name = "decades";
   for (int i = 0; i < 400; ++i) {
-    const double tr_1 = std::pow(10.0, -15 + 30 * random.uniform()), tr_2 = std::pow(10.0, -15 + 30 * random.uniform());
+    const double tr_1 = std::pow(10.0, -15 + 30 * random.uniform()),
+                 tr_2 = std::pow(10.0, -15 + 30 * random.uniform());
     decades.pairs.push_back(pair_of(i, i % 2 ? tr_1 : -tr_1, tr_2));
   }
   set_parameters(decades, 1e26, 5e26);
@@ -97,14 +109,16 @@ inline std::vector<NamedReport> extreme_reports() {
     capacity.pairs.push_back(pair_of(i, base, base + spread));
   }
   set_parameters(capacity, 32, 213);
-  for (int i = 1; i < 400; i += 2) capacity.outliers.push_back({std::to_string(i / 3 + 1), "11"});
+  for (int i = 1; i < 400; i += 2)
+    capacity.outliers.push_back({std::to_string(i / 3 + 1), "11"});
   reports.push_back({"35000 pairs, half flagged", report_text(capacity)});
   return reports;
 }
 
 // The pedigrees of the shared test data, or empty with `reason` set.
 inline std::vector<std::filesystem::path> real_pedigrees(std::string& reason) {
-  const std::filesystem::path folder = std::filesystem::path(PEDSCREEN_SHARED_DATA) / "pedigrees";
+  const std::filesystem::path folder =
+      std::filesystem::path(PEDSCREEN_SHARED_DATA) / "pedigrees";
   std::vector<std::filesystem::path> files;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -117,13 +131,15 @@ inline std::vector<std::filesystem::path> real_pedigrees(std::string& reason) {
 
 // Runs pedscreen on `pedigree` in a fresh folder under `work` (the missing
 // value of the real pedigrees is -9) and returns the report it wrote.
-inline std::string report_of(const std::filesystem::path& pedigree, const std::filesystem::path& work) {
+inline std::string report_of(const std::filesystem::path& pedigree,
+                             const std::filesystem::path& work) {
   const auto folder = work / pedigree.stem();
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   // The program keeps 20 characters of the name: the copy has a short one.
   std::filesystem::copy_file(pedigree, folder / "in.ped");
-  const std::string command = "cd '" + folder.string() + "' && printf 'in.ped\\n-9\\n\\n' | '" PEDSCREEN_BINARY
+  const std::string command = "cd '" + folder.string() +
+                              "' && printf 'in.ped\\n-9\\n\\n' | '" PEDSCREEN_BINARY
                               "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return {};
   std::ifstream in(folder / "outlier.out", std::ios::binary);

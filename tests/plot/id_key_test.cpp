@@ -10,10 +10,9 @@ constexpr const char* kHeader = "fam\tid\torig_fam\torig_id\tfile\tline\n";
 TEST(IdKey, ReadsTheOriginalIdsOfEachRecord) {
   IdKey key;
   std::string error;
-  ASSERT_TRUE(read_id_key(std::string(kHeader) +
-                              "1\t1\tSMITH\tanna\tstudy.csv\t2\n"
-                              "1\t2\tSMITH\tben jr\tstudy.csv\t3\r\n"
-                              "-2\t17\t\xC3\x98stby\t\t<b>.csv\t9\n",
+  ASSERT_TRUE(read_id_key(std::string(kHeader) + "1\t1\tSMITH\tanna\tstudy.csv\t2\n"
+                                                 "1\t2\tSMITH\tben jr\tstudy.csv\t3\r\n"
+                                                 "-2\t17\t\xC3\x98stby\t\t<b>.csv\t9\n",
                           key, error))
       << error;
   ASSERT_NE(key.find("1", "2"), nullptr);
@@ -34,11 +33,18 @@ TEST(IdKey, BadKeysNameTheLine) {
   } cases[] = {
       {"empty", "", "is empty"},
       {"no header", "1\t1\ta\tb\tf\t2\n", "line 1: expected the header"},
-      {"too few fields", header + "1\t1\ta\tb\tf\t2\n1\t2\ta\tb\n", "line 3: expected 6 tab-separated fields, found 4"},
+      {"too few fields", header + "1\t1\ta\tb\tf\t2\n1\t2\ta\tb\n",
+       "line 3: expected 6 tab-separated fields, found 4"},
       {"blank line inside", header + "\n1\t1\ta\tb\tf\t2\n", "line 2: expected 6"},
-      {"not a number", header + "1\tx7\ta\tb\tf\t2\n", "line 2: fam and id must be whole numbers"},
-      {"listed twice", header + "1\t1\ta\tb\tf\t2\n1\t1\tc\td\tf\t3\n", "line 3: fam 1, id 1 is listed twice"},
-      {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "line 1: expected the header"},
+      {"not a number", header + "1\tx7\ta\tb\tf\t2\n",
+       "line 2: fam and id must be whole numbers"},
+      {"listed twice", header + "1\t1\ta\tb\tf\t2\n1\t1\tc\td\tf\t3\n",
+       "line 3: fam 1, id 1 is listed twice"},
+      {"binary",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10),
+       "line 1: expected the header"},
   };
   for (const auto& c : cases) {
     IdKey key;

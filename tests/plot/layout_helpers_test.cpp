@@ -14,17 +14,19 @@ namespace {
 TEST(ChiSquare, UpperQuantilesOfOneDegreeOfFreedom) {
   const struct {
     double upper, quantile;
-  } cases[] = {{0.5, 0.4549364231}, {0.05, 3.841458821}, {0.01, 6.634896601},
+  } cases[] = {{0.5, 0.4549364231}, {0.05, 3.841458821},  {0.01, 6.634896601},
                {1e-6, 23.92812698}, {1e-10, 41.82145620}, {0.999, 1.5707963e-6}};
   for (const auto& c : cases) {
-    EXPECT_NEAR(chi_square1_upper_quantile(c.upper), c.quantile, c.quantile * 2e-6) << c.upper;
+    EXPECT_NEAR(chi_square1_upper_quantile(c.upper), c.quantile, c.quantile * 2e-6)
+        << c.upper;
   }
 }
 
 TEST(TextWidth, FittedTextsStayWithinTheirRoom) {
   EXPECT_GT(text_width("WWW", 12), text_width("iii", 12));
   EXPECT_GT(text_width("abc", 12, true), text_width("abc", 12));
-  for (const char* text : {"short", "a rather long title that will not fit", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"}) {
+  for (const char* text : {"short", "a rather long title that will not fit",
+                           "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"}) {
     const std::string fitted = fit_text(text, 12, 60);
     EXPECT_LE(text_width(fitted, 12), 60) << text;
     if (fitted != text) {
@@ -57,7 +59,8 @@ TEST(LabelPlacement, LabelsStayInsideAndApartWhereverTheirPointsLie) {
       ++placed;
       EXPECT_TRUE(spots[i].box.inside(area)) << c.what;
       for (std::size_t j = i + 1; j < spots.size(); ++j) {
-        EXPECT_FALSE(spots[j].placed && spots[i].box.overlaps(spots[j].box)) << c.what << " " << i << " " << j;
+        EXPECT_FALSE(spots[j].placed && spots[i].box.overlaps(spots[j].box))
+            << c.what << " " << i << " " << j;
       }
     }
     const bool can_place = c.requests.front().width < area.right;

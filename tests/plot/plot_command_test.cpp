@@ -19,7 +19,8 @@ class PlotCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(::testing::TempDir()) /
-           ("pedscreen_plot_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("pedscreen_plot_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -55,17 +56,22 @@ TEST_F(PlotCommand, WritesTheSvgAndOneSummaryLine) {
   EXPECT_EQ(err_.str(), "");
   EXPECT_EQ(contents(svg), render_svg(plot_test::parse(text).report));
 
-  const auto empty = write("empty.out", plot_test::report_text(plot_test::fixture_without_pairs()));
+  const auto empty =
+      write("empty.out", plot_test::report_text(plot_test::fixture_without_pairs()));
   ASSERT_EQ(run({empty, svg}), 0) << err_.str();
   EXPECT_EQ(out_.str(), svg + ": 0 pairs, 0 flagged, 0 outliers\n");
 }
 
 TEST_F(PlotCommand, FailsWithAMessageAndNoOutput) {
-  const auto good = write("outlier.out", plot_test::report_text(plot_test::fixture_with_outliers()));
-  const auto stopped = write("stopped.out", plot_test::header_lines({}) +
-                                                "Sex error: Person   1234 has incorrect sex code  3\n");
+  const auto good =
+      write("outlier.out", plot_test::report_text(plot_test::fixture_with_outliers()));
+  const auto stopped =
+      write("stopped.out", plot_test::header_lines({}) +
+                               "Sex error: Person   1234 has incorrect sex code  3\n");
   const auto bad_key = write("key.tsv", "fam\tid\torig_fam\torig_id\tfile\tline\n1\t2\n");
-  const auto binary = write("binary.out", std::string("\x7f" "ELF\0\0\n\xff\xfe", 9));
+  const auto binary = write("binary.out", std::string("\x7f"
+                                                      "ELF\0\0\n\xff\xfe",
+                                                      9));
   const std::string full = plot_test::report_text(plot_test::fixture_with_outliers());
   const auto truncated = write("truncated.out", full.substr(0, full.find(" EXPECTED")));
   const auto svg = (dir_ / "pairs.svg").string();
@@ -79,33 +85,54 @@ TEST_F(PlotCommand, FailsWithAMessageAndNoOutput) {
       {"unknown option", {"--colour", "red", good, svg}, 2, "unknown option --colour"},
       {"option without value", {good, svg, "--title"}, 2, "--title needs a value"},
       {"key without name", {"--key=", good, svg}, 2, "--key needs a file name"},
-      {"missing key", {"--key", (dir_ / "none.tsv").string(), good, svg}, 1,
+      {"missing key",
+       {"--key", (dir_ / "none.tsv").string(), good, svg},
+       1,
        "bad key file " + (dir_ / "none.tsv").string() + ": "},
-      {"bad key", {"--key", bad_key, good, svg}, 1, "bad key file " + bad_key + ": line 2: expected 6"},
+      {"bad key",
+       {"--key", bad_key, good, svg},
+       1,
+       "bad key file " + bad_key + ": line 2: expected 6"},
       {"binary report", {binary, svg}, 1, binary + ": line 1: not a pedscreen report"},
-      {"truncated report", {truncated, svg}, 1, truncated + ": ends before the pair table"},
+      {"truncated report",
+       {truncated, svg},
+       1,
+       truncated + ": ends before the pair table"},
       {"one argument", {good}, 2, "expected two arguments"},
       {"three arguments", {good, svg, svg}, 2, "expected two arguments"},
       {"empty name", {good, ""}, 2, "expected two arguments"},
-      {"missing report", {(dir_ / "none.out").string(), svg}, 1, "cannot read " + (dir_ / "none.out").string()},
+      {"missing report",
+       {(dir_ / "none.out").string(), svg},
+       1,
+       "cannot read " + (dir_ / "none.out").string()},
       {"directory as report", {dir_.string(), svg}, 1, "cannot read "},
-      {"report without pairs", {stopped, svg}, 1, stopped + ": lists pedigree structure errors"},
-      {"no such directory", {good, (dir_ / "no" / "pairs.svg").string()}, 1, "cannot write "},
+      {"report without pairs",
+       {stopped, svg},
+       1,
+       stopped + ": lists pedigree structure errors"},
+      {"no such directory",
+       {good, (dir_ / "no" / "pairs.svg").string()},
+       1,
+       "cannot write "},
       {"directory as output", {good, dir_.string()}, 1, "cannot write "},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(run(c.args), c.status) << c.what;
     EXPECT_EQ(out_.str(), "") << c.what;
-    EXPECT_TRUE(err_.str().starts_with("pedscreen-plot: ")) << c.what << ": " << err_.str();
-    EXPECT_NE(err_.str().find(c.message), std::string::npos) << c.what << ": " << err_.str();
+    EXPECT_TRUE(err_.str().starts_with("pedscreen-plot: "))
+        << c.what << ": " << err_.str();
+    EXPECT_NE(err_.str().find(c.message), std::string::npos)
+        << c.what << ": " << err_.str();
     EXPECT_FALSE(fs::exists(svg)) << c.what;
   }
 }
 
 TEST_F(PlotCommand, KeyAndTitleMayStandAnywhere) {
-  const auto report = write("outlier.out", plot_test::report_text(plot_test::fixture_with_outliers()));
-  const auto key = write("key.tsv",
-                         "fam\tid\torig_fam\torig_id\tfile\tline\n3\t7\tF3\tP7\ta.csv\t2\n3\t8\tF3\tP8\ta.csv\t3\n");
+  const auto report =
+      write("outlier.out", plot_test::report_text(plot_test::fixture_with_outliers()));
+  const auto key = write(
+      "key.tsv",
+      "fam\tid\torig_fam\torig_id\tfile\tline\n3\t7\tF3\tP7\ta.csv\t2\n3\t8\tF3\tP8\ta.csv\t3\n");
   const auto svg = (dir_ / "pairs.svg").string();
   ASSERT_EQ(run({report, "--title", "Batch 2", svg, "--key=" + key}), 0) << err_.str();
   EXPECT_EQ(out_.str(), svg + ": 4 pairs, 2 flagged, 2 outliers\n");
@@ -121,7 +148,8 @@ TEST_F(PlotCommand, KeyAndTitleMayStandAnywhere) {
 TEST_F(PlotCommand, FullDeviceIsReportedAndLeftInPlace) {
   const fs::path full = "/dev/full";
   if (!fs::exists(full)) GTEST_SKIP() << "no full device";
-  const auto good = write("outlier.out", plot_test::report_text(plot_test::fixture_with_outliers()));
+  const auto good =
+      write("outlier.out", plot_test::report_text(plot_test::fixture_with_outliers()));
   EXPECT_EQ(run({good, full.string()}), 1);
   EXPECT_NE(err_.str().find("cannot write /dev/full: "), std::string::npos) << err_.str();
   EXPECT_TRUE(fs::exists(full));

@@ -17,7 +17,8 @@ namespace plot_test {
 namespace layout = report_layout;
 
 inline std::string right(std::string_view text, std::size_t width) {
-  return std::string(width > text.size() ? width - text.size() : 0, ' ') + std::string(text);
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') +
+         std::string(text);
 }
 
 struct FixturePair {
@@ -32,7 +33,8 @@ struct Fixture {
   std::vector<std::pair<std::string, std::string>> outliers;  // fam, id
   std::string trait_name = "BMI";
   std::string n = "48";
-  std::vector<std::string> statistics = {"18.2000", "35.5000", "24.1234", "12.3456", "0.4321"};
+  std::vector<std::string> statistics = {"18.2000", "35.5000", "24.1234", "12.3456",
+                                         "0.4321"};
   std::string expected_d2 = "0.1403E+02", sd_d2 = "0.1984E+02", threshold = "0.9339E+02";
   std::vector<FixturePair> pairs;
 };
@@ -55,12 +57,14 @@ inline std::string report_text(const Fixture& f) {
   } else {
     text += free_line(layout::kOutliersFound);
     for (const auto& [fam, id] : f.outliers) {
-      text += right(fam, layout::kOutlierFamWidth) + right(id, layout::kOutlierIdWidth) + "\n";
+      text += right(fam, layout::kOutlierFamWidth) + right(id, layout::kOutlierIdWidth) +
+              "\n";
     }
   }
   text += "\n" + free_line(layout::kRule);
 
-  text += "\n" + free_line(layout::kStatisticsTitle) + std::string(layout::kTraitNameWidth, ' ');
+  text += "\n" + free_line(layout::kStatisticsTitle) +
+          std::string(layout::kTraitNameWidth, ' ');
   const auto& headings = layout::kStatisticsHeadings;
   text += right(headings[0], layout::kCountWidth);
   for (std::size_t i = 1; i < headings.size(); ++i) {
@@ -70,22 +74,28 @@ inline std::string report_text(const Fixture& f) {
   trait.resize(layout::kTraitNameWidth, ' ');
   text += "\n" + trait + right(f.n, layout::kCountWidth);
   for (std::size_t i = 0; i < f.statistics.size(); ++i) {
-    text += std::string(i ? layout::kStatisticGap : 0, ' ') + right(f.statistics[i], layout::kStatisticWidth);
+    text += std::string(i ? layout::kStatisticGap : 0, ' ') +
+            right(f.statistics[i], layout::kStatisticWidth);
   }
 
   text += "\n\n" + free_line(layout::kParametersTitle);
-  text += std::string(layout::kExpectedLabel) + right(f.expected_d2, layout::kParameterWidth) + "\n";
+  text += std::string(layout::kExpectedLabel) +
+          right(f.expected_d2, layout::kParameterWidth) + "\n";
   text += std::string(layout::kSdLabel) + right(f.sd_d2, layout::kParameterWidth) + "\n";
-  text += std::string(layout::kThresholdLabel) + right(f.threshold, layout::kParameterWidth) + "\n\n";
+  text += std::string(layout::kThresholdLabel) +
+          right(f.threshold, layout::kParameterWidth) + "\n\n";
 
   const auto& columns = layout::kPairHeadings;
   for (std::size_t i = 0; i < 5; ++i) text += right(columns[i], layout::kPairIdWidth);
-  text += right(columns[5], layout::kPairTraitWidth) + right(columns[6], layout::kPairTraitWidth) +
+  text += right(columns[5], layout::kPairTraitWidth) +
+          right(columns[6], layout::kPairTraitWidth) +
           right(columns[7], layout::kPairD2Width) + "\n";
   for (const auto& p : f.pairs) {
-    for (const auto* id : {&p.fam, &p.fa, &p.mo, &p.id_1, &p.id_2}) text += right(*id, layout::kPairIdWidth);
-    text += right(p.tr_1, layout::kPairTraitWidth) + right(p.tr_2, layout::kPairTraitWidth) +
-            right(p.d2, layout::kPairD2Width) + "\n";
+    for (const auto* id : {&p.fam, &p.fa, &p.mo, &p.id_1, &p.id_2})
+      text += right(*id, layout::kPairIdWidth);
+    text += right(p.tr_1, layout::kPairTraitWidth) +
+            right(p.tr_2, layout::kPairTraitWidth) + right(p.d2, layout::kPairD2Width) +
+            "\n";
   }
   return text;
 }

@@ -18,7 +18,8 @@ using plot_test::report_text;
 TEST(ReportReader, ReadsEveryPartOfAFullReport) {
   Fixture fixture = plot_test::fixture_with_outliers();
   fixture.file_name = "data/family.ped";
-  fixture.pairs.push_back({"-12", "1", "2", "4", "6", "-0.1234E+04", " 0.0000E+00", "0.1523E+07"});
+  fixture.pairs.push_back(
+      {"-12", "1", "2", "4", "6", "-0.1234E+04", " 0.0000E+00", "0.1523E+07"});
   const auto result = plot_test::parse(report_text(fixture));
   ASSERT_TRUE(result.ok) << result.error;
   const Report& report = result.report;
@@ -86,8 +87,10 @@ TEST(ReportReader, RealFieldForms) {
     const char* field;
     double value;
   } readable[] = {
-      {" 0.1500E+01", 1.5},     {"-0.1234E+04", -1234},  {"-0.0000E+00", 0},       {" 0.1401E-44", 0.1401e-44},
-      {"      0.5000", 0.5},    {"-9999999.0000", -9999999}, {"-.5000", -0.5},     {"   +Inf", inf},
+      {" 0.1500E+01", 1.5},  {"-0.1234E+04", -1234},
+      {"-0.0000E+00", 0},    {" 0.1401E-44", 0.1401e-44},
+      {"      0.5000", 0.5}, {"-9999999.0000", -9999999},
+      {"-.5000", -0.5},      {"   +Inf", inf},
       {"   -Inf", -inf},
   };
   for (const auto& c : readable) {
@@ -101,7 +104,8 @@ TEST(ReportReader, RealFieldForms) {
     EXPECT_TRUE(std::isnan(*value)) << field;
   }
   // pedscreen never writes these; they mark a damaged or foreign file.
-  for (const char* field : {"", "     ", "nan", "inf", "Infinity", "1.5x", "0x1p3", "1.0E+01 2", "--1", "+1.5"}) {
+  for (const char* field : {"", "     ", "nan", "inf", "Infinity", "1.5x", "0x1p3",
+                            "1.0E+01 2", "--1", "+1.5"}) {
     EXPECT_FALSE(read_real_field(field)) << '"' << field << '"';
   }
 }
@@ -125,18 +129,24 @@ TEST(ReportReader, RefusesReportsWithoutAPairTable) {
        header + "Sex error: Person   1234 has incorrect sex code  3\n"
                 "Person     12 was duplicated in lines:     3 and     9\n",
        "pedigree structure errors"},
-      {"duplicate only", header + "Person     12 was duplicated in lines:     3 and     9\n",
+      {"duplicate only",
+       header + "Person     12 was duplicated in lines:     3 and     9\n",
        "pedigree structure errors"},
-      {"not a report", "fam id fa mo sex BMI\n1 1 0 0 1 20.5\n", "line 1: not a pedscreen report"},
-      {"cut in the statistics", full.substr(0, full.find(" EXPECTED")), "ends before the pair table"},
+      {"not a report", "fam id fa mo sex BMI\n1 1 0 0 1 20.5\n",
+       "line 1: not a pedscreen report"},
+      {"cut in the statistics", full.substr(0, full.find(" EXPECTED")),
+       "ends before the pair table"},
       {"unreadable pair value", bad_row, "line 23: unreadable number \"0.12x0E+03\""},
-      {"short pair row", full.substr(0, full.size() - 2) + "\n", "line 23: expected a pair table row"},
-      {"text after the table", full + "\nPAUSE\n", "line 25: unexpected text after the pair table"},
+      {"short pair row", full.substr(0, full.size() - 2) + "\n",
+       "line 23: expected a pair table row"},
+      {"text after the table", full + "\nPAUSE\n",
+       "line 25: unexpected text after the pair table"},
   };
   for (const auto& c : cases) {
     const auto result = plot_test::parse(c.text);
     EXPECT_FALSE(result.ok) << c.what;
-    EXPECT_NE(result.error.find(c.message), std::string::npos) << c.what << ": " << result.error;
+    EXPECT_NE(result.error.find(c.message), std::string::npos)
+        << c.what << ": " << result.error;
   }
 }
 
@@ -154,7 +164,9 @@ TEST(ReportReader, ToleratesCarriageReturnsAndTrailingBlankLines) {
 TEST(ReportReader, ReadsTheExampleReportThatPedscreenWrote) {
   Report report;
   std::string error;
-  ASSERT_TRUE(read_report_file(std::string(PEDSCREEN_EXAMPLES) + "/family.out", report, error)) << error;
+  ASSERT_TRUE(
+      read_report_file(std::string(PEDSCREEN_EXAMPLES) + "/family.out", report, error))
+      << error;
   EXPECT_EQ(report.kind, ReportKind::complete);
   EXPECT_EQ(report.input_file, "family.ped");
   EXPECT_EQ(report.missing_value, "-9.");
@@ -183,11 +195,13 @@ TEST(ReportReader, KeepsTheStructureErrorsOfAStoppedRun) {
   EXPECT_EQ(report.kind, ReportKind::structure_errors);
   EXPECT_EQ(report.input_file, "family.ped");
   ASSERT_EQ(report.structure_errors.size(), 3u);
-  EXPECT_EQ(report.structure_errors[1], "Sex error: Person     7 is male  , but mother in line    15");
+  EXPECT_EQ(report.structure_errors[1],
+            "Sex error: Person     7 is male  , but mother in line    15");
   EXPECT_NE(error.find("structure errors"), std::string::npos);
 
   // Anything else after the error lines makes the report unusable.
-  EXPECT_FALSE(read_report(plot_test::header_lines({}) + errors + "INPUT FILE\n", report, error));
+  EXPECT_FALSE(
+      read_report(plot_test::header_lines({}) + errors + "INPUT FILE\n", report, error));
   EXPECT_EQ(report.kind, ReportKind::unusable);
   EXPECT_NE(error.find("line 7:"), std::string::npos) << error;
 
@@ -202,7 +216,8 @@ TEST(ReportReader, ReadsWhatPedscreenWritesForRealPedigrees) {
   std::string reason;
   const auto pedigrees = plot_test::real_pedigrees(reason);
   if (pedigrees.empty()) GTEST_SKIP() << reason;
-  const auto work = std::filesystem::path(::testing::TempDir()) / "pedscreen_real_reports";
+  const auto work =
+      std::filesystem::path(::testing::TempDir()) / "pedscreen_real_reports";
   for (const auto& pedigree : pedigrees) {
     const std::string text = plot_test::report_of(pedigree, work);
     ASSERT_FALSE(text.empty()) << pedigree.filename();
@@ -211,11 +226,14 @@ TEST(ReportReader, ReadsWhatPedscreenWritesForRealPedigrees) {
     if (read_report(text, report, error)) {
       const auto table = text.find("     fam    fa");
       ASSERT_NE(table, std::string::npos);
-      const auto rows = static_cast<std::size_t>(std::count(text.begin() + table, text.end(), '\n')) - 1;
+      const auto rows =
+          static_cast<std::size_t>(std::count(text.begin() + table, text.end(), '\n')) -
+          1;
       EXPECT_EQ(report.pairs.size(), rows) << pedigree.filename();
       EXPECT_FALSE(report.statistics.trait_name.empty()) << pedigree.filename();
     } else {
-      EXPECT_EQ(report.kind, ReportKind::structure_errors) << pedigree.filename() << ": " << error;
+      EXPECT_EQ(report.kind, ReportKind::structure_errors)
+          << pedigree.filename() << ": " << error;
       EXPECT_FALSE(report.structure_errors.empty()) << pedigree.filename();
     }
   }

@@ -14,7 +14,8 @@ namespace plot {
 namespace {
 
 bool is_name_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '-' || c == '.';
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' ||
+         c == '-' || c == '.';
 }
 
 // Where `text` (character data or an attribute value) breaks XML: a raw '<'
@@ -28,7 +29,8 @@ std::string text_problem(std::string_view text) {
     const auto entity = text.substr(i + 1, end - i - 1);
     static const std::set<std::string_view> named = {"amp", "lt", "gt", "quot", "apos"};
     const bool numeric = entity.size() > 1 && entity[0] == '#';
-    if (!named.contains(entity) && !numeric) return "unknown entity &" + std::string(entity) + ";";
+    if (!named.contains(entity) && !numeric)
+      return "unknown entity &" + std::string(entity) + ";";
   }
   return {};
 }
@@ -45,14 +47,17 @@ std::string xml_problem(std::string_view doc) {
     if (doc[i] != '<') {
       const auto end = std::min(doc.find('<', i), doc.size());
       const auto text = doc.substr(i, end - i);
-      if (open.empty() && text.find_first_not_of(" \n") != std::string_view::npos) return "text outside the root";
+      if (open.empty() && text.find_first_not_of(" \n") != std::string_view::npos)
+        return "text outside the root";
       if (auto problem = text_problem(text); !problem.empty()) return problem;
       i = end;
       continue;
     }
     const bool closing = doc.substr(i).starts_with("</");
     i += closing ? 2 : 1;
-    const auto name_end = i + (std::find_if_not(doc.begin() + i, doc.end(), is_name_char) - (doc.begin() + i));
+    const auto name_end =
+        i +
+        (std::find_if_not(doc.begin() + i, doc.end(), is_name_char) - (doc.begin() + i));
     const std::string name(doc.substr(i, name_end - i));
     if (name.empty()) return "tag without a name";
     i = name_end;
@@ -78,17 +83,22 @@ std::string xml_problem(std::string_view doc) {
         break;
       }
       const auto eq = doc.find('=', i);
-      if (eq == std::string_view::npos || eq + 1 >= doc.size()) return "bad attribute in " + name;
+      if (eq == std::string_view::npos || eq + 1 >= doc.size())
+        return "bad attribute in " + name;
       const std::string attribute(doc.substr(i, eq - i));
-      if (attribute.empty() || !std::all_of(attribute.begin(), attribute.end(), is_name_char)) {
+      if (attribute.empty() ||
+          !std::all_of(attribute.begin(), attribute.end(), is_name_char)) {
         return "bad attribute name in " + name;
       }
       if (!attributes.insert(attribute).second) return "repeated attribute " + attribute;
       const char quote = doc[eq + 1];
       if (quote != '"' && quote != '\'') return "unquoted attribute " + attribute;
       const auto value_end = doc.find(quote, eq + 2);
-      if (value_end == std::string_view::npos) return "unterminated attribute " + attribute;
-      if (auto problem = text_problem(doc.substr(eq + 2, value_end - eq - 2)); !problem.empty()) return problem;
+      if (value_end == std::string_view::npos)
+        return "unterminated attribute " + attribute;
+      if (auto problem = text_problem(doc.substr(eq + 2, value_end - eq - 2));
+          !problem.empty())
+        return problem;
       i = value_end + 1;
     }
   }
@@ -99,12 +109,14 @@ std::string xml_problem(std::string_view doc) {
 
 std::size_t count(const std::string& text, std::string_view what) {
   std::size_t n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
   return n;
 }
 
 std::size_t marks(const std::string& svg) {
-  return count(svg, "<circle class=\"pair\"") + count(svg, "<circle class=\"pair flagged\"");
+  return count(svg, "<circle class=\"pair\"") +
+         count(svg, "<circle class=\"pair flagged\"");
 }
 
 Report read(const plot_test::Fixture& fixture) {
@@ -114,9 +126,13 @@ Report read(const plot_test::Fixture& fixture) {
 }
 
 TEST(XmlChecker, CatchesTheFaultsItIsThereFor) {
-  EXPECT_EQ(xml_problem("<?xml version=\"1.0\"?>\n<svg a=\"1\"><g/><text>a &amp; b</text></svg>\n"), "");
-  for (const char* bad : {"<svg><g></svg>", "<svg/><svg/>", "<svg>a < b</svg>", "<svg>a & b</svg>",
-                          "<svg a=1/>", "<svg a=\"<\"/>", "<svg a=\"1\" a=\"2\"/>", "<svg>", "x<svg/>"}) {
+  EXPECT_EQ(
+      xml_problem(
+          "<?xml version=\"1.0\"?>\n<svg a=\"1\"><g/><text>a &amp; b</text></svg>\n"),
+      "");
+  for (const char* bad :
+       {"<svg><g></svg>", "<svg/><svg/>", "<svg>a < b</svg>", "<svg>a & b</svg>",
+        "<svg a=1/>", "<svg a=\"<\"/>", "<svg a=\"1\" a=\"2\"/>", "<svg>", "x<svg/>"}) {
     EXPECT_NE(xml_problem(bad), "") << bad;
   }
 }
@@ -135,9 +151,12 @@ TEST(SvgPlot, DrawsEveryPairAndLabelsTheFlaggedOnes) {
   EXPECT_NE(svg.find(">fam 12: 4, 5</text>"), std::string::npos);
   EXPECT_NE(svg.find(">fam 3, id 7</text>"), std::string::npos);
   EXPECT_NE(svg.find(">fam 12, id 4</text>"), std::string::npos);
-  EXPECT_NE(svg.find(">&lt;BMI&gt;&amp;&apos;&quot;: 4 pairs, 2 flagged, 2 outliers</text>"), std::string::npos);
-  EXPECT_EQ(count(svg, "<line class=\"band\""), 3u);            // two band lines and the legend's
-  EXPECT_EQ(count(svg, "<line class=\"mark-threshold\""), 2u);  // the QQ plot's and the legend's
+  EXPECT_NE(
+      svg.find(">&lt;BMI&gt;&amp;&apos;&quot;: 4 pairs, 2 flagged, 2 outliers</text>"),
+      std::string::npos);
+  EXPECT_EQ(count(svg, "<line class=\"band\""), 3u);  // two band lines and the legend's
+  EXPECT_EQ(count(svg, "<line class=\"mark-threshold\""),
+            2u);  // the QQ plot's and the legend's
   EXPECT_EQ(count(svg, "<circle class=\"qq-flagged\""), 2u + 1);  // and the legend's
 }
 
@@ -160,7 +179,8 @@ TEST(SvgPlot, PairsWithoutFiniteValuesAreLeftOutAndCounted) {
   fixture.pairs = {
       {"4", "1", "2", "3", "4", "0.2428E+02", "0.2775E+02", "0.1201E+02"},
       {"5", "1", "2", "1", "2", "NaN", "0.2775E+02", "NaN"},
-      {"6", "1", "2", "1", "2", "+Inf", "0.2000E+02", "+Inf"},  // flagged, yet not drawable
+      {"6", "1", "2", "1", "2", "+Inf", "0.2000E+02",
+       "+Inf"},  // flagged, yet not drawable
       {"********", "1", "2", "1", "2", "0.1000E+01", "0.2000E+01", "0.1000E+01"},
   };
   const Report report = read(fixture);
@@ -169,8 +189,9 @@ TEST(SvgPlot, PairsWithoutFiniteValuesAreLeftOutAndCounted) {
   EXPECT_EQ(marks(svg), 2u);
   EXPECT_EQ(count(svg, "class=\"flag-label\""), 0u);
   EXPECT_NE(svg.find(">2 pairs left out of a panel"), std::string::npos);
-  EXPECT_EQ(describe(count_pairs(report)),
-            "4 pairs, 1 flagged, 1 outlier, 2 not plotted (NaN, Inf or unreadable values)");
+  EXPECT_EQ(
+      describe(count_pairs(report)),
+      "4 pairs, 1 flagged, 1 outlier, 2 not plotted (NaN, Inf or unreadable values)");
 }
 
 TEST(SvgPlot, FlaggedMeansAboveTheReportedThreshold) {
@@ -178,7 +199,11 @@ TEST(SvgPlot, FlaggedMeansAboveTheReportedThreshold) {
   const struct {
     double d2, threshold;
     bool flagged;
-  } cases[] = {{93.4, 93.39, true}, {93.39, 93.39, false}, {NAN, 1, false}, {5, NAN, false}, {inf, 93.39, true}};
+  } cases[] = {{93.4, 93.39, true},
+               {93.39, 93.39, false},
+               {NAN, 1, false},
+               {5, NAN, false},
+               {inf, 93.39, true}};
   for (const auto& c : cases) {
     PairRow pair;
     pair.d2 = c.d2;
@@ -188,12 +213,14 @@ TEST(SvgPlot, FlaggedMeansAboveTheReportedThreshold) {
 
 // What must hold for every picture, whatever the report: well-formed, under
 // a megabyte, at most 20 labels, and no more tooltips than a browser can bear.
-void expect_sound_picture(const std::string& name, const Report& report, const std::string& svg) {
+void expect_sound_picture(const std::string& name, const Report& report,
+                          const std::string& svg) {
   EXPECT_EQ(xml_problem(svg), "") << name;
   EXPECT_LT(svg.size(), 1'000'000u) << name;
   EXPECT_LE(count(svg, "class=\"flag-label\""), 20u) << name;
   const auto counts = count_pairs(report);
-  EXPECT_NE(svg.find(std::to_string(counts.flagged) + " flagged"), std::string::npos) << name;
+  EXPECT_NE(svg.find(std::to_string(counts.flagged) + " flagged"), std::string::npos)
+      << name;
 }
 
 TEST(SvgPlot, ExtremeReportsGiveSoundPictures) {
@@ -204,7 +231,10 @@ TEST(SvgPlot, ExtremeReportsGiveSoundPictures) {
     expect_sound_picture(name, parsed.report, svg);
     if (parsed.report.pairs.size() > 2000) {
       // The bulk is shaded, and only the most extreme flagged pairs get a mark.
-      EXPECT_GT(count(svg, "<path class=\"density-") + count(svg, "<path class=\"flagged-density-"), 0u) << name;
+      EXPECT_GT(count(svg, "<path class=\"density-") +
+                    count(svg, "<path class=\"flagged-density-"),
+                0u)
+          << name;
       EXPECT_LE(count(svg, "<circle class=\"pair flagged\""), 1500u) << name;
     } else {
       // Every pair has its mark, shared by the pairs on one spot.
@@ -234,7 +264,8 @@ TEST(SvgPlot, KeyAndTitleNameThePicture) {
   const std::string svg = render_svg(report, {"Height QC <draft>", &key});
   EXPECT_EQ(xml_problem(svg), "");
   EXPECT_NE(svg.find(">Height QC &lt;draft&gt;</text>"), std::string::npos);
-  EXPECT_NE(svg.find(">BMI: 4 pairs, 2 flagged, 2 outliers; pedscreen report on"), std::string::npos);
+  EXPECT_NE(svg.find(">BMI: 4 pairs, 2 flagged, 2 outliers; pedscreen report on"),
+            std::string::npos);
   EXPECT_NE(svg.find(">anna, ben (SMITH)</text>"), std::string::npos);
   EXPECT_NE(svg.find(">anna (SMITH; fam 3, id 7)</text>"), std::string::npos);
   // Ids the key lacks keep their numbers.
@@ -246,11 +277,13 @@ TEST(SvgPlot, RealReportsGiveSoundPictures) {
   std::string reason;
   const auto pedigrees = plot_test::real_pedigrees(reason);
   if (pedigrees.empty()) GTEST_SKIP() << reason;
-  const auto work = std::filesystem::path(::testing::TempDir()) / "pedscreen_real_pictures";
+  const auto work =
+      std::filesystem::path(::testing::TempDir()) / "pedscreen_real_pictures";
   for (const auto& pedigree : pedigrees) {
     const auto parsed = plot_test::parse(plot_test::report_of(pedigree, work));
     if (!parsed.ok) continue;  // stopped on structure errors: nothing to draw
-    expect_sound_picture(pedigree.stem().string(), parsed.report, render_svg(parsed.report));
+    expect_sound_picture(pedigree.stem().string(), parsed.report,
+                         render_svg(parsed.report));
   }
   std::filesystem::remove_all(work);
 }

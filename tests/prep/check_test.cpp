@@ -62,11 +62,11 @@ struct Slip {
 TEST(CheckTest, EachSlipIsFoundAtItsLine) {
   const std::string h = kHeader;
   const std::vector<Slip> slips = {
-      {"blank_trait", h + "1 101 0 0 1 177.9\n1 111 101 102 1\n1 112 101 102 2 161.9\n", 3,
-       "pedscreen reads this record on into line 4", 1},
+      {"blank_trait", h + "1 101 0 0 1 177.9\n1 111 101 102 1\n1 112 101 102 2 161.9\n",
+       3, "pedscreen reads this record on into line 4", 1},
       {"record_after_blank_trait_is_lost",
-       h + "1 101 0 0 1 177.9\n1 111 101 102 1\n1 112 101 102 2 161.9\n", 4, "this record is lost",
-       1},
+       h + "1 101 0 0 1 177.9\n1 111 101 102 1\n1 112 101 102 2 161.9\n", 4,
+       "this record is lost", 1},
       {"five_names", "FAMID ID FATHER MOTHER SEX\n" + kFamily, 1,
        "the header names 5 columns", 1},
       {"no_header", kFamily, 1, "looks like a record, not a header", 1},
@@ -74,36 +74,44 @@ TEST(CheckTest, EachSlipIsFoundAtItsLine) {
       {"dot_trait", h + "1 101 0 0 1 .\n", 2, "reads the trait as 0", 1},
       {"dash_trait", h + "1 101 0 0 1 -\n", 2, "reads the trait as", 1},
       {"nan_trait", h + "1 101 0 0 1 NaN\n", 2, "NaN, which turns Mean", 1},
-      {"empty_csv_trait", "FAMID,ID,FATHER,MOTHER,SEX,HEIGHT\n1,101,0,0,1,\n1,102,0,0,2,169\n", 2,
+      {"empty_csv_trait",
+       "FAMID,ID,FATHER,MOTHER,SEX,HEIGHT\n1,101,0,0,1,\n1,102,0,0,2,169\n", 2,
        "trait \"\" is a missing-value spelling", 1},
       {"decimal_comma", h + "1 101 0 0 1 177,9\n", 2, "reads the trait as 177", 1},
-      {"text_id", h + "F012 101 0 0 1 177.9\n", 2, "family \"F012\" is not an integer", 1},
-      {"slash_in_trait", h + "1 101 0 0 1 1/2\n", 2, "pedscreen reads it as 1 101 0 0 1 1", 1},
-      {"quoted_id", h + "1 \"101\" 0 0 1 177.9\n", 2, "individual \"101\" is in quotes", 1},
+      {"text_id", h + "F012 101 0 0 1 177.9\n", 2, "family \"F012\" is not an integer",
+       1},
+      {"slash_in_trait", h + "1 101 0 0 1 1/2\n", 2,
+       "pedscreen reads it as 1 101 0 0 1 1", 1},
+      {"quoted_id", h + "1 \"101\" 0 0 1 177.9\n", 2, "individual \"101\" is in quotes",
+       1},
       {"id_out_of_range", h + "1 3000000000 0 0 1 177.9\n", 2, "out of range", 1},
       {"na_parent", h + "1 101 NA 0 1 177.9\n", 2, "father \"NA\" is a missing-value", 1},
       {"sex_word", h + "1 101 0 0 M 177.9\n", 2, "sex \"M\" is a word", 1},
       {"cut_by_end", h + "1 101 0 0 1 177.9\n1 102 0 0 2", 3, "drops this record", 1},
       {"sex_zero_child", h + "1 101 0 0 1 1\n1 102 0 0 2 2\n1 110 101 102 0 3\n", 4,
-       "sex 0; pedscreen stops on any code but 1 or 2. This person is nobody's parent", 1},
+       "sex 0; pedscreen stops on any code but 1 or 2. This person is nobody's parent",
+       1},
       {"sex_zero_father", h + "1 101 0 0 0 1\n1 102 0 0 2 2\n1 110 101 102 1 3\n", 2,
        "is the father of 1 in the family, so 1 is meant", 1},
       {"female_father", h + "1 101 0 0 2 1\n1 102 0 0 2 2\n1 110 101 102 1 3\n", 4,
        "father 101 is female on line 2", 1},
-      {"listed_twice", h + kFamily + "1 111 101 102 1 170.0\n", 7, "listed twice (also on line 5)",
-       1},
-      {"split_family", h + "1 101 0 0 1 1\n1 102 0 0 2 2\n1 110 101 102 1 3\n2 201 0 0 1 4\n"
-                           "1 111 101 102 1 5\n1 112 101 102 2 6\n",
+      {"listed_twice", h + kFamily + "1 111 101 102 1 170.0\n", 7,
+       "listed twice (also on line 5)", 1},
+      {"split_family",
+       h + "1 101 0 0 1 1\n1 102 0 0 2 2\n1 110 101 102 1 3\n2 201 0 0 1 4\n"
+           "1 111 101 102 1 5\n1 112 101 102 2 6\n",
        6, "loses 2 of its 3 pairs", 1},
       {"absent_parent", h + "1 101 0 0 1 1\n1 110 101 107 1 3\n", 3,
        "mother 107 is not in the family", 0},
-      {"seven_fields", h + "1 101 0 0 1 177.9 note\n", 2, "7 fields; pedscreen reads the first six",
-       0},
-      {"nul_byte", h + std::string("1 101 0 0 1 17\0 7.9\n", 20), 2, "column 15: a NUL byte", 1},
+      {"seven_fields", h + "1 101 0 0 1 177.9 note\n", 2,
+       "7 fields; pedscreen reads the first six", 0},
+      {"nul_byte", h + std::string("1 101 0 0 1 17\0 7.9\n", 20), 2,
+       "column 15: a NUL byte", 1},
       {"invalid_utf8", "FAMID ID FATHER MOTHER SEX H\xE9IGHT\n1 101 0 0 1 1\n", 1,
        "column 29: a byte that is not valid UTF-8", 0},
       {"empty", "", 0, "the file is empty", 1},
-      {"unclosed_quote_in_header", "FAMID ID FATHER MOTHER SEX 'HEIGHT\n" + kFamily + "'\n", 1,
+      {"unclosed_quote_in_header",
+       "FAMID ID FATHER MOTHER SEX 'HEIGHT\n" + kFamily + "'\n", 1,
        "a quote in the header is not closed", 1},
   };
   for (const Slip& slip : slips) {
@@ -118,7 +126,8 @@ TEST(CheckTest, EachSlipIsFoundAtItsLine) {
     bool found = false;
     std::istringstream lines(outcome.out);
     for (std::string line; std::getline(lines, line);)
-      found = found || (line.rfind(prefix, 0) == 0 && line.find(slip.words) != std::string::npos);
+      found = found ||
+              (line.rfind(prefix, 0) == 0 && line.find(slip.words) != std::string::npos);
     EXPECT_TRUE(found) << outcome.out;
     EXPECT_EQ(outcome.status, slip.status) << outcome.out;
   }
@@ -136,14 +145,16 @@ TEST(CheckTest, TheExampleIsReadAsMeantAndSaysSoInOneLine) {
 }
 
 TEST(CheckTest, CommasAfterValuesBetweenBlanksAreSeparators) {
-  const fs::path path = write_fixture("commas_and_blanks", kHeader + "1, 101, 0, 0, 1, 177.9,\n");
+  const fs::path path =
+      write_fixture("commas_and_blanks", kHeader + "1, 101, 0, 0, 1, 177.9,\n");
   const Outcome outcome = check_file(path);
   EXPECT_EQ(outcome.status, 0) << outcome.out;
 }
 
 TEST(CheckTest, TheMissingCodeDecidesWhatCountsAsMissing) {
   // "." reads as 0: wrong for a missing code of -9, what is meant for 0.
-  const fs::path path = write_fixture("dot_with_zero_code", kHeader + kFamily + "1 113 101 102 1 .\n");
+  const fs::path path =
+      write_fixture("dot_with_zero_code", kHeader + kFamily + "1 113 101 102 1 .\n");
   EXPECT_EQ(check_file(path, "-9").status, 1);
   EXPECT_EQ(check_file(path, "0").status, 0);
 }
@@ -160,7 +171,8 @@ TEST(CheckTest, CapacityCountsRecordsAndPairsAndNamesTheLargeBuild) {
   }
   const Outcome outcome = check_file(write_fixture("capacity", file));
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.out.find("30,702 records: pedscreen holds at most 30,000"), std::string::npos)
+  EXPECT_NE(outcome.out.find("30,702 records: pedscreen holds at most 30,000"),
+            std::string::npos)
       << outcome.out;
   EXPECT_NE(outcome.out.find("1,489,950 sib pairs"), std::string::npos) << outcome.out;
   EXPECT_NE(outcome.out.find("pedscreen-large"), std::string::npos) << outcome.out;
@@ -190,10 +202,12 @@ TEST(CheckTest, AHugeLineIsMeasuredNotKept) {
   std::string line = "1 101 0 0 1 177.9";
   line.reserve(2'000'100);
   for (int k = 0; k < 1'000'000; ++k) line += " 7";
-  const Outcome outcome = check_file(write_fixture("million_columns", kHeader + line + "\n"));
+  const Outcome outcome =
+      check_file(write_fixture("million_columns", kHeader + line + "\n"));
   EXPECT_EQ(outcome.status, 0) << outcome.out;
-  EXPECT_NE(outcome.out.find(":2: warning: column 65537: the line is 2,000,017 bytes long"),
-            std::string::npos)
+  EXPECT_NE(
+      outcome.out.find(":2: warning: column 65537: the line is 2,000,017 bytes long"),
+      std::string::npos)
       << outcome.out;
   EXPECT_NE(outcome.out.find("1000006 fields"), std::string::npos) << outcome.out;
 }
@@ -201,14 +215,16 @@ TEST(CheckTest, AHugeLineIsMeasuredNotKept) {
 // The real pedigrees, with what their README says they hold.
 TEST(CheckTest, RealPedigrees) {
   const fs::path dir = fs::path(PEDSCREEN_SHARED_DATA) / "pedigrees";
-  if (!fs::is_directory(dir)) GTEST_SKIP() << "no real pedigrees at ../shared/testdata/pedigrees";
+  if (!fs::is_directory(dir))
+    GTEST_SKIP() << "no real pedigrees at ../shared/testdata/pedigrees";
   struct Case {
     const char* file;
     int status;
     const char* words;
   };
   const std::vector<Case> cases = {
-      {"minnbreast_endage.ped", 0, "reads all 26,320 records as meant (426 families, 13,074 sib pairs"},
+      {"minnbreast_endage.ped", 0,
+       "reads all 26,320 records as meant (426 families, 13,074 sib pairs"},
       {"bluetit_tarsus.ped", 0, "reads all 993 records as meant"},
       {"kinship2_sampleped.ped", 0, "reads all 55 records as meant"},
       {"minnbreast_errors.ped", 1, "is male on line"},

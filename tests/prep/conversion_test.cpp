@@ -112,16 +112,22 @@ TEST_F(Conversion, SlipsInPedscreensLayoutAreMendedOrReported) {
   EXPECT_EQ(summary_.read, 8);
   EXPECT_EQ(summary_.dropped, 3);
   EXPECT_TRUE(summary_.unknown_sex);
-  EXPECT_NE(messages_.find("family.ped:6: dropped: 7 fields where the header names 6"), std::string::npos)
-      << messages_;
-  EXPECT_NE(messages_.find("family.ped:7: dropped: 2 fields"), std::string::npos) << messages_;
-  EXPECT_NE(messages_.find("family.ped:10: dropped: quote not closed on this line (column 3)"),
+  EXPECT_NE(messages_.find("family.ped:6: dropped: 7 fields where the header names 6"),
             std::string::npos)
       << messages_;
-  EXPECT_NE(messages_.find("family.ped:4: family 1 individual 111: five fields"), std::string::npos);
-  EXPECT_NE(messages_.find("family.ped:5: family 1 individual 112: sex '0'"), std::string::npos);
-  EXPECT_NE(messages_.find("family.ped:9: family 2 individual 203: trait 'x1' is not a number"),
+  EXPECT_NE(messages_.find("family.ped:7: dropped: 2 fields"), std::string::npos)
+      << messages_;
+  EXPECT_NE(
+      messages_.find("family.ped:10: dropped: quote not closed on this line (column 3)"),
+      std::string::npos)
+      << messages_;
+  EXPECT_NE(messages_.find("family.ped:4: family 1 individual 111: five fields"),
             std::string::npos);
+  EXPECT_NE(messages_.find("family.ped:5: family 1 individual 112: sex '0'"),
+            std::string::npos);
+  EXPECT_NE(
+      messages_.find("family.ped:9: family 2 individual 203: trait 'x1' is not a number"),
+      std::string::npos);
 }
 
 // A text id anywhere in a family renumbers that family only, parents who
@@ -145,7 +151,8 @@ TEST_F(Conversion, OnlyFamiliesWithTextIdsAreRenumbered) {
 }
 
 TEST_F(Conversion, FamWithPhenotypeFile) {
-  write("study.fam", "F1 I1 0 0 1 -9\nF1 I2 0 0 2 -9\nF1 I3 I1 I2 2 -9\nF2 I9 0 0 0 -9\n");
+  write("study.fam",
+        "F1 I1 0 0 1 -9\nF1 I2 0 0 2 -9\nF1 I3 I1 I2 2 -9\nF2 I9 0 0 0 -9\n");
   write("study.pheno", "FID IID bmi height\nF1 I1 22.5 -9\nF1 I3 21 170\nF3 I4 1 2\n");
   ASSERT_TRUE(convert("study.fam", "height", "study.pheno")) << error_;
   EXPECT_EQ(read("out.ped"),
@@ -157,7 +164,8 @@ TEST_F(Conversion, FamWithPhenotypeFile) {
   EXPECT_EQ(summary_.missing, 3);
   // Several traits: the user must choose one.
   EXPECT_FALSE(convert("study.fam", "", "study.pheno"));
-  EXPECT_NE(error_.find("several traits; choose one with --trait NAME: bmi height"), std::string::npos)
+  EXPECT_NE(error_.find("several traits; choose one with --trait NAME: bmi height"),
+            std::string::npos)
       << error_;
 }
 
@@ -166,11 +174,13 @@ TEST_F(Conversion, UnusableInputsAreRefusedAndNeverOverwritten) {
   EXPECT_FALSE(convert("two.csv"));
   EXPECT_NE(error_.find("several trait columns"), std::string::npos) << error_;
   EXPECT_FALSE(convert("two.csv", "weight"));
-  EXPECT_NE(error_.find("no trait column named 'weight'; the traits are h w"), std::string::npos);
+  EXPECT_NE(error_.find("no trait column named 'weight'; the traits are h w"),
+            std::string::npos);
 
   write("noroles.csv", "a,b,c,d,e,f\nx,y,z,1,1,2\n");
   EXPECT_FALSE(convert("noroles.csv"));
-  EXPECT_NE(error_.find("no family column: name it with --fam NAME"), std::string::npos) << error_;
+  EXPECT_NE(error_.find("no family column: name it with --fam NAME"), std::string::npos)
+      << error_;
 
   write("out.ped", "fam id fa mo sex h\n1 1 0 0 1 2\n");
   const std::string before = read("out.ped");

@@ -64,8 +64,12 @@ TEST_F(PrepCommandLine, UsageErrorsExitTwo) {
   EXPECT_EQ(console_, "pedscreen-prep 1.0.0\n");
   EXPECT_EQ(prep({"convert", "--help"}), 0);
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"frobnicate"}, {"convert", "x.csv"}, {"outliers", "outlier.out"},
-        {"run", "x.csv"}, {"convert", "x.csv", "-o", "y.ped", "--format", "xls"}})
+       {std::vector<std::string>{},
+        {"frobnicate"},
+        {"convert", "x.csv"},
+        {"outliers", "outlier.out"},
+        {"run", "x.csv"},
+        {"convert", "x.csv", "-o", "y.ped", "--format", "xls"}})
     EXPECT_EQ(prep(args), 2) << console_;
 }
 
@@ -85,27 +89,30 @@ TEST_F(PrepCommandLine, PastTheCapacityRunMovesToPedscreenLarge) {
   std::ostringstream csv;
   csv << "FID,IID,PAT,MAT,SEX,bmi\n";
   for (int f = 1; f <= 40; ++f)
-    csv << "f" << f << ",a,0,0,M,20\nf" << f << ",b,0,0,F,21\nf" << f << ",c,a,b,F," << 20 + f % 7
-        << ".5\n";
+    csv << "f" << f << ",a,0,0,M,20\nf" << f << ",b,0,0,F,21\nf" << f << ",c,a,b,F,"
+        << 20 + f % 7 << ".5\n";
   write("big.csv", csv.str());
   provide("pedscreen", PEDSCREEN_SMALL_CAPACITY_BINARY);
   EXPECT_EQ(prep({"run", "big.csv", "-d", "out", "--no-plot"}), 1);
-  EXPECT_NE(console_.find("bmi             stopped: 120 records or their sib pairs are past "
-                          "pedscreen's capacity; install pedscreen-large to screen them"),
-            std::string::npos)
+  EXPECT_NE(
+      console_.find("bmi             stopped: 120 records or their sib pairs are past "
+                    "pedscreen's capacity; install pedscreen-large to screen them"),
+      std::string::npos)
       << console_;
 
   provide("pedscreen-large", PEDSCREEN_BINARY);
   EXPECT_EQ(prep({"run", "big.csv", "-d", "out", "--no-plot"}), 0) << console_;
   EXPECT_NE(console_.find("\nbmi                120"), std::string::npos) << console_;
-  EXPECT_NE(read(dir_ / "out" / "bmi" / "outlier.out").find("WITHIN-FAMILY OUTLIERS DID NOT FOUND"),
+  EXPECT_NE(read(dir_ / "out" / "bmi" / "outlier.out")
+                .find("WITHIN-FAMILY OUTLIERS DID NOT FOUND"),
             std::string::npos);
 }
 
 TEST_F(PrepCommandLine, WithoutPedscreenRunSaysSo) {
   write("one.csv", "famid,id,dadid,momid,sex,h\n1,1,0,0,1,2\n");
   EXPECT_EQ(prep({"run", "one.csv", "-d", "out", "--no-plot"}), 1);
-  EXPECT_NE(console_.find("stopped: pedscreen is not installed beside pedscreen-prep nor on PATH"),
+  EXPECT_NE(console_.find(
+                "stopped: pedscreen is not installed beside pedscreen-prep nor on PATH"),
             std::string::npos)
       << console_;
 }

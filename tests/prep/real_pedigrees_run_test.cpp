@@ -50,7 +50,8 @@ Pedigree read_clean(const fs::path& path) {
   while (std::getline(lines, line)) {
     Record r;
     std::istringstream fields(line);
-    if (fields >> r.fam >> r.id >> r.fa >> r.mo >> r.sex >> r.trait) pedigree.records.push_back(r);
+    if (fields >> r.fam >> r.id >> r.fa >> r.mo >> r.sex >> r.trait)
+      pedigree.records.push_back(r);
   }
   return pedigree;
 }
@@ -63,8 +64,9 @@ struct Screen {
   std::vector<std::string> outliers;
 };
 
-Screen read_screen(const std::string& report,
-                   const std::function<std::string(const std::string&, const std::string&)>& name) {
+Screen read_screen(
+    const std::string& report,
+    const std::function<std::string(const std::string&, const std::string&)>& name) {
   Screen screen;
   std::istringstream lines(report);
   std::string line;
@@ -149,11 +151,15 @@ class RealPedigreesThroughRun : public ::testing::Test {
 };
 
 std::string r_style_csv(const Pedigree& p) {
-  std::string text = "\"famid\",\"id\",\"dadid\",\"momid\",\"sex\",\"" + p.trait_name + "\"\n";
-  auto person = [](const std::string& id) { return id == "0" ? std::string("NA") : "\"I" + id + "\""; };
+  std::string text =
+      "\"famid\",\"id\",\"dadid\",\"momid\",\"sex\",\"" + p.trait_name + "\"\n";
+  auto person = [](const std::string& id) {
+    return id == "0" ? std::string("NA") : "\"I" + id + "\"";
+  };
   for (const Record& r : p.records)
-    text += "\"F" + r.fam + "\"," + person(r.id) + "," + person(r.fa) + "," + person(r.mo) + "," +
-            (r.sex == "1" ? "\"M\"" : "\"F\"") + "," + (r.trait == "-9" ? "NA" : r.trait) + "\n";
+    text += "\"F" + r.fam + "\"," + person(r.id) + "," + person(r.fa) + "," +
+            person(r.mo) + "," + (r.sex == "1" ? "\"M\"" : "\"F\"") + "," +
+            (r.trait == "-9" ? "NA" : r.trait) + "\n";
   return text;
 }
 
@@ -171,10 +177,11 @@ std::string phenotypes(const Pedigree& p) {
 }
 
 std::string reordered_tsv(const Pedigree& p) {
-  std::string text = "sex\tmother\tnote\tid\tfather\tfamily\t" + p.trait_name + "\tbatch\n";
+  std::string text =
+      "sex\tmother\tnote\tid\tfather\tfamily\t" + p.trait_name + "\tbatch\n";
   for (const Record& r : p.records)
-    text += r.sex + "\t" + r.mo + "\tseen in 2019\t" + r.id + "\t" + r.fa + "\t" + r.fam + "\t" +
-            (r.trait == "-9" ? "NA" : r.trait) + "\tb7\n";
+    text += r.sex + "\t" + r.mo + "\tseen in 2019\t" + r.id + "\t" + r.fa + "\t" + r.fam +
+            "\t" + (r.trait == "-9" ? "NA" : r.trait) + "\tb7\n";
   return text;
 }
 
@@ -191,7 +198,9 @@ TEST_F(RealPedigreesThroughRun, EveryRewritingScreensLikeTheCleanFile) {
       {"minnbreast_yob_raworder.ped", "minnbreast_yob.ped", false},
       {"minnbreast_parity.ped", "minnbreast_parity.ped", false},
   };
-  const auto as_is = [](const std::string& fam, const std::string& id) { return fam + " " + id; };
+  const auto as_is = [](const std::string& fam, const std::string& id) {
+    return fam + " " + id;
+  };
   const auto lettered = [](const std::string& fam, const std::string& id) {
     return "F" + fam + " I" + id;
   };
@@ -216,7 +225,8 @@ TEST_F(RealPedigreesThroughRun, EveryRewritingScreensLikeTheCleanFile) {
     };
     const Form forms[] = {
         {"csv", {"run", "study.csv", "-d", "csv"}, &expected_lettered},
-        {"fam", {"run", "study.fam", "--pheno", "study.pheno", "--trait", trait, "-d", "fam"},
+        {"fam",
+         {"run", "study.fam", "--pheno", "study.pheno", "--trait", trait, "-d", "fam"},
          &expected_as_is},
         {"tsv", {"run", "study.tsv", "--trait", trait, "-d", "tsv"}, &expected_as_is},
     };
@@ -248,7 +258,8 @@ TEST_F(RealPedigreesThroughRun, StructureErrorsPointAtTheUsersLines) {
     // A sex code other than M, F, 1 or 2 is written as 0.
     for (std::string line : lines_of(screen_clean(file)))
       if (line.rfind("Sex error", 0) == 0 || line.rfind("Person", 0) == 0) {
-        if (line.find("incorrect sex code") != std::string::npos) line.replace(line.size() - 2, 2, " 0");
+        if (line.find("incorrect sex code") != std::string::npos)
+          line.replace(line.size() - 2, 2, " 0");
         errors.push_back(line);
       }
     return errors;
@@ -256,7 +267,8 @@ TEST_F(RealPedigreesThroughRun, StructureErrorsPointAtTheUsersLines) {
   ASSERT_FALSE(clean_errors.empty());
   write(work_ / "errors.tsv", reordered_tsv(pedigree));
   std::string console;
-  EXPECT_EQ(prep_run({"run", "errors.tsv", "--trait", pedigree.trait_name, "-d", "out", "--no-plot"},
+  EXPECT_EQ(prep_run({"run", "errors.tsv", "--trait", pedigree.trait_name, "-d", "out",
+                      "--no-plot"},
                      console),
             1);
   EXPECT_NE(console.find("structure errors"), std::string::npos) << console;
@@ -272,7 +284,8 @@ TEST_F(RealPedigreesThroughRun, StructureErrorsPointAtTheUsersLines) {
     const std::size_t colon = listed[k + 1].find(':', 4);
     const long line = std::stol(listed[k + 1].substr(colon + 1));
     const Record& r = pedigree.records.at(line - 2);
-    EXPECT_NE(listed[k + 1].find("family " + r.fam + " individual " + r.id), std::string::npos);
+    EXPECT_NE(listed[k + 1].find("family " + r.fam + " individual " + r.id),
+              std::string::npos);
   }
   EXPECT_EQ(errors, clean_errors);
 }

@@ -24,7 +24,8 @@ TEST(FieldSplit, QuotesSeparatorsAndBlanks) {
   EXPECT_EQ(split("\"F1\",\"A, B\",NA,,\"say \"\"hi\"\"\"", prep::Separator::comma),
             (Strings{"F1", "A, B", "NA", "", "say \"hi\""}));
   // A TSV field keeps its inner blanks.
-  EXPECT_EQ(split("1\tseen in 2019\t 3 ", prep::Separator::tab), (Strings{"1", "seen in 2019", "3"}));
+  EXPECT_EQ(split("1\tseen in 2019\t 3 ", prep::Separator::tab),
+            (Strings{"1", "seen in 2019", "3"}));
   EXPECT_EQ(split("  1  101\t0 0 1 177,9 ", prep::Separator::blanks),
             (Strings{"1", "101", "0", "0", "1", "177,9"}));
   EXPECT_EQ(split("a;\"b;c\";", prep::Separator::semicolon), (Strings{"a", "b;c", ""}));
@@ -55,7 +56,8 @@ void open_text(Opened& opened, const std::string& text, const std::string& name 
   std::FILE* file = std::tmpfile();
   std::fwrite(text.data(), 1, text.size(), file);
   std::rewind(file);
-  opened.ok = prep::open_table_stream(opened.table, file, name, form, false, opened.error);
+  opened.ok =
+      prep::open_table_stream(opened.table, file, name, form, false, opened.error);
   if (!opened.ok) std::fclose(file);
 }
 
@@ -68,16 +70,21 @@ TEST(TableReader, RecognisesFormAndHeaderFromTheFirstLine) {
     std::size_t columns;
   };
   const Case cases[] = {
-      {"\"famid\",\"id\",\"dadid\",\"momid\",\"sex\",\"height\"\n", "a.csv", prep::TableForm::csv, true, 6},
+      {"\"famid\",\"id\",\"dadid\",\"momid\",\"sex\",\"height\"\n", "a.csv",
+       prep::TableForm::csv, true, 6},
       {"FID\tIID\tPAT\tMAT\tSEX\tbmi\tage\n", "a.tsv", prep::TableForm::tsv, true, 7},
-      {"fam;id;fa;mo;sex;h\n1;1;0;0;1;177,9\n", "a.txt", prep::TableForm::semicolon, true, 6},
+      {"fam;id;fa;mo;sex;h\n1;1;0;0;1;177,9\n", "a.txt", prep::TableForm::semicolon, true,
+       6},
       {"FAMID ID FATHER MOTHER SEX HEIGHT\n", "a.ped", prep::TableForm::ped, true, 6},
       // Five names: the sixth column is the trait.
-      {"FAMID ID FATHER MOTHER SEX\n1 1 0 0 1 3\n", "a.ped", prep::TableForm::ped, true, 6},
+      {"FAMID ID FATHER MOTHER SEX\n1 1 0 0 1 3\n", "a.ped", prep::TableForm::ped, true,
+       6},
       // No header: the first line is a record.
       {"1 101 0 0 1 177,9\n", "a.ped", prep::TableForm::ped, false, 6},
       {"F1 I1 0 0 2 -9\n", "study.fam", prep::TableForm::fam, false, 6},
-      {"\xEF\xBB\xBF" "famid,id,dadid,momid,sex,h\r\n", "excel.csv", prep::TableForm::csv, true, 6},
+      {"\xEF\xBB\xBF"
+       "famid,id,dadid,momid,sex,h\r\n",
+       "excel.csv", prep::TableForm::csv, true, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -100,11 +107,17 @@ TEST(TableReader, FilesThatAreNoTablesGetALineAndColumn) {
   const Case cases[] = {
       {"", "t.txt: the file holds no table"},
       {"\n  \n", "t.txt: the file holds no table"},
-      {"fam id fa mo sex h\n1 1 0 0 1 2\n1 2 0\x00" "0 1 2\n"s, "3:6: NUL byte"},
-      {"fam id fa mo sex h\n1 1 0 0 1 2\n1 2 0 0 1 h\xFC" "he\n", "3:12: bytes that are not UTF-8"},
+      {"fam id fa mo sex h\n1 1 0 0 1 2\n1 2 0\x00"
+       "0 1 2\n"s,
+       "3:6: NUL byte"},
+      {"fam id fa mo sex h\n1 1 0 0 1 2\n1 2 0 0 1 h\xFC"
+       "he\n",
+       "3:12: bytes that are not UTF-8"},
       {"fam id fa mo sex h\n" + std::string(prep::kLongestLine + 5, '1') + "\n",
        "2:1048577: line longer than"},
-      {"\x7F" "ELF\x02\x01\x01\x00\x00"s, "1:8: NUL byte"},
+      {"\x7F"
+       "ELF\x02\x01\x01\x00\x00"s,
+       "1:8: NUL byte"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -135,7 +148,8 @@ TEST(TableReader, HandsOutRowsWithTheirLineNumbers) {
                    (result == prep::RowResult::row ? " row" : " bad " + error));
   }
   prep::close_table(opened.table);
-  EXPECT_EQ(seen, (Strings{"3 row", "4 bad 4:3: quote not closed on this line", "5 row"}));
+  EXPECT_EQ(seen,
+            (Strings{"3 row", "4 bad 4:3: quote not closed on this line", "5 row"}));
 }
 
 }  // namespace

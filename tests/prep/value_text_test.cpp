@@ -13,15 +13,23 @@ TEST(TraitNumber, WritesWhatPedscreenReadsAsTheUserMeant) {
     float value;
   };
   const Case cases[] = {
-      {"177.9", true, "177.9", 177.9f},   {"177,9", true, "177.9", 177.9f},
-      {"-0.5", true, "-0.5", -0.5f},      {"+3", true, "+3", 3.0f},
-      {".5", true, ".5", 0.5f},           {"5.", true, "5.", 5.0f},
-      {"1.5d2", true, "1.5e2", 150.0f},   {"2E-1", true, "2e-1", 0.2f},
+      {"177.9", true, "177.9", 177.9f},
+      {"177,9", true, "177.9", 177.9f},
+      {"-0.5", true, "-0.5", -0.5f},
+      {"+3", true, "+3", 3.0f},
+      {".5", true, ".5", 0.5f},
+      {"5.", true, "5.", 5.0f},
+      {"1.5d2", true, "1.5e2", 150.0f},
+      {"2E-1", true, "2e-1", 0.2f},
       {"16777217", true, "16777217", 16777216.0f},
-      {"1.5e", false, "", 0},             {"1,5,3", false, "", 0},
-      {"1.2.3", false, "", 0},            {"abc", false, "", 0},
-      {"inf", false, "", 0},              {"1.5-3", false, "", 0},
-      {"", false, "", 0},                 {"+", false, "", 0},
+      {"1.5e", false, "", 0},
+      {"1,5,3", false, "", 0},
+      {"1.2.3", false, "", 0},
+      {"abc", false, "", 0},
+      {"inf", false, "", 0},
+      {"1.5-3", false, "", 0},
+      {"", false, "", 0},
+      {"+", false, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -42,15 +50,19 @@ TEST(FieldMeaning, MissingSexAndKeptIds) {
     EXPECT_FALSE(prep::is_missing_text(text, {})) << text;
   EXPECT_TRUE(prep::is_missing_text("-9", {"-9"}));
 
-  for (const char* text : {"1", "M", "m", "Male", "MALE"}) EXPECT_EQ(prep::sex_code(text), 1) << text;
-  for (const char* text : {"2", "F", "female"}) EXPECT_EQ(prep::sex_code(text), 2) << text;
-  for (const char* text : {"0", "3", "U", "", "NA", "Fem"}) EXPECT_FALSE(prep::sex_code(text)) << text;
+  for (const char* text : {"1", "M", "m", "Male", "MALE"})
+    EXPECT_EQ(prep::sex_code(text), 1) << text;
+  for (const char* text : {"2", "F", "female"})
+    EXPECT_EQ(prep::sex_code(text), 2) << text;
+  for (const char* text : {"0", "3", "U", "", "NA", "Fem"})
+    EXPECT_FALSE(prep::sex_code(text)) << text;
 
   EXPECT_EQ(prep::plain_integer_id("101", 999999), 101);
   EXPECT_EQ(prep::plain_integer_id("999999", 999999), 999999);
   // Not kept: past the report's columns, leading zeros (007 and 7 would
   // merge), signs, text, zero.
-  for (const char* text : {"1000000", "007", "+5", "-5", "F01", "0", "", "1e3", "99999999999"})
+  for (const char* text :
+       {"1000000", "007", "+5", "-5", "F01", "0", "", "1e3", "99999999999"})
     EXPECT_FALSE(prep::plain_integer_id(text, 999999)) << text;
 
   EXPECT_EQ(prep::plain_name("height"), "height");

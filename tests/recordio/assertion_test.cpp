@@ -32,7 +32,8 @@ TEST(Assertion, BrokenPreconditionsDie) {
   const Call broken[] = {
       {"negative magnitude", [] { shortest_digits(-1.0f); }},
       {"negative zero", [] { shortest_digits(-0.0f); }},
-      {"infinite magnitude", [] { shortest_digits(std::numeric_limits<float>::infinity()); }},
+      {"infinite magnitude",
+       [] { shortest_digits(std::numeric_limits<float>::infinity()); }},
       {"NaN magnitude", [] { shortest_digits(std::numeric_limits<float>::quiet_NaN()); }},
       {"subtrahend larger", [] { Word::from(1).subtract(Word::from(2)); }},
       {"product overflows", [] { Word::from(std::uint64_t{1} << 63).multiply(2); }},
@@ -40,7 +41,8 @@ TEST(Assertion, BrokenPreconditionsDie) {
       {"shift loses a bit", [] { Word::from(2).shift_left(63); }},
       {"negative shift", [] { Word::from(1).shift_left(-1); }},
       {"non-digit in the digits", [] { decimal_to_float(false, "12.5", 0); }},
-      {"exponent beyond saturation", [] { decimal_to_float(false, "1", kExponentLimit + 1); }},
+      {"exponent beyond saturation",
+       [] { decimal_to_float(false, "1", kExponentLimit + 1); }},
       {"mantissa of 20 digits",
        [] { decimal_to_float(false, std::uint64_t{10'000'000'000'000'000'000u}, 0); }},
   };
@@ -61,9 +63,11 @@ TEST(Assertion, CallsAtTheEdgeLive) {
   w = Word::from(~std::uint64_t{0} - 1);
   w.add(Word::from(1));
   EXPECT_EQ(w.word[0], ~std::uint64_t{0});
-  EXPECT_EQ(decimal_to_float(false, "1", kExponentLimit), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(decimal_to_float(false, "1", kExponentLimit),
+            std::numeric_limits<float>::infinity());
   EXPECT_EQ(decimal_to_float(true, "1", -kExponentLimit), -0.0f);
-  EXPECT_EQ(decimal_to_float(false, std::uint64_t{9'999'999'999'999'999'999u}, -18), 10.0f);
+  EXPECT_EQ(decimal_to_float(false, std::uint64_t{9'999'999'999'999'999'999u}, -18),
+            10.0f);
 }
 
 }  // namespace

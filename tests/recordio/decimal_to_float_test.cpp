@@ -146,8 +146,8 @@ std::uint32_t exact_float_bits(std::string_view digits, std::int64_t e) {
       std::stold(std::string(digits.substr(0, lead))) *
       std::pow(10.0L, static_cast<long double>(
                           e + static_cast<std::int64_t>(digits.size() - lead)));
-  std::uint32_t b = estimate >= 3.5e38L ? kInfinityBits
-                                        : bits_of(static_cast<float>(estimate));
+  std::uint32_t b =
+      estimate >= 3.5e38L ? kInfinityBits : bits_of(static_cast<float>(estimate));
 
   while (b < kInfinityBits) {
     int c = compare_exact(d, e, upper_midpoint(b));
@@ -204,10 +204,10 @@ TEST(DecimalToFloat, EdgeValues) {
       {"14", -46, 0x00000001},
       {"1", 4611686018427387904, kInfinityBits},
       {"1", -4611686018427387904, 0},
-      {"000000000000000000000000000000000000000000000000000000000000000000001",
-       0, 0x3F800000},
-      {"10000000000000000000000000000000000000000000000000000000000000000000",
-       -67, 0x3F800000},
+      {"000000000000000000000000000000000000000000000000000000000000000000001", 0,
+       0x3F800000},
+      {"10000000000000000000000000000000000000000000000000000000000000000000", -67,
+       0x3F800000},
   };
   for (const Case& c : cases)
     EXPECT_EQ(bits_of(decimal_to_float(false, c.digits, c.e)), c.bits)
@@ -244,8 +244,8 @@ TEST(DecimalToFloat, CorpusThroughTheReader) {
     read.real(value);
     ASSERT_EQ(read.finish(), ReadStatus::ok) << strings[i];
     if (bits_of(value) != expected[i] && ++mismatches <= 10)
-      ADD_FAILURE() << strings[i] << ": got " << std::hex << bits_of(value)
-                    << ", want " << expected[i];
+      ADD_FAILURE() << strings[i] << ": got " << std::hex << bits_of(value) << ", want "
+                    << expected[i];
   }
   EXPECT_EQ(mismatches, 0);
 }
@@ -254,9 +254,8 @@ TEST(DecimalToFloat, CorpusThroughTheReader) {
 // the even neighbour, and anything off it by a hair goes to that side.
 TEST(DecimalToFloat, MidpointsAndTheirNeighbours) {
   std::mt19937_64 rng(20240611);
-  std::vector<std::uint32_t> samples = {0,          1,          0x7FFFFE,
-                                        0x7FFFFF,   0x800000,   0x3F800000,
-                                        0x4B7FFFFF, 0x7F7FFFFE, 0x7F7FFFFF};
+  std::vector<std::uint32_t> samples = {
+      0, 1, 0x7FFFFE, 0x7FFFFF, 0x800000, 0x3F800000, 0x4B7FFFFF, 0x7F7FFFFE, 0x7F7FFFFF};
   for (int i = 0; i < 4000; ++i) {
     std::uint32_t b = static_cast<std::uint32_t>(rng()) % 0x7F800000;
     if (i % 4 == 0) b &= 0x00FFFFFF;  // subnormals and the lowest binade
@@ -273,8 +272,7 @@ TEST(DecimalToFloat, MidpointsAndTheirNeighbours) {
     std::string below = below_n.to_decimal();
     std::int64_t e_near = e - static_cast<std::int64_t>(extra);
 
-    ASSERT_EQ(bits_of(decimal_to_float(false, digits, e)), even)
-        << digits << "e" << e;
+    ASSERT_EQ(bits_of(decimal_to_float(false, digits, e)), even) << digits << "e" << e;
     ASSERT_EQ(bits_of(decimal_to_float(false, above, e_near)), b + 1)
         << above << "e" << e_near;
     ASSERT_EQ(bits_of(decimal_to_float(false, below, e_near)), b)
@@ -322,8 +320,7 @@ TEST(DecimalToFloat, RandomAgainstExactReference) {
       e -= static_cast<std::int64_t>(zeros);
     }
     std::uint32_t want = exact_float_bits(digits, e);
-    ASSERT_EQ(bits_of(decimal_to_float(false, digits, e)), want)
-        << digits << "e" << e;
+    ASSERT_EQ(bits_of(decimal_to_float(false, digits, e)), want) << digits << "e" << e;
     ASSERT_EQ(bits_of(decimal_to_float(true, digits, e)), want | 0x80000000u);
     if (digits.size() <= 19) {
       std::uint64_t mantissa = std::stoull(digits);
@@ -338,8 +335,7 @@ TEST(DecimalToFloat, HugeAndTinyExponents) {
   for (int i = 0; i < 2000; ++i) {
     std::string digits = random_digits(rng, 1 + rng() % 300);
     auto n = static_cast<std::int64_t>(digits.size());
-    std::int64_t far =
-        50 + static_cast<std::int64_t>(rng() % 4611686018427387000);
+    std::int64_t far = 50 + static_cast<std::int64_t>(rng() % 4611686018427387000);
     EXPECT_EQ(bits_of(decimal_to_float(false, digits, far - n)), kInfinityBits);
     EXPECT_EQ(bits_of(decimal_to_float(true, digits, -far - n)), 0x80000000u);
   }

@@ -16,8 +16,7 @@ namespace layout = report_layout;
 std::string write(std::string_view format, const Items& items) {
   std::string out;
   std::string error;
-  EXPECT_TRUE(write_edited_records(out, format, items, error))
-      << format << "\n" << error;
+  EXPECT_TRUE(write_edited_records(out, format, items, error)) << format << "\n" << error;
   return out;
 }
 
@@ -37,17 +36,16 @@ std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
 // The format strings of the report, the error lines and the prompts.
 TEST(EditedOutput, ProgramFormats) {
-  const std::string stats_heading =
-      blanks(13) + "       N" + "           Min " + "           Max " +
-      "          Mean " + "          Var  " + "        SibCorr";
+  const std::string stats_heading = blanks(13) + "       N" + "           Min " +
+                                    "           Max " + "          Mean " +
+                                    "          Var  " + "        SibCorr";
   ASSERT_EQ(stats_heading.size(), layout::kStatisticsHeadingWidth);
   std::string stats_row = "TRAIT        " + std::string("      12");
   for (int k = 0; k < 5; ++k) stats_row += (k ? "  " : "") + blanks(7) + "2.0000";
   ASSERT_EQ(stats_row.size(), layout::kStatisticsLineWidth);
-  const std::string pair_heading = std::string("     fam") + "    fa  " +
-                                   "    mo  " + "   id_1 " + "   id_2 " +
-                                   "      tr_1  " + "      tr_2  " +
-                                   "      D2   ";
+  const std::string pair_heading = std::string("     fam") + "    fa  " + "    mo  " +
+                                   "   id_1 " + "   id_2 " + "      tr_1  " +
+                                   "      tr_2  " + "      D2   ";
   ASSERT_EQ(pair_heading.size(), layout::kPairLineWidth);
   const std::string pair_row =
       "       1       2       3    1017      12  0.1500E+01  0.2000E+01"
@@ -65,7 +63,8 @@ TEST(EditedOutput, ProgramFormats) {
        {7, "male  ", "mother", 15},
        "Sex error: Person     7 is male  , but mother in line    15\n"},
       {layout::kDuplicateFormat,
-       {layout::kDuplicateText, 25, layout::kDuplicateMiddle, 3, layout::kDuplicateTail, 9},
+       {layout::kDuplicateText, 25, layout::kDuplicateMiddle, 3, layout::kDuplicateTail,
+        9},
        "Person     25 was duplicated in lines:     3 and     9\n"},
       {layout::kOutlierFormat, {3, 1017}, "    3    1017\n"},
       {layout::kStatisticsHeadingFormat,
@@ -75,15 +74,14 @@ TEST(EditedOutput, ProgramFormats) {
        {"TRAIT        ", 12, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f},
        stats_row + "\n"},
       // The trailing A field gets no item and writes nothing.
-      {layout::kExpectedFormat, {layout::kExpectedLabel, 1.5f},
+      {layout::kExpectedFormat,
+       {layout::kExpectedLabel, 1.5f},
        "E(D2)        = 0.1500E+01\n"},
-      {layout::kSdFormat, {layout::kSdLabel, 1.5f},
-       "SD(D2)       = 0.1500E+01\n"},
+      {layout::kSdFormat, {layout::kSdLabel, 1.5f}, "SD(D2)       = 0.1500E+01\n"},
       {layout::kPairHeadingFormat,
        Items(layout::kPairHeadings.begin(), layout::kPairHeadings.end()),
        pair_heading + "\n"},
-      {layout::kPairFormat, {1, 2, 3, 1017, 12, 1.5f, 2.0f, 1.5f},
-       pair_row + "\n"},
+      {layout::kPairFormat, {1, 2, 3, 1017, 12, 1.5f, 2.0f, 1.5f}, pair_row + "\n"},
       {"('INPUT NAME of FILE WITH PEDIGREE DATA: ',$)",
        {},
        "INPUT NAME of FILE WITH PEDIGREE DATA: "},
@@ -155,11 +153,11 @@ TEST(EditedOutput, SlashesAndDollar) {
 
 TEST(EditedOutput, NestedGroups) {
   expect_cases({
-      {"(2('[',i1,2('<',i1,'>'),']'))", {1, 2, 3, 4, 5, 6},
-       "[1<2><3>][4<5><6>]\n"},
+      {"(2('[',i1,2('<',i1,'>'),']'))", {1, 2, 3, 4, 5, 6}, "[1<2><3>][4<5><6>]\n"},
       // After the last item the literals up to the next data descriptor are
       // still written; the restart starts every inner group afresh.
-      {"(2('[',i1,2('<',i1,'>'),']'))", {1, 2, 3, 4, 5, 6, 7},
+      {"(2('[',i1,2('<',i1,'>'),']'))",
+       {1, 2, 3, 4, 5, 6, 7},
        "[1<2><3>][4<5><6>]\n[7<\n"},
       // Groups with nothing inside are passed over, whatever their repeat,
       // also when the restart resumes at one.
@@ -172,8 +170,7 @@ TEST(EditedOutput, NestedGroups) {
 // root's start when it holds no group.
 TEST(EditedOutput, Restart) {
   expect_cases({
-      {"(i3,2(i2,'x'))", {1, 2, 3, 4, 5, 6, 7},
-       "  1 2x 3x\n 4x 5x\n 6x 7x\n"},
+      {"(i3,2(i2,'x'))", {1, 2, 3, 4, 5, 6, 7}, "  1 2x 3x\n 4x 5x\n 6x 7x\n"},
       {"(i2,'|')", {1, 2, 3}, " 1|\n 2|\n 3|\n"},
       {"(a,(i2),'-')", {"x", 1, 2, 3}, "x 1-\n 2-\n 3-\n"},
       {"(2(i1),(a),i1)", {1, 2, "a", 3, "b", 4}, "12a3\nb4\n"},
@@ -203,10 +200,8 @@ TEST(EditedOutput, ErrorReports) {
   const std::vector<ErrorCase> cases = {
       {"i3", {}, "Missing initial left parenthesis in format\ni3\n^", ""},
       {"", {}, "Missing initial left parenthesis in format\n\n^", ""},
-      {"  x(i3)", {}, "Missing initial left parenthesis in format\n  x(i3)\n  ^",
-       ""},
-      {"('abc)", {}, "Unterminated character constant in format\n('abc)\n      ^",
-       ""},
+      {"  x(i3)", {}, "Missing initial left parenthesis in format\n  x(i3)\n  ^", ""},
+      {"('abc)", {}, "Unterminated character constant in format\n('abc)\n      ^", ""},
       {"(i3,", {}, "Unexpected end of format string\n(i3,\n    ^", ""},
       {"(2(i3)", {}, "Unexpected end of format string\n(2(i3)\n      ^", ""},
       {"(i", {}, "Unexpected end of format string\n(i\n  ^", ""},
@@ -216,57 +211,66 @@ TEST(EditedOutput, ErrorReports) {
       {"(3,i2)", {}, "Unexpected element in format\n(3,i2)\n  ^", ""},
       {"(0i3)", {}, "Unexpected element in format\n(0i3)\n  ^", ""},
       {"(2$)", {}, "Unexpected element in format\n(2$)\n  ^", ""},
-      {"(i9999999999)", {},
-       "Unexpected element in format\n(i9999999999)\n           ^", ""},
+      {"(i9999999999)",
+       {},
+       "Unexpected element in format\n(i9999999999)\n           ^",
+       ""},
       {"(i,a)", {}, "Nonnegative width required in format\n(i,a)\n  ^", ""},
       {"(f8.)", {}, "Nonnegative width required in format\n(f8.)\n    ^", ""},
       {"(e8.x)", {}, "Nonnegative width required in format\n(e8.x)\n    ^", ""},
       {"(f8)", {}, "Period required in format\n(f8)\n   ^", ""},
       {"(e8,a)", {}, "Period required in format\n(e8,a)\n   ^", ""},
-      {"(e8.2e)", {},
-       "Positive exponent width required in format\n(e8.2e)\n      ^", ""},
-      {"(e8.2e0)", {},
-       "Positive exponent width required in format\n(e8.2e0)\n      ^", ""},
+      {"(e8.2e)", {}, "Positive exponent width required in format\n(e8.2e)\n      ^", ""},
+      {"(e8.2e0)",
+       {},
+       "Positive exponent width required in format\n(e8.2e0)\n      ^",
+       ""},
       {"(i3.5)", {}, "Minimum digits exceeds field width\n(i3.5)\n    ^", ""},
       // Exhausted: the caret stands under the root's right parenthesis.
-      {"('x')", {1}, "Exhausted data descriptors in format\n('x')\n    ^",
-       "x\nx\n"},
-      {"(i3,2('x')) ", {1, 2},
+      {"('x')", {1}, "Exhausted data descriptors in format\n('x')\n    ^", "x\nx\n"},
+      {"(i3,2('x')) ",
+       {1, 2},
        "Exhausted data descriptors in format\n(i3,2('x')) \n          ^",
        "  1xx\nxx\n"},
       // The restart resumes at the last group of the root even when it has
       // nothing to hand out.
-      {"(i1,2000000000(1000000000()))", {1, 2},
+      {"(i1,2000000000(1000000000()))",
+       {1, 2},
        "Exhausted data descriptors in format\n"
-       "(i1,2000000000(1000000000()))\n" + std::string(28, ' ') + "^",
+       "(i1,2000000000(1000000000()))\n" +
+           std::string(28, ' ') + "^",
        "1\n"},
       // Type mismatch: the caret stands under the descriptor's last character.
-      {"(a,i6)", {"x", 1.5f},
+      {"(a,i6)",
+       {"x", 1.5f},
        "Expected INTEGER for item 2 in formatted transfer, got REAL\n"
        "(a,i6)\n    ^",
        "x\n"},
-      {"(a8)", {3},
+      {"(a8)",
+       {3},
        "Expected CHARACTER for item 1 in formatted transfer, got INTEGER\n"
        "(a8)\n  ^",
        ""},
-      {"(i2/f13.4)", {1, "x"},
+      {"(i2/f13.4)",
+       {1, "x"},
        "Expected REAL for item 2 in formatted transfer, got CHARACTER\n"
        "(i2/f13.4)\n        ^",
        " 1\n"},
-      {"(i2/e11.4)", {1, 7},
+      {"(i2/e11.4)",
+       {1, 7},
        "Expected REAL for item 2 in formatted transfer, got INTEGER\n"
        "(i2/e11.4)\n        ^",
        " 1\n"},
       // Nothing is written past the record's limit of 10^9 characters.
-      {"(600000000x,600000000x,'a')", {},
+      {"(600000000x,600000000x,'a')",
+       {},
        "End of record\n(600000000x,600000000x,'a')\n                         ^",
        ""},
   };
   for (const ErrorCase& c : cases) {
     std::string out;
     std::string error;
-    EXPECT_FALSE(write_edited_records(out, c.format, c.items, error))
-        << c.format;
+    EXPECT_FALSE(write_edited_records(out, c.format, c.items, error)) << c.format;
     EXPECT_EQ(error, c.report) << c.format;
     EXPECT_EQ(out, c.out) << c.format;
   }
@@ -280,15 +284,15 @@ TEST(EditedOutput, ErrorLineWindow) {
     const std::string format = "('" + std::string(57, 'a') + "'q" + tail;
     std::string out, error;
     EXPECT_FALSE(write_edited_records(out, format, {}, error));
-    EXPECT_EQ(error, "Unexpected element in format\n('" + std::string(57, 'a') +
-                         "'q" + std::string(19, 'z') + "\n" + blanks(60) + "^");
+    EXPECT_EQ(error, "Unexpected element in format\n('" + std::string(57, 'a') + "'q" +
+                         std::string(19, 'z') + "\n" + blanks(60) + "^");
   }
   {
     const std::string format = "('" + std::string(58, 'a') + "'q" + tail;
     std::string out, error;
     EXPECT_FALSE(write_edited_records(out, format, {}, error));
-    EXPECT_EQ(error, "Unexpected element in format\n" + std::string(39, 'a') +
-                         "'q" + std::string(39, 'z') + "\n" + blanks(40) + "^");
+    EXPECT_EQ(error, "Unexpected element in format\n" + std::string(39, 'a') + "'q" +
+                         std::string(39, 'z') + "\n" + blanks(40) + "^");
   }
 }
 

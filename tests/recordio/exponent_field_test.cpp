@@ -35,10 +35,10 @@ TEST(ExponentField, RoundsTiesToEvenAndCarriesIntoANewDigit) {
   };
   const Case cases[] = {
       {173.5f, "  0.1735E+03"},
-      {12.125f, "  0.1212E+02"},      // exact tie, even digit stays
-      {12.375f, "  0.1238E+02"},      // exact tie, odd digit goes up
+      {12.125f, "  0.1212E+02"},  // exact tie, even digit stays
+      {12.375f, "  0.1238E+02"},  // exact tie, odd digit goes up
       {99985.0f, "  0.9998E+05"},
-      {99995.0f, "  0.1000E+06"},     // tie on an odd digit carries
+      {99995.0f, "  0.1000E+06"},  // tie on an odd digit carries
       {9999.5f, "  0.1000E+05"},
       {16777216.0f, "  0.1678E+08"},
       {3.40282347e38f, "  0.3403E+39"},
@@ -56,7 +56,8 @@ std::string reference(float value, int w, int d) {
   const float magnitude = std::fabs(value);
   char digits[64];
   const auto end = std::to_chars(digits, digits + sizeof digits, double(magnitude),
-                                 std::chars_format::scientific, d - 1).ptr;
+                                 std::chars_format::scientific, d - 1)
+                       .ptr;
   *end = '\0';
   const int x = std::atoi(std::strchr(digits, 'e') + 1) + 1;
   std::string text = negative ? "-0." : "0.";

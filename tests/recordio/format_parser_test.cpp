@@ -14,26 +14,19 @@ ParsedFormat parse(std::string_view format) {
 }
 
 TEST(FormatParser, DescriptorFields) {
-  const ParsedFormat p =
-      parse("(2A3,a,i5.2,I 0,F13.4,e12.4E3,4x,x,3/,$,\\,'a''b')");
+  const ParsedFormat p = parse("(2A3,a,i5.2,I 0,F13.4,e12.4E3,4x,x,3/,$,\\,'a''b')");
   struct Expected {
     FormatKind kind;
     int repeat, width, digits, exponent_digits;
     std::size_t source_position;
   };
   const Expected expected[] = {
-      {FormatKind::a, 2, 3, -1, -1, 3},
-      {FormatKind::a, 1, -1, -1, -1, 5},
-      {FormatKind::i, 1, 5, 2, -1, 10},
-      {FormatKind::i, 1, 0, -1, -1, 14},
-      {FormatKind::f, 1, 13, 4, -1, 20},
-      {FormatKind::e, 1, 12, 4, 3, 28},
-      {FormatKind::x, 1, 4, -1, -1, 31},
-      {FormatKind::x, 1, 1, -1, -1, 33},
-      {FormatKind::slash, 3, -1, -1, -1, 36},
-      {FormatKind::dollar, 1, -1, -1, -1, 38},
-      {FormatKind::dollar, 1, -1, -1, -1, 40},
-      {FormatKind::literal, 1, 3, -1, -1, 47},
+      {FormatKind::a, 2, 3, -1, -1, 3},        {FormatKind::a, 1, -1, -1, -1, 5},
+      {FormatKind::i, 1, 5, 2, -1, 10},        {FormatKind::i, 1, 0, -1, -1, 14},
+      {FormatKind::f, 1, 13, 4, -1, 20},       {FormatKind::e, 1, 12, 4, 3, 28},
+      {FormatKind::x, 1, 4, -1, -1, 31},       {FormatKind::x, 1, 1, -1, -1, 33},
+      {FormatKind::slash, 3, -1, -1, -1, 36},  {FormatKind::dollar, 1, -1, -1, -1, 38},
+      {FormatKind::dollar, 1, -1, -1, -1, 40}, {FormatKind::literal, 1, 3, -1, -1, 47},
   };
   ASSERT_EQ(p.nodes.size(), std::size(expected) + 1);
   for (std::size_t k = 0; k < std::size(expected); ++k) {
@@ -58,9 +51,10 @@ TEST(FormatParser, GroupTree) {
   struct Links {
     std::int32_t parent, next_sibling, first_child;
   };
-  const Links links[] = {{kNoNode, kNoNode, 1}, {0, 2, kNoNode}, {0, 6, 3},
-                         {2, 4, kNoNode},       {2, kNoNode, 5}, {4, kNoNode, kNoNode},
-                         {0, 7, kNoNode},       {0, kNoNode, kNoNode}};
+  const Links links[] = {
+      {kNoNode, kNoNode, 1}, {0, 2, kNoNode},      {0, 6, 3},
+      {2, 4, kNoNode},       {2, kNoNode, 5},      {4, kNoNode, kNoNode},
+      {0, 7, kNoNode},       {0, kNoNode, kNoNode}};
   for (std::size_t k = 0; k < std::size(links); ++k) {
     EXPECT_EQ(p.nodes[k].parent, links[k].parent) << k;
     EXPECT_EQ(p.nodes[k].next_sibling, links[k].next_sibling) << k;

@@ -155,8 +155,7 @@ TEST(FreeInput, EndOfFile) {
 
 TEST(FreeInput, Integers) {
   run_table({
-      {"007 -0 +5 2147483647 -2147483647\n", "iiiii",
-       "7 0 5 2147483647 -2147483647"},
+      {"007 -0 +5 2147483647 -2147483647\n", "iiiii", "7 0 5 2147483647 -2147483647"},
       {"2147483648\n", "i", "- ERR(Integer overflow while reading item 1)"},
       {"-2147483648\n", "i", "- ERR(Integer overflow while reading item 1)"},
       {"1 99999999999999999999999999\n", "ii",
@@ -166,8 +165,8 @@ TEST(FreeInput, Integers) {
       {"1 2 1.5 4 5 6\n", "iiiiir",
        "1 2 - - - - ERR(Bad integer for item 3 in list input)"},
   });
-  for (const char* bad : {"1.0", "1e3", "12x", "NO", "+", "-", "+ 5", "1-2",
-                          "--1", "'5'", "5;", "\"5\"", ".5", "\xff", "1\xff"}) {
+  for (const char* bad : {"1.0", "1e3", "12x", "NO", "+", "-", "+ 5", "1-2", "--1", "'5'",
+                          "5;", "\"5\"", ".5", "\xff", "1\xff"}) {
     EXPECT_EQ(statements(std::string(bad) + "\n", "i"),
               "- ERR(Bad integer for item 1 in list input)")
         << bad;
@@ -181,8 +180,7 @@ TEST(FreeInput, Reals) {
        "150 150 150 150 150 150 150 150"},
       {"2+5 1.5-3 -2.5e-1\n", "rrr", "200000 0.00150000001 -0.25"},
       // Sign-only, point-only and exponent-only mantissas are zero.
-      {"+ - . +. +e5 .e5 -d9 --1 +-5 .-3\n", "rrrrrrrrrr",
-       "0 -0 0 0 0 0 -0 -0 0 0"},
+      {"+ - . +. +e5 .e5 -d9 --1 +-5 .-3\n", "rrrrrrrrrr", "0 -0 0 0 0 0 -0 -0 0 0"},
       {"-\n", "r", "-0"},
       {"16777217 16777219 3.4028235e38 3.4028236e38 -3.4028236e38\n", "rrrrr",
        "16777216 16777220 3.40282347e+38 inf -inf"},
@@ -195,8 +193,8 @@ TEST(FreeInput, Reals) {
       {"1 2 3 4 5 1\n", "iiiiir", "1 2 3 4 5 1"},
   });
   for (const char* bad :
-       {"1.5e", "1.5e+", "1.5-", "1..5", "1.5.", "e5", "x", "1.5x", "1e5-3",
-        "1e5.", "1;", "'1'", "*5", "1.5ee3", "1.5e+-3", "\xff"}) {
+       {"1.5e", "1.5e+", "1.5-", "1..5", "1.5.", "e5", "x", "1.5x", "1e5-3", "1e5.", "1;",
+        "'1'", "*5", "1.5ee3", "1.5e+-3", "\xff"}) {
     EXPECT_EQ(statements(std::string(bad) + "\n", "r"),
               "- ERR(Bad real number in item 1 of list input)")
         << bad;
@@ -251,8 +249,7 @@ TEST(FreeInput, InfinityAndNaNErrors) {
       {"NaN(12", "r", "- ERR(Bad not-a-number in item 1 of list input)"},
       // What follows INF, INFINITY or NAN is left for the next value.
       {"INFx 5\n", "rr", "inf - ERR(Bad real number in item 2 of list input)"},
-      {"INFINITYx 5\n", "rr",
-       "inf - ERR(Bad real number in item 2 of list input)"},
+      {"INFINITYx 5\n", "rr", "inf - ERR(Bad real number in item 2 of list input)"},
       {"NaN(1)2\n", "rr", "nan:7F800001 2"},
       {"Inf,NaN -inf\n", "rrr", "inf nan:7F8EA46B -inf"},
   });
@@ -262,13 +259,11 @@ TEST(FreeInput, InfinityAndNaNErrors) {
 // put back, so the statement's end discards the rest of that line only.
 TEST(FreeInput, ErrorsCostOnlyTheirLine) {
   run_table({
-      {"1 x 3\n4\n", "ii|i",
-       "1 - ERR(Bad integer for item 2 in list input) | 4"},
+      {"1 x 3\n4\n", "ii|i", "1 - ERR(Bad integer for item 2 in list input) | 4"},
       {"N\n\nx\n", "r|.|.|.",
        "- ERR(Bad not-a-number in item 1 of list input) |  |  | EOF"},
       {"+\n7\n", "i|i", "- ERR(Bad integer for item 1 in list input) | 7"},
-      {"1.5e\n7\n", "r|r",
-       "- ERR(Bad real number in item 1 of list input) | 7"},
+      {"1.5e\n7\n", "r|r", "- ERR(Bad real number in item 1 of list input) | 7"},
       {"IN\n7\n", "r|r", "- ERR(Bad infinity in item 1 of list input) | 7"},
       {"5 2147483648 x\n7\n", "ii|i",
        "5 - ERR(Integer overflow while reading item 2) | 7"},
@@ -290,8 +285,7 @@ TEST(FreeInput, RepeatCounts) {
       {"200000000*4\n", "ii", "4 4"},
       {"0*7\n", "i", "- ERR(Zero repeat count in item 1 of list input)"},
       {"1 00*7\n", "ii", "1 - ERR(Zero repeat count in item 2 of list input)"},
-      {"200000001*1\n", "i",
-       "- ERR(Repeat count overflow in item 1 of list input)"},
+      {"200000001*1\n", "i", "- ERR(Repeat count overflow in item 1 of list input)"},
       {"99999999999999999999999*1\n", "i",
        "- ERR(Repeat count overflow in item 1 of list input)"},
       {"6*1\n", "iiiiir",
@@ -354,12 +348,10 @@ TEST(FreeInput, CharacterValues) {
 TEST(FreeInput, LongValuesAndLines) {
   std::string long_text(5000, 'x');
   EXPECT_EQ(statements("'" + long_text + "' 7\n", "ci"), "[xxxxxx] 7");
-  EXPECT_EQ(
-      statements(std::string(100000, ' ') + "5 " + long_text + "\n6\n", "i|i"),
-      "5 | 6");
+  EXPECT_EQ(statements(std::string(100000, ' ') + "5 " + long_text + "\n6\n", "i|i"),
+            "5 | 6");
   std::string zeros(400, '0');
-  EXPECT_EQ(statements("0." + zeros + "25e401 1" + zeros + "e-400\n", "rr"),
-            "2.5 1");
+  EXPECT_EQ(statements("0." + zeros + "25e401 1" + zeros + "e-400\n", "rr"), "2.5 1");
   EXPECT_EQ(statements(std::string(300, '9') + "\n", "i"),
             "- ERR(Integer overflow while reading item 1)");
 }
@@ -380,8 +372,7 @@ TEST(FreeInput, ValuesAcrossReadChunks) {
   constexpr std::size_t kChunk = 1 << 16;
   std::string content;
   std::string want;
-  auto place = [&](std::size_t boundary, std::size_t before,
-                   const std::string& text) {
+  auto place = [&](std::size_t boundary, std::size_t before, const std::string& text) {
     content.append(boundary - before - content.size(), ' ');
     content += text;
   };
@@ -397,8 +388,7 @@ TEST(FreeInput, ValuesAcrossReadChunks) {
 
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
-  ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), file),
-            content.size());
+  ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), file), content.size());
   std::fflush(file);
   std::rewind(file);
   InputSource source(fileno(file));

@@ -43,14 +43,52 @@ ItemOutcome read_one(const std::string& text, ListRead::Road road) {
 // two roads must agree on everything. Where the scanner says it applies, the
 // general road must also accept the value.
 TEST(PlainNumber, FastRoadReadsEveryTextAsTheGeneralRoad) {
-  const std::string texts[] = {
-      "0", "-0", "+0", "+7", "-7", "007", "999999999", "1234567890",
-      "2147483647", "-2147483647", "2147483648", "-2147483648", "9999999999",
-      "00000000001", "12345678901", "1.5", "-.5", "+.5", ".", "-", "+", "1.",
-      "5.25", "1.2.3", "16777217", "16777219", "3.4028235e38", "340282356779733661637539395458142568448",
-      "1234567890123456789", "12345678901234567890", "0.1000000000000000000000000001",
-      "1e5", "1.5-3", "3*7", "3*", "1,2", "1/", "x", "-x", "7x", "1.5x", "inf", "nan",
-      "0.000000000000000000000000000000000000000000001", "\t5", "5\t"};
+  const std::string texts[] = {"0",
+                               "-0",
+                               "+0",
+                               "+7",
+                               "-7",
+                               "007",
+                               "999999999",
+                               "1234567890",
+                               "2147483647",
+                               "-2147483647",
+                               "2147483648",
+                               "-2147483648",
+                               "9999999999",
+                               "00000000001",
+                               "12345678901",
+                               "1.5",
+                               "-.5",
+                               "+.5",
+                               ".",
+                               "-",
+                               "+",
+                               "1.",
+                               "5.25",
+                               "1.2.3",
+                               "16777217",
+                               "16777219",
+                               "3.4028235e38",
+                               "340282356779733661637539395458142568448",
+                               "1234567890123456789",
+                               "12345678901234567890",
+                               "0.1000000000000000000000000001",
+                               "1e5",
+                               "1.5-3",
+                               "3*7",
+                               "3*",
+                               "1,2",
+                               "1/",
+                               "x",
+                               "-x",
+                               "7x",
+                               "1.5x",
+                               "inf",
+                               "nan",
+                               "0.000000000000000000000000000000000000000000001",
+                               "\t5",
+                               "5\t"};
   for (const std::string& text : texts) {
     for (const char* ending : {" \nNEXT", "\nNEXT"}) {
       const std::string line = text + ending;
@@ -73,7 +111,8 @@ TEST(PlainNumber, FastRoadReadsEveryTextAsTheGeneralRoad) {
     }
     float real = 0;
     if (number.real(real)) {
-      const ItemOutcome general = read_one<float>(text + "\n", ListRead::Road::general_only);
+      const ItemOutcome general =
+          read_one<float>(text + "\n", ListRead::Road::general_only);
       EXPECT_EQ(general.status, ReadStatus::ok) << text;
       EXPECT_EQ(general.value_bits, std::bit_cast<std::uint32_t>(real)) << text;
     }

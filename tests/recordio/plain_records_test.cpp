@@ -66,7 +66,7 @@ TEST(PlainRecords, TakesPlainLinesOnlyAndReadsThemAlike) {
       {"999999999 2 3 4 5 6\n", true, true},
       {"1 2 3 4 5 -0\n", true, true},  // negative zero
       {"1 2 3 4 5 78.0588637919233\n", true, true},
-      {"1 2 3 4 5 16777217\n", true, true},  // a tie, to even
+      {"1 2 3 4 5 16777217\n", true, true},                         // a tie, to even
       {"1 2 3 4 5 0.1000000000000000000000000001\n", true, false},  // past 19 digits
       {"1234567890 2 3 4 5 6\n", true, true},
       {"2147483647 2 3 4 5 6\n", true, true},
@@ -81,9 +81,9 @@ TEST(PlainRecords, TakesPlainLinesOnlyAndReadsThemAlike) {
       {"1 2 3 4 5 1.2.3\n", false, false},  // a bad real
       {"1 2 3 4 x 6\n", false, false},      // a bad integer
       {"1 2 3 4 5 -\n", false, false},
-      {"1 2 3 4 5\n", false, false},        // the real is on the next line
+      {"1 2 3 4 5\n", false, false},  // the real is on the next line
       {"\n", false, false},
-      {"1 2 3 4 5 6.5", false, false},      // no line feed yet
+      {"1 2 3 4 5 6.5", false, false},  // no line feed yet
   };
   for (const Case& c : cases) {
     EXPECT_EQ(skipped(c.line), c.plain ? 1u : 0u) << c.line;

@@ -99,28 +99,55 @@ TEST_F(UnitFile, AFailedStatementEndsTheRunAndNamesItself) {
   };
   const auto read_an_integer = [](Session& s) {
     std::int32_t n = 0;
-    recordio::UnitRead r(s, recordio::kConsoleInput); r.values().integer(n); r.end(); return __LINE__;
+    const auto at = std::source_location::current();
+    recordio::UnitRead r(s, recordio::kConsoleInput, at);
+    r.values().integer(n);
+    r.end();
+    return at.line();
   };
   const std::string missing = (dir_ / "missing.ped").string();
   const std::string with_nul = path_ + std::string(1, '\0') + ".ped";
   const Case cases[] = {
       {"open of a missing file",
-       [&](Session& s) { s.open_unit(1, missing, OpenStatus::old_file); return __LINE__; },
+       [&](Session& s) {
+         const auto at = std::source_location::current();
+         s.open_unit(1, missing, OpenStatus::old_file, at);
+         return at.line();
+       },
        "No such file or directory", " file: \"" + missing + "\""},
       // The system would take only the part of the name before the NUL.
       {"open of a name with a NUL byte",
-       [&](Session& s) { s.open_unit(kFileUnit, with_nul, OpenStatus::replace); return __LINE__; },
+       [&](Session& s) {
+         const auto at = std::source_location::current();
+         s.open_unit(kFileUnit, with_nul, OpenStatus::replace, at);
+         return at.line();
+       },
        "No such file or directory", " file: \"" + with_nul + "\""},
       {"write to the console input",
-       [](Session& s) { recordio::write_free(s, recordio::kConsoleInput, {1}); return __LINE__; },
+       [](Session& s) {
+         const auto at = std::source_location::current();
+         recordio::write_free(s, recordio::kConsoleInput, {1}, at);
+         return at.line();
+       },
        "Cannot write to file opened for READ", " (Unit 5)"},
       {"read from the console output",
-       [](Session& s) { recordio::UnitRead r(s, recordio::kConsoleOutput); r.end(); return __LINE__; },
+       [](Session& s) {
+         const auto at = std::source_location::current();
+         recordio::UnitRead r(s, recordio::kConsoleOutput, at);
+         r.end();
+         return at.line();
+       },
        "Cannot read from file opened for WRITE", " (Unit 6)"},
-      {"read past the end of the console input", read_an_integer, "End of file", " (Unit 5)"},
-      {"a bad value", read_an_integer, "Bad integer for item 1 in list input", " (Unit 5)"},
+      {"read past the end of the console input", read_an_integer, "End of file",
+       " (Unit 5)"},
+      {"a bad value", read_an_integer, "Bad integer for item 1 in list input",
+       " (Unit 5)"},
       {"a format that cannot be parsed",
-       [](Session& s) { recordio::write_edited(s, recordio::kConsoleOutput, "(i5", {1}); return __LINE__; },
+       [](Session& s) {
+         const auto at = std::source_location::current();
+         recordio::write_edited(s, recordio::kConsoleOutput, "(i5", {1}, at);
+         return at.line();
+       },
        "Unexpected end", " (Unit 6)"},
   };
   for (const Case& c : cases) {
@@ -153,9 +180,11 @@ TEST_F(UnitFile, EndRunWritesTheEndAndClosesEveryUnit) {
   };
   const Case cases[] = {
       {"plain stop", [](Session& s) { s.stop(); }, "", 0},
-      {"stop with a text", [](Session& s) { s.stop("Increase parameter ND and recompile !", 3); },
+      {"stop with a text",
+       [](Session& s) { s.stop("Increase parameter ND and recompile !", 3); },
        "STOP Increase parameter ND and recompile !\n", 3},
-      {"run-time error without a statement", [](Session& s) { s.fail("Unit 7 is not connected"); },
+      {"run-time error without a statement",
+       [](Session& s) { s.fail("Unit 7 is not connected"); },
        "No call trace available.\nRun-time error: Unit 7 is not connected\n", 2},
       {"storage failure", [](Session& s) { s.storage_failure("Cannot allocate memory"); },
        "No call trace available.\nOperating system error: Cannot allocate memory\n"
@@ -179,14 +208,16 @@ TEST_F(UnitFile, EndRunWritesTheEndAndClosesEveryUnit) {
 // A stop whose closing of the units meets a refused write ends as a
 // run-time error instead, with the system's text.
 TEST_F(UnitFile, ARefusedWriteAtTheStopIsARunTimeError) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  if (!std::filesystem::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full on this system";
   Session session(console(""));
   ASSERT_TRUE(session.open_unit(kFileUnit, "/dev/full", OpenStatus::replace));
   ASSERT_TRUE(recordio::write_free(session, kFileUnit, {"lost"}));
   session.stop("a text", 0);
   EXPECT_EQ(recordio::end_run(session), 2);
-  EXPECT_EQ(content_of(dir_ / "stderr"),
-            "STOP a text\nNo call trace available.\nRun-time error: No space left on device\n");
+  EXPECT_EQ(
+      content_of(dir_ / "stderr"),
+      "STOP a text\nNo call trace available.\nRun-time error: No space left on device\n");
 }
 
 // Each session keeps its own units: a fresh one starts clean.
