@@ -400,7 +400,11 @@ void Checker::finish() {
         "a family number outside -9999..99999 or an individual outside "
         "-99999..999999 (first on this line) prints as asterisks in pedscreen's "
         "outlier list or error lines");
-  if (const auto loss = precision_.loss()) {
+  // Past a capacity the run to make is pedscreen-large's, whose sums are
+  // extended: the 4-byte loss would not happen there.
+  const std::optional<PrecisionLoss> loss =
+      too_many_records || too_many_pairs ? std::nullopt : precision_.loss();
+  if (loss) {
     std::string text =
         "the trait's mean, " + number_text(loss->mean) +
         ", is large against its spread (SD " + number_text(loss->sd) +

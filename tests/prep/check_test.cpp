@@ -161,13 +161,15 @@ TEST(CheckTest, TheMissingCodeDecidesWhatCountsAsMissing) {
 
 TEST(CheckTest, CapacityCountsRecordsAndPairsAndNamesTheLargeBuild) {
   // 301 families of a couple and 100 children: 4950 pairs each, past both
-  // capacities.
+  // capacities. The trait's mean is large against its spread, but the run
+  // to make is pedscreen-large's, whose sums lose nothing: no warning on it.
   std::string file = kHeader;
   for (int fam = 1; fam <= 301; ++fam) {
-    file += std::to_string(fam) + " 1 0 0 1 1\n" + std::to_string(fam) + " 2 0 0 2 1\n";
+    file += std::to_string(fam) + " 1 0 0 1 1000001\n" + std::to_string(fam) +
+            " 2 0 0 2 1000002\n";
     for (int child = 3; child < 103; ++child)
       file += std::to_string(fam) + " " + std::to_string(child) + " 1 2 1 " +
-              std::to_string(child) + "\n";
+              std::to_string(1000000 + child) + "\n";
   }
   const Outcome outcome = check_file(write_fixture("capacity", file));
   EXPECT_EQ(outcome.status, 1);
@@ -176,6 +178,8 @@ TEST(CheckTest, CapacityCountsRecordsAndPairsAndNamesTheLargeBuild) {
       << outcome.out;
   EXPECT_NE(outcome.out.find("1,489,950 sib pairs"), std::string::npos) << outcome.out;
   EXPECT_NE(outcome.out.find("pedscreen-large"), std::string::npos) << outcome.out;
+  EXPECT_EQ(outcome.out.find("large against its spread"), std::string::npos)
+      << outcome.out;
 }
 
 TEST(CheckTest, ManyLinesWithOneSlipGiveAShortReport) {
