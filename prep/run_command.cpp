@@ -149,8 +149,12 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
   if (!request.draw) {
   } else if (plot.empty()) {
     err << trait << ": pedscreen-plot is not installed; no pairs.svg\n";
-  } else if (!run_program(plot, {"outlier.out", "pairs.svg"}, folder.string(), "",
-                          (folder / "plot.log").string(), status, error, kPlotSeconds)) {
+  } else if (!run_program(
+                 plot,
+                 // The key names pairs and outliers by the file's own ids.
+                 {"--key", fs::path(key).filename().string(), "outlier.out", "pairs.svg"},
+                 folder.string(), "", (folder / "plot.log").string(), status, error,
+                 kPlotSeconds)) {
     err << trait << ": pairs.svg not drawn: " << error << "\n";
   } else if (status != 0) {
     err << trait << ": pairs.svg not drawn; see " << (folder / "plot.log").string()

@@ -243,6 +243,12 @@ TEST_F(RealPedigreesThroughRun, EveryRewritingScreensLikeTheCleanFile) {
       EXPECT_EQ(got.parameters, form.expected->parameters);
       EXPECT_EQ(lines_of(slurp(results / "outliers.txt")), form.expected->outliers);
       EXPECT_EQ(fs::exists(results / "pairs.svg"), c.draw);
+      if (c.draw && !form.expected->outliers.empty()) {
+        // The picture names the first outlier by the file's own id.
+        const std::string& first = form.expected->outliers.front();
+        const std::string id = first.substr(first.find(' ') + 1);
+        EXPECT_NE(slurp(results / "pairs.svg").find(id), std::string::npos) << id;
+      }
       fs::remove_all(work_ / form.folder);
     }
   }
