@@ -3,16 +3,20 @@
 // the user's own file, line and ids.
 #include "prep/report_findings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <regex>
 #include <sstream>
 
+#include "analysis/report_layout.h"
 #include "prep/field_split.h"
 #include "prep/table_reader.h"
 #include "prep/text_lines.h"
 
 namespace prep {
 namespace {
+
+namespace layout = report_layout;
 
 std::optional<long> number(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -79,7 +83,8 @@ bool read_findings(const std::string& report, ReportFindings& findings,
   findings = ReportFindings{};
   std::istringstream lines(report);
   std::string line;
-  if (!std::getline(lines, line) || !starts_with(trimmed(line), "INPUT FILE:")) {
+  if (!std::getline(lines, line) ||
+      !starts_with(trimmed(line), trimmed(layout::kInputFileLabel))) {
     error = "not a pedscreen report (no INPUT FILE line)";
     return false;
   }
@@ -91,22 +96,28 @@ bool read_findings(const std::string& report, ReportFindings& findings,
         findings.ending = ReportFindings::Ending::screened;
         return true;
       }
-      // "(i5,i8)": the family in five columns, the individual in eight.
-      const auto fam =
-          line.size() == 13 ? number(std::string_view(line).substr(0, 5)) : std::nullopt;
-      const auto id = fam ? number(std::string_view(line).substr(5)) : std::nullopt;
+      // The family in its columns, then the individual in its own.
+      constexpr std::size_t fam_width = layout::kOutlierFamWidth;
+      const auto fam = line.size() == fam_width + layout::kOutlierIdWidth
+                           ? number(std::string_view(line).substr(0, fam_width))
+                           : std::nullopt;
+      const auto id =
+          fam ? number(std::string_view(line).substr(fam_width)) : std::nullopt;
       if (!id) {
         error = "outlier row '" + line +
                 "' cannot be read back to a family and an individual";
         return false;
       }
       findings.outliers.emplace_back(*fam, *id);
-    } else if (text == "INDIVIDUAL(s) IDENTIFIED AS WITHIN-FAMILY OUTLIER(s):") {
+    } else if (text == layout::kOutliersFound) {
       in_outliers = true;
-    } else if (text == "WITHIN-FAMILY OUTLIERS DID NOT FOUND") {
+    } else if (text == layout::kNoOutliers) {
       findings.ending = ReportFindings::Ending::screened;
       return true;
-    } else if (starts_with(line, "Sex error: Person") || starts_with(line, "Person ")) {
+    } else if (std::any_of(
+                   layout::kStructureErrorStarts.begin(),
+                   layout::kStructureErrorStarts.end(),
+                   [&](std::string_view start) { return starts_with(line, start); })) {
       findings.error_lines.push_back(line);
       findings.ending = ReportFindings::Ending::structure_errors;
     }
