@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <regex>
 #include <sstream>
 
 #include "analysis/report_layout.h"
@@ -35,6 +34,52 @@ std::string_view trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
+}
+
+// A structure error line taken apart at its fixed texts; the numbers stay as
+// printed (a field of asterisks names no record).
+struct ErrorLine {
+  enum class Kind { none, sex_code, parent_role, duplicate } kind = Kind::none;
+  std::string person;
+  std::string first;   // the child's line, or the first of the two lines
+  std::string second;  // the second of the two lines
+};
+
+// How a sex-code line and a parent-role line both begin; the person's
+// number follows at once in the second.
+constexpr std::string_view kSexErrorPerson = "Sex error: Person";
+
+// The text before `separator`, trimmed, goes to `head`; `text` keeps what
+// follows the separator.
+bool cut(std::string_view& text, std::string_view separator, std::string& head) {
+  const std::size_t at = text.find(separator);
+  if (at == std::string_view::npos) return false;
+  head = std::string(trimmed(text.substr(0, at)));
+  text.remove_prefix(at + separator.size());
+  return true;
+}
+
+ErrorLine take_apart(std::string_view line) {
+  ErrorLine taken;
+  std::string role;
+  if (starts_with(line, layout::kDuplicateText)) {
+    std::string_view rest = line.substr(layout::kDuplicateText.size());
+    if (cut(rest, layout::kDuplicateMiddle, taken.person) &&
+        cut(rest, layout::kDuplicateTail, taken.first)) {
+      taken.second = std::string(trimmed(rest));
+      taken.kind = ErrorLine::Kind::duplicate;
+    }
+  } else if (starts_with(line, kSexErrorPerson)) {
+    std::string_view rest = line.substr(kSexErrorPerson.size());
+    if (rest.find(layout::kSexCodeTail) != std::string_view::npos) {
+      if (cut(rest, layout::kSexCodeTail, taken.person))
+        taken.kind = ErrorLine::Kind::sex_code;
+    } else if (cut(rest, " is ", taken.person) && cut(rest, " in line", role)) {
+      taken.first = std::string(trimmed(rest));
+      taken.kind = ErrorLine::Kind::parent_role;
+    }
+  }
+  return taken;
 }
 
 }  // namespace
@@ -130,24 +175,18 @@ std::vector<std::string> records_named(const std::string& error_line,
                                        const std::vector<KeyEntry>& key,
                                        const std::vector<int>& sexes,
                                        long& sex_lines_seen) {
-  static const std::regex sex_code(
-      R"(^Sex error: Person +(\S+) has incorrect sex code +(\S+)$)");
-  static const std::regex role(
-      R"(^Sex error: Person *(\S+) is (male  |female), but (father|mother) in line *(\S+)$)");
-  static const std::regex duplicate(
-      R"(^Person +(\S+) was duplicated in lines: *(\S+) and *(\S+)$)");
+  const ErrorLine taken = take_apart(error_line);
   std::vector<std::string> named;
   auto row = [&](const std::string& text) -> const KeyEntry* {
     const auto r = number(text);
     return r && *r >= 1 && *r <= static_cast<long>(key.size()) ? &key[*r - 1] : nullptr;
   };
-  std::smatch match;
-  if (std::regex_match(error_line, match, duplicate)) {
-    for (int k : {2, 3})
-      if (const KeyEntry* entry = row(match[k])) named.push_back(describe(*entry));
-  } else if (std::regex_match(error_line, match, role)) {
-    const KeyEntry* child = row(match[4]);
-    const auto person = number(match[1].str());
+  if (taken.kind == ErrorLine::Kind::duplicate) {
+    for (const std::string* line : {&taken.first, &taken.second})
+      if (const KeyEntry* entry = row(*line)) named.push_back(describe(*entry));
+  } else if (taken.kind == ErrorLine::Kind::parent_role) {
+    const KeyEntry* child = row(taken.first);
+    const auto person = number(taken.person);
     if (child && person)
       for (const KeyEntry& entry : key)
         if (entry.family == child->family && entry.id == *person) {
@@ -155,7 +194,7 @@ std::vector<std::string> records_named(const std::string& error_line,
           break;
         }
     if (child) named.push_back(describe(*child) + " (the child)");
-  } else if (std::regex_match(error_line, match, sex_code)) {
+  } else if (taken.kind == ErrorLine::Kind::sex_code) {
     // Every record with a sex other than 1 or 2 gives one such line, in
     // record order: the k-th line is the k-th such record.
     const long k = sex_lines_seen++;
@@ -166,7 +205,7 @@ std::vector<std::string> records_named(const std::string& error_line,
           named.push_back(describe(key[r]));
           break;
         }
-    } else if (const auto person = number(match[1].str())) {
+    } else if (const auto person = number(taken.person)) {
       for (const KeyEntry& entry : key)
         if (entry.id == *person) named.push_back(describe(entry) + " (one of these)");
     }

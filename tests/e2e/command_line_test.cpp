@@ -2,7 +2,7 @@
 // other argument leaves the run as it was.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 
 #include "e2e/console_texts.h"
 #include "e2e/run_binary.h"
@@ -21,7 +21,6 @@ e2e::RunResult run_with(std::vector<std::string> arguments,
 // The answer comes from the first option of the line, wherever it stands;
 // no question is asked and outlier.out is left alone.
 TEST(CommandLine, HelpAndVersionTouchNoFile) {
-  const std::regex version("pedscreen [0-9]+\\.[0-9]+\\.[0-9]+\n");
   const struct {
     std::vector<std::string> arguments;
     bool is_help;
@@ -47,7 +46,13 @@ TEST(CommandLine, HelpAndVersionTouchNoFile) {
             "outlier.out", "Exit status", "  3  ", "pedscreen-large"})
         EXPECT_NE(r.out.find(topic), std::string::npos) << shown << ": " << topic;
     } else {
-      EXPECT_TRUE(std::regex_match(r.out, version)) << shown << ": " << r.out;
+      // "pedscreen X.Y.Z" and the line's end.
+      const std::string name = "pedscreen ";
+      ASSERT_EQ(r.out.rfind(name, 0), 0u) << shown << ": " << r.out;
+      const std::string version = r.out.substr(name.size());
+      EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << r.out;
+      EXPECT_EQ(version.find_first_not_of("0123456789.\n"), std::string::npos) << r.out;
+      EXPECT_EQ(version.back(), '\n') << r.out;
     }
   }
 }
