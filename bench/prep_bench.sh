@@ -26,14 +26,10 @@ measure=$build/bench/measure_run
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The median processor seconds of REPEATS runs of a command.
-median_cpu() {
-  local k
-  for ((k = 0; k < repeats; k++)); do
-    "$measure" "$work/result" "$@" >/dev/null 2>&1 || true
-    awk '{printf "%.4f\n", $2}' "$work/result"
-  done | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'
-}
+# bench_check and median_cpu_seconds, which times a command by measure_run.
+# shellcheck source=prep_check_bench.sh
+source "$root/bench/prep_check_bench.sh"
+work_times=$work/result
 
 "$generate" stream > "$work/stream.ped"
 "$generate" study=30000 > "$work/study.ped"
@@ -52,17 +48,13 @@ for pair in stream.ped:stream.ped study.csv:study.ped; do
   yardstick=${pair#*:}
   records=$(($(wc -l < "$work/$input") - 1))
   ped=$(cd "$work" && printf '%s\n-9\n\n' "$yardstick" > answers &&
-        median_cpu sh -c 'exec "$0" < answers' "$pedscreen")
-  conv=$(median_cpu "$prep" convert "$work/$input" -o "$work/converted.ped" --missing -9)
+        median_cpu_seconds "$repeats" sh -c 'exec "$0" < answers' "$pedscreen")
+  conv=$(median_cpu_seconds "$repeats" "$prep" convert "$work/$input" -o "$work/converted.ped" --missing -9)
   ratio=$(awk -v a="$conv" -v b="$ped" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "-"}')
   awk -v r="$ratio" 'BEGIN {exit !(r == "-" || r > 2.0)}' && missed=1
   printf '%-12s %9d %12s %12s %7s\n' "$input" "$records" "$ped" "$conv" "$ratio"
 done
 [[ $missed == 0 ]] && echo "convert: goal met" || echo "convert: goal MISSED"
 
-if [[ -f $root/bench/prep_check_bench.sh ]]; then
-  echo
-  # shellcheck source=prep_check_bench.sh
-  source "$root/bench/prep_check_bench.sh"
-  bench_check "$build" "$work" "$repeats"
-fi
+echo
+bench_check "$build" "$work" "$repeats"

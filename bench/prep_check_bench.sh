@@ -32,8 +32,9 @@ bench_check() {
   local generate=$build/bench/generate_pedigree
   measure=$build/bench/measure_run
   work_times=$work/check_times
-  "$generate" stream > "$work/stream.ped"
-  "$generate" study > "$work/study.ped"
+  # A caller that has written these inputs already keeps them.
+  [[ -f $work/stream.ped ]] || "$generate" stream > "$work/stream.ped"
+  [[ -f $work/study.ped ]] || "$generate" study > "$work/study.ped"
   echo "Processor seconds, median of $repeats runs; ratio = check / pedscreen."
   printf '%-22s %9s %12s %12s %7s %6s\n' input records pedscreen_s check_s ratio goal
   local file records ped chk
