@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstddef>
 #include <utility>
+#include <memory_resource>
 #include <vector>
 
 namespace analysis {
@@ -25,13 +26,14 @@ SibshipKey sibship_of(const SibPair& p) { return {p.fam, p.fa, p.mo}; }
 // (fam, fa, mo) has in the whole table; separate blocks of one family count
 // together. The pairs of one first member stand together and share their
 // family, so runs of rows are sorted rather than single rows.
-std::vector<std::int32_t> sibship_pair_counts(const SibPair* pairs,
-                                              std::int32_t pair_count) {
+std::pmr::vector<std::int32_t> sibship_pair_counts(const SibPair* pairs,
+                                                   std::int32_t pair_count,
+                                                   std::pmr::memory_resource* work) {
   struct Run {
     SibshipKey key;
     std::int32_t first, last;  // rows [first, last)
   };
-  std::vector<Run> runs;
+  std::pmr::vector<Run> runs(work);
   for (std::int32_t k = 0; k < pair_count;) {
     std::int32_t last = k + 1;
     while (last < pair_count && pairs[last].id_1 == pairs[k].id_1 &&
@@ -40,9 +42,10 @@ std::vector<std::int32_t> sibship_pair_counts(const SibPair* pairs,
     runs.push_back({sibship_of(pairs[k]), k, last});
     k = last;
   }
-  std::sort(runs.begin(), runs.end(),
-            [](const Run& a, const Run& b) { return a.key < b.key; });
-  std::vector<std::int32_t> counts(static_cast<std::size_t>(pair_count));
+  const auto by_key = [](const Run& a, const Run& b) { return a.key < b.key; };
+  if (!std::is_sorted(runs.begin(), runs.end(), by_key))
+    std::sort(runs.begin(), runs.end(), by_key);
+  std::pmr::vector<std::int32_t> counts(static_cast<std::size_t>(pair_count), work);
   for (std::size_t first = 0; first < runs.size();) {
     std::size_t last = first;
     std::int32_t rows = 0;
@@ -64,16 +67,17 @@ bool second_lies_farther(const SibPair& p, float Mean) {
 }
 
 // Keeps the first naming of each (fam, id), in naming order, up to capacity.
-std::int32_t list_once(const std::vector<OutlierEntry>& named, OutlierEntry* outliers,
-                       std::int32_t capacity) {
-  std::vector<std::int32_t> order(named.size());
+std::int32_t list_once(const std::pmr::vector<OutlierEntry>& named,
+                       OutlierEntry* outliers, std::int32_t capacity,
+                       std::pmr::memory_resource* work) {
+  std::pmr::vector<std::int32_t> order(named.size(), work);
   for (std::size_t k = 0; k < named.size(); ++k) order[k] = static_cast<std::int32_t>(k);
   const auto person = [&](std::int32_t k) {
     return std::pair(named[k].fam, named[k].id);
   };
   std::stable_sort(order.begin(), order.end(),
                    [&](std::int32_t a, std::int32_t b) { return person(a) < person(b); });
-  std::vector<bool> first(named.size(), false);
+  std::pmr::vector<bool> first(named.size(), false, work);
   for (std::size_t k = 0; k < order.size(); ++k)
     first[order[k]] = k == 0 || person(order[k]) != person(order[k - 1]);
   std::int32_t length = 0;
@@ -86,9 +90,10 @@ std::int32_t list_once(const std::vector<OutlierEntry>& named, OutlierEntry* out
 
 std::int32_t name_outliers(const SibPair* pairs, std::int32_t pair_count,
                            long double threshold, float Mean, OutlierEntry* outliers,
-                           std::int32_t capacity) {
-  const std::vector<std::int32_t> counts = sibship_pair_counts(pairs, pair_count);
-  std::vector<OutlierEntry> named;
+                           std::int32_t capacity, std::pmr::memory_resource* work) {
+  const std::pmr::vector<std::int32_t> counts =
+      sibship_pair_counts(pairs, pair_count, work);
+  std::pmr::vector<OutlierEntry> named(work);
   for (std::int32_t k = 0; k < pair_count; ++k) {
     const SibPair& p = pairs[k];
     // D2 widens exactly; NaN on either side is never flagged.
@@ -100,7 +105,7 @@ std::int32_t name_outliers(const SibPair* pairs, std::int32_t pair_count,
       named.push_back({p.fam, second_lies_farther(p, Mean) ? p.id_2 : p.id_1});
     }
   }
-  return list_once(named, outliers, capacity);
+  return list_once(named, outliers, capacity, work);
 }
 
 }  // namespace analysis

@@ -3,13 +3,9 @@
 // is written by analysis/report.cpp; this file says when.
 #include "analysis/run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <cstdlib>
-#include <type_traits>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "analysis/outliers.h"
 #include "analysis/pedigree_file.h"
@@ -36,30 +32,24 @@ bool prompt(Session& session, std::string_view format,
   return recordio::write_edited(session, recordio::kConsoleOutput, format, {}, where);
 }
 
-// The tables are obtained once, zeroed, before any file is touched. Every
-// row type is plain data whose zero bytes are its zero values, so the
-// system's zeroed pages serve as they are.
-template <class T>
-Table<T> obtain(std::int32_t rows) {
-  static_assert(std::is_trivially_copyable_v<T> && std::is_aggregate_v<T>);
-  return Table<T>(
-      static_cast<T*>(std::calloc(static_cast<std::size_t>(rows), sizeof(T))));
-}
+// Room for the working arrays of the stages that go over the whole table,
+// for each record it can hold; beyond this cap (a raised capacity) the
+// arrays that outgrow it come from the heap.
+constexpr std::size_t kWorkBytesPerRecord = 128;
+constexpr std::size_t kWorkBytesCap = std::size_t{64} << 20;
 
+// The tables are obtained once, zeroed, before any file is touched.
 void obtain_tables(Session& session, RunState& state) {
-  state.records = obtain<PedigreeRecord>(ND);
-  state.pairs = obtain<SibPair>(NPAR);
-  state.outliers = obtain<OutlierEntry>(NPAR);
-  if (!state.records || !state.pairs || !state.outliers)
+  const std::size_t table_bytes =
+      sizeof(PedigreeRecord) * ND + sizeof(SibPair) * NPAR + sizeof(OutlierEntry) * NPAR;
+  const std::size_t work_bytes = std::min(kWorkBytesPerRecord * ND, kWorkBytesCap);
+  if (state.memory.reserve(table_bytes, work_bytes)) {
+    state.records = state.memory.table<PedigreeRecord>(ND);
+    state.pairs = state.memory.table<SibPair>(NPAR);
+    state.outliers = state.memory.table<OutlierEntry>(NPAR);
+  }
+  if (state.records.empty() || state.pairs.empty() || state.outliers.empty())
     session.storage_failure(std::strerror(ENOMEM));
-#if defined(__GLIBC__)
-  // The working arrays of the checks, the pairs and the outliers come and go
-  // within one short run: kept in the heap, the pages a freed one touched
-  // serve the next, where a mapping of its own would fault in every page
-  // anew. (The tables above stay mapped: they are zero without clearing.)
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
 }
 
 // An answer without a value leaves the name all blanks; the open then fails.
@@ -93,9 +83,11 @@ void start_report(Session& session, RunState& state) {
 }
 
 void check_pedigree(Session& session, RunState& state) {
+  WorkArea work(state.memory);
   state.error_count = check_structure(
-      state.records.get(), state.record_count,
-      [&session](const StructureError& error) { write_structure_error(session, error); });
+      state.records.data(), state.record_count,
+      [&session](const StructureError& error) { write_structure_error(session, error); },
+      &work);
   if (state.error_count == 0) return;
   write_console(session, {});
   write_console(session, {"THERE ARE ERRORS IN PEDIGREE STRUCTURE. "});
@@ -105,8 +97,12 @@ void check_pedigree(Session& session, RunState& state) {
 }
 
 void analyse_sib_pairs(Session& session, RunState& state) {
-  PairFormation formed = form_sib_pairs(state.records.get(), state.record_count,
-                                        state.missing_code, state.pairs.get(), NPAR);
+  PairFormation formed;
+  {
+    WorkArea work(state.memory);
+    formed = form_sib_pairs(state.records.data(), state.record_count, state.missing_code,
+                            state.pairs.data(), NPAR, &work);
+  }
   if (formed.capacity_exceeded) {
     session.stop("Increase parameter NPAR and recompile !", kCapacityStopStatus);
     return;
@@ -116,10 +112,12 @@ void analyse_sib_pairs(Session& session, RunState& state) {
       estimate_pair_distribution(formed.pair_count, formed.sums, state.summary.Var);
   state.summary.SibCorr = distribution.SibCorr;
   state.d2 = distribution.d2;
-  if (state.pair_count > 0)
+  if (state.pair_count > 0) {
+    WorkArea work(state.memory);
     state.outlier_count =
-        name_outliers(state.pairs.get(), state.pair_count, state.d2.threshold_extended,
-                      state.summary.Mean, state.outliers.get(), NPAR);
+        name_outliers(state.pairs.data(), state.pair_count, state.d2.threshold_extended,
+                      state.summary.Mean, state.outliers.data(), NPAR, &work);
+  }
 }
 
 void finish_report(Session& session, RunState& state) {

@@ -3,8 +3,9 @@
 // stages hand on to each other. It lives from the start to the end of the run.
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
+#include <span>
+
+#include "analysis/run_memory.h"
 
 namespace analysis {
 
@@ -75,29 +76,23 @@ struct OutlierEntry {
   std::int32_t id = 0;
 };
 
-// A table obtained zeroed from the system in one piece (see run.cpp): pages
-// that no row reaches are never touched, so they cost no memory.
-struct FreeTable {
-  void operator()(void* table) const { std::free(table); }
-};
-template <class Row>
-using Table = std::unique_ptr<Row[], FreeTable>;
-
 struct RunState {
+  RunMemory memory;  // holds the tables below; first, so that it goes last
+
   char file_name[kFileNameLength];  // blank-padded
   float missing_code = MISSING_NONE;
   std::int32_t record_count = 0;
   char trait_name[kTraitNameLength];  // blank-padded
   std::int32_t error_count = 0;
 
-  Table<PedigreeRecord> records;  // rows 1..ND at [0..ND-1]
+  std::span<PedigreeRecord> records;  // rows 1..ND at [0..ND-1]
   TraitSummary summary;
 
-  Table<SibPair> pairs;  // NPAR rows
+  std::span<SibPair> pairs;  // NPAR rows
   std::int32_t pair_count = 0;
   D2Parameters d2;
 
-  Table<OutlierEntry> outliers;  // NPAR entries
+  std::span<OutlierEntry> outliers;  // NPAR entries
   std::int32_t outlier_count = 0;
 };
 

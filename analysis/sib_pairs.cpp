@@ -1,9 +1,12 @@
 #include "analysis/sib_pairs.h"
 
 #include <algorithm>
+#include <memory_resource>
+#include <span>
 #include <vector>
 
 #include "analysis/missing_value.h"
+#include "analysis/radix_sort.h"
 
 namespace analysis {
 
@@ -30,14 +33,16 @@ struct SibshipIndex {
     std::int32_t block;     // the row where the row's family block starts
     std::int32_t row;
   };
-  std::vector<Entry> order;            // candidates, grouped
-  std::vector<std::int32_t> position;  // position of a candidate in `order`
+  std::pmr::vector<Entry> order;            // candidates, grouped
+  std::pmr::vector<std::int32_t> position;  // position of a candidate in `order`
 };
 
 SibshipIndex index_sibships(const PedigreeRecord* rows, std::int32_t n,
-                            float missing_code) {
-  SibshipIndex index;
-  index.position.assign(static_cast<std::size_t>(n), -1);
+                            float missing_code, std::pmr::memory_resource* work) {
+  SibshipIndex index{
+      std::pmr::vector<SibshipIndex::Entry>(work),
+      std::pmr::vector<std::int32_t>(static_cast<std::size_t>(n), -1, work)};
+  index.order.reserve(static_cast<std::size_t>(n));
   std::int32_t block = 0;
   for (std::int32_t r = 0; r < n; ++r) {
     if (r > 0 && rows[r].fam != rows[r - 1].fam) block = r;
@@ -50,7 +55,10 @@ SibshipIndex index_sibships(const PedigreeRecord* rows, std::int32_t n,
   for (auto first = index.order.begin(); first != index.order.end();) {
     auto last = first;
     while (last != index.order.end() && last->block == first->block) ++last;
-    if (!std::is_sorted(first, last, before)) std::sort(first, last, before);
+    if (!std::is_sorted(first, last, before))
+      stable_sort_by_key(
+          std::span<SibshipIndex::Entry>(first, last),
+          [](const SibshipIndex::Entry& e) { return e.parents; }, work);
     first = last;
   }
   for (std::size_t p = 0; p < index.order.size(); ++p)
@@ -86,10 +94,11 @@ void record_pair(const PedigreeRecord& first, const PedigreeRecord& second, SibP
 }  // namespace
 
 PairFormation form_sib_pairs(const PedigreeRecord* rows, std::int32_t n,
-                             float missing_code, SibPair* pairs, std::int32_t capacity) {
+                             float missing_code, SibPair* pairs, std::int32_t capacity,
+                             std::pmr::memory_resource* work) {
   PairFormation result;
   if (n <= 1) return result;
-  const SibshipIndex index = index_sibships(rows, n, missing_code);
+  const SibshipIndex index = index_sibships(rows, n, missing_code, work);
   const auto candidates = static_cast<std::int32_t>(index.order.size());
   for (std::int32_t i = 0; i < n; ++i) {
     const std::int32_t p = index.position[i];

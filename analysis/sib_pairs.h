@@ -3,6 +3,7 @@
 // the parameters of the squared-difference distribution.
 
 #include <cstdint>
+#include <memory_resource>
 
 #include "analysis/run_state.h"
 
@@ -26,9 +27,12 @@ struct PairFormation {
 // Fills `pairs` (room for `capacity` rows) with every pair of records of one
 // family block (a maximal run of consecutive records with the same fam) that
 // share a non-zero father and the same mother and both have a trait value,
-// ordered by the first member's row, then the second's.
-PairFormation form_sib_pairs(const PedigreeRecord* rows, std::int32_t n,
-                             float missing_code, SibPair* pairs, std::int32_t capacity);
+// ordered by the first member's row, then the second's. The working arrays
+// come from `work`.
+PairFormation form_sib_pairs(
+    const PedigreeRecord* rows, std::int32_t n, float missing_code, SibPair* pairs,
+    std::int32_t capacity,
+    std::pmr::memory_resource* work = std::pmr::get_default_resource());
 
 struct PairDistribution {
   float SibCorr = 0.0f;

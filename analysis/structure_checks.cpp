@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory_resource>
+#include <span>
 #include <vector>
+
+#include "analysis/radix_sort.h"
 
 namespace analysis {
 
@@ -23,8 +27,9 @@ std::uint64_t family_key(std::int32_t fam, std::int32_t value) {
 // packed beside the rows, so that sorting and searching touch one array.
 class ColumnIndex {
  public:
-  ColumnIndex(const PedigreeRecord* rows, std::int32_t n, Column column)
-      : entries_(static_cast<std::size_t>(n)) {
+  ColumnIndex(const PedigreeRecord* rows, std::int32_t n, Column column,
+              std::pmr::memory_resource* work)
+      : entries_(static_cast<std::size_t>(n), work) {
     for (std::int32_t r = 0; r < n; ++r)
       entries_[r] = {family_key(rows[r].fam, rows[r].*column), r};
     sort_by_family();
@@ -58,7 +63,7 @@ class ColumnIndex {
       std::uint64_t family;
       std::size_t first, last;
     };
-    std::vector<Run> runs;
+    std::pmr::vector<Run> runs(entries_.get_allocator());
     bool families_in_order = true;
     for (std::size_t first = 0; first < entries_.size();) {
       const std::uint64_t fam = family(entries_[first]);
@@ -66,7 +71,10 @@ class ColumnIndex {
       while (last < entries_.size() && family(entries_[last]) == fam) ++last;
       const auto begin = entries_.begin() + static_cast<std::ptrdiff_t>(first);
       const auto end = entries_.begin() + static_cast<std::ptrdiff_t>(last);
-      if (!std::is_sorted(begin, end, before)) std::sort(begin, end, before);
+      if (!std::is_sorted(begin, end, before))
+        stable_sort_by_key(
+            std::span<Entry>(begin, end), [](const Entry& e) { return e.key; },
+            entries_.get_allocator().resource());
       if (!runs.empty() && runs.back().family > fam) families_in_order = false;
       runs.push_back({fam, first, last});
       first = last;
@@ -74,7 +82,7 @@ class ColumnIndex {
     if (families_in_order) return;
     std::stable_sort(runs.begin(), runs.end(),
                      [](const Run& a, const Run& b) { return a.family < b.family; });
-    std::vector<Entry> sorted;
+    std::pmr::vector<Entry> sorted(entries_.get_allocator());
     sorted.reserve(entries_.size());
     std::size_t family_start = 0;
     for (std::size_t k = 0; k < runs.size(); ++k) {
@@ -91,7 +99,7 @@ class ColumnIndex {
     entries_.swap(sorted);
   }
 
-  std::vector<Entry> entries_;
+  std::pmr::vector<Entry> entries_;
 };
 
 class ErrorSink {
@@ -116,9 +124,10 @@ bool valid_sex(std::int32_t s) { return s == 1 || s == 2; }
 
 // For every row, where the rows naming its (fam, id) in `parents` start: one
 // merge of the two sorted indexes instead of a search per row.
-std::vector<std::size_t> parent_runs(const ColumnIndex& by_id,
-                                     const ColumnIndex& parents) {
-  std::vector<std::size_t> start(by_id.size());
+std::pmr::vector<std::size_t> parent_runs(const ColumnIndex& by_id,
+                                          const ColumnIndex& parents,
+                                          std::pmr::memory_resource* work) {
+  std::pmr::vector<std::size_t> start(by_id.size(), work);
   std::size_t q = 0;
   for (std::size_t p = 0; p < by_id.size(); ++p) {
     while (q < parents.size() && parents.key(q) < by_id.key(p)) ++q;
@@ -130,15 +139,16 @@ std::vector<std::size_t> parent_runs(const ColumnIndex& by_id,
 }  // namespace
 
 std::int32_t check_structure(const PedigreeRecord* rows, std::int32_t n,
-                             const std::function<void(const StructureError&)>& report) {
+                             const std::function<void(const StructureError&)>& report,
+                             std::pmr::memory_resource* work) {
   if (n <= 0) return 0;
-  const ColumnIndex by_father(rows, n, &PedigreeRecord::fa);
-  const ColumnIndex by_mother(rows, n, &PedigreeRecord::mo);
-  const ColumnIndex by_id(rows, n, &PedigreeRecord::id);
-  std::vector<std::size_t> id_position(static_cast<std::size_t>(n));
+  const ColumnIndex by_father(rows, n, &PedigreeRecord::fa, work);
+  const ColumnIndex by_mother(rows, n, &PedigreeRecord::mo, work);
+  const ColumnIndex by_id(rows, n, &PedigreeRecord::id, work);
+  std::pmr::vector<std::size_t> id_position(static_cast<std::size_t>(n), work);
   for (std::size_t p = 0; p < id_position.size(); ++p) id_position[by_id.row(p)] = p;
-  const std::vector<std::size_t> as_father = parent_runs(by_id, by_father);
-  const std::vector<std::size_t> as_mother = parent_runs(by_id, by_mother);
+  const std::pmr::vector<std::size_t> as_father = parent_runs(by_id, by_father, work);
+  const std::pmr::vector<std::size_t> as_mother = parent_runs(by_id, by_mother, work);
 
   ErrorSink sink(report);
   for (std::int32_t i = 0; i < n; ++i) {

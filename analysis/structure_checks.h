@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 
 #include "analysis/run_state.h"
 
@@ -27,8 +28,10 @@ struct StructureError {
 // grouped by the record checked, in file order: its sex-code error, or else
 // its role errors by other line, then its duplicates by other line. A
 // person's family is every record with the same fam anywhere in the file,
-// not only in its block.
-std::int32_t check_structure(const PedigreeRecord* rows, std::int32_t n,
-                             const std::function<void(const StructureError&)>& report);
+// not only in its block. The working arrays come from `work`.
+std::int32_t check_structure(
+    const PedigreeRecord* rows, std::int32_t n,
+    const std::function<void(const StructureError&)>& report,
+    std::pmr::memory_resource* work = std::pmr::get_default_resource());
 
 }  // namespace analysis

@@ -30,11 +30,11 @@ const unsigned char* plain_record(const unsigned char* p, const unsigned char* e
     p = skip_blanks(p);
     PlainNumber number = scan_plain_number<kStore>(p);
     if (!number.integer_shaped() || *number.end != ' ') return nullptr;
-    if (kStore || !number.fits_by_shape()) {
-      number = scan_plain_number(p);
-      std::int32_t value;
-      if (!number.integer(value)) return nullptr;
-      if constexpr (kStore) values[k] = value;
+    if constexpr (kStore) {
+      if (!number.integer(values[k])) return nullptr;
+    } else if (std::int32_t value;
+               !number.fits_by_shape() && !scan_plain_number(p).integer(value)) {
+      return nullptr;
     }
     p = number.end;
   }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/run_memory.h"
 #include "random_pedigree.h"
 
 namespace analysis {
@@ -28,11 +29,12 @@ struct Formed {
 };
 
 Formed form(const std::vector<PedigreeRecord>& rows, float missing_code,
-            std::int32_t capacity = NPAR) {
+            std::int32_t capacity = NPAR,
+            std::pmr::memory_resource* work = std::pmr::get_default_resource()) {
   Formed f;
   f.pairs.resize(capacity);
   f.result = form_sib_pairs(rows.data(), static_cast<std::int32_t>(rows.size()),
-                            missing_code, f.pairs.data(), capacity);
+                            missing_code, f.pairs.data(), capacity, work);
   return f;
 }
 
@@ -214,14 +216,24 @@ bool same_bits(long double a, long double b) {
   return std::memcmp(&a, &b, 10) == 0;  // the 80 bits of the format
 }
 
+// Small pedigrees on the heap; from round 4000 on, families long enough to be
+// sorted by counting, with the working arrays in a run's working area too
+// small for all of them, as at a raised capacity.
 TEST(SibPairs, MatchesTheLiteralLoopOnRandomPedigrees) {
+  RunMemory memory;
+  ASSERT_TRUE(memory.reserve(0, 8 << 10));
   std::mt19937 rng(20240611);
-  for (int round = 0; round < 4000; ++round) {
-    const auto rows = test_support::random_pedigree(rng);
+  for (int round = 0; round < 4300; ++round) {
+    const bool large = round >= 4000;
+    const auto rows = large
+                          ? test_support::random_pedigree(rng, test_support::kLargeShape)
+                          : test_support::random_pedigree(rng);
     const std::int32_t capacity =
         round % 4 == 0 ? std::uniform_int_distribution<int>(0, 6)(rng) : 2000;
     const Formed want = literal_pairs(rows, test_support::kRandomMissingCode, capacity);
-    const Formed got = form(rows, test_support::kRandomMissingCode, capacity);
+    WorkArea work(memory);
+    const Formed got = form(rows, test_support::kRandomMissingCode, capacity,
+                            large ? &work : std::pmr::get_default_resource());
     ASSERT_EQ(got.result.pair_count, want.result.pair_count) << round;
     ASSERT_EQ(got.result.capacity_exceeded, want.result.capacity_exceeded);
     // With no room for a pair the tables are empty (no data pointer at all).

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/run_memory.h"
 #include "random_pedigree.h"
 
 namespace analysis {
@@ -16,12 +17,16 @@ using Kind = StructureError::Kind;
 using Error =
     std::tuple<Kind, std::int32_t, std::int32_t, ParentRole, std::int32_t, std::int32_t>;
 
-std::vector<Error> check(const std::vector<PedigreeRecord>& rows) {
+std::vector<Error> check(
+    const std::vector<PedigreeRecord>& rows,
+    std::pmr::memory_resource* work = std::pmr::get_default_resource()) {
   std::vector<Error> errors;
   const std::int32_t count = check_structure(
-      rows.data(), static_cast<std::int32_t>(rows.size()), [&](const StructureError& e) {
+      rows.data(), static_cast<std::int32_t>(rows.size()),
+      [&](const StructureError& e) {
         errors.emplace_back(e.kind, e.person, e.sex, e.named_as, e.line, e.other_line);
-      });
+      },
+      work);
   EXPECT_EQ(count, static_cast<std::int32_t>(errors.size()));
   return errors;
 }
@@ -133,6 +138,19 @@ TEST(StructureChecks, MatchesTheLiteralLoopOnRandomPedigrees) {
   for (int round = 0; round < 4000; ++round) {
     const auto rows = test_support::random_pedigree(rng);
     ASSERT_EQ(check(rows), literal_check(rows)) << round;
+  }
+}
+
+// Families long enough to be sorted by counting, with the working arrays in
+// a run's working area too small for all of them, as at a raised capacity.
+TEST(StructureChecks, MatchesTheLiteralLoopOnLargeFamiliesInAWorkArea) {
+  RunMemory memory;
+  ASSERT_TRUE(memory.reserve(0, 16 << 10));
+  std::mt19937 rng(11);
+  for (int round = 0; round < 300; ++round) {
+    const auto rows = test_support::random_pedigree(rng, test_support::kLargeShape);
+    WorkArea work(memory);
+    ASSERT_EQ(check(rows, &work), literal_check(rows)) << round;
   }
 }
 

@@ -239,6 +239,13 @@ TEST(Faults, StorageThatCannotBeObtained) {
     e2e::RunResult r = e2e::run_pedscreen(setup);
     if (r.status == 0) break;
     if (r.status == e2e::kCouldNotStart) continue;  // the loader itself failed
+    // Under the smallest limits the system cannot load a self-contained
+    // program at all and kills it inside exec; --version, which needs no
+    // storage of its own, tells that apart from a run that failed.
+    e2e::RunSetup load_only{"", {}};
+    load_only.arguments = {"--version"};
+    load_only.address_space_limit = limit;
+    if (r.status == -1 && e2e::run_pedscreen(load_only).status == -1) continue;
     ASSERT_EQ(r.status, 1) << "limit " << limit << ":\n" << r.err;
     ++storage_failures;
     EXPECT_TRUE(r.err.ends_with(storage_report)) << r.err;

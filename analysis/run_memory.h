@@ -1,0 +1,87 @@
+#pragma once
+// The run's memory: its tables and the working arrays of its stages, in one
+// reservation of address space from the system.
+//
+// A screen is short and touches a few megabytes once. Obtained as ordinary
+// pages, each first touch of 4 KiB is a fault into the system, and on a
+// full study those faults cost as much as the screen itself. The
+// reservation is advised for huge pages, so that a handful of faults serve
+// the whole run; that is a hint, and where the system keeps no huge pages,
+// ordinary ones serve. Pages that no row reaches are never touched, so a
+// large capacity costs address space, not memory.
+
+#include <array>
+#include <cstddef>
+#include <memory_resource>
+#include <span>
+#include <type_traits>
+
+namespace analysis {
+
+class RunMemory {
+ public:
+  RunMemory() = default;
+  ~RunMemory();
+  RunMemory(const RunMemory&) = delete;
+  RunMemory& operator=(const RunMemory&) = delete;
+
+  // Reserves room for tables of `table_bytes` in all (with a little for the
+  // alignment of each) and a working area of `work_bytes`. False when the
+  // system refuses the address space; nothing is held then.
+  bool reserve(std::size_t table_bytes, std::size_t work_bytes);
+
+  // `rows` zeroed rows from the table room, which last as long as the memory.
+  // Every row type is plain data whose zero bytes are its zero values, so the
+  // system's zeroed pages serve as they are. Empty when the room is short.
+  template <class Row>
+  std::span<Row> table(std::size_t rows) {
+    static_assert(std::is_trivially_copyable_v<Row> && std::is_aggregate_v<Row>);
+    void* start = take_table(rows * sizeof(Row), alignof(Row));
+    if (start == nullptr) return {};
+    return {static_cast<Row*>(start), rows};
+  }
+
+ private:
+  friend class WorkArea;
+
+  void* take_table(std::size_t bytes, std::size_t alignment);
+
+  std::byte* base_ = nullptr;  // the reservation, huge-page aligned
+  std::size_t size_ = 0;
+  std::size_t table_room_ = 0;  // [0, table_room_): tables; the rest: work
+  std::size_t tables_used_ = 0;
+  bool work_in_use_ = false;
+};
+
+// The working arrays of one stage, in the run's working area. They are
+// handed out by moving a mark and all given back at once when the stage's
+// area goes, so that every stage reuses the pages of the one before. Arrays
+// past the end of the area have huge pages of their own when they are large
+// (a raised capacity) and come from the heap otherwise. One area at a time.
+class WorkArea final : public std::pmr::memory_resource {
+ public:
+  explicit WorkArea(RunMemory& memory);
+  ~WorkArea() override;
+  WorkArea(const WorkArea&) = delete;
+  WorkArea& operator=(const WorkArea&) = delete;
+
+ private:
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+  void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override;
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+
+  struct OwnPages {
+    std::byte* start = nullptr;
+    std::size_t size = 0;
+  };
+
+  RunMemory& memory_;
+  std::byte* start_;
+  std::size_t size_;
+  std::size_t used_ = 0;
+  std::array<OwnPages, 16> own_{};  // large arrays past the area
+};
+
+}  // namespace analysis
