@@ -12,7 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory_resource>
 #include <unordered_map>
+
+#include "analysis/run_memory.h"
 
 #include "prep/column_roles.h"
 #include "prep/table_reader.h"
@@ -71,25 +74,29 @@ bool has_control(std::string_view text) {
   return false;
 }
 
-void append_text(std::string& arena, std::string_view text) {
+void append_text(std::pmr::string& arena, std::string_view text) {
   arena.append(text);
   arena.push_back('\0');
 }
 
 // The text at `offset` in the arena and the offset after it.
-std::string_view arena_text(const std::string& arena, std::size_t& offset) {
+std::string_view arena_text(const std::pmr::string& arena, std::size_t& offset) {
   const char* start = arena.data() + offset;
   const std::size_t length = std::strlen(start);
   offset += length + 1;
   return {start, length};
 }
 
-// Buffered writing to a file with the system's reason on failure.
+// Buffered writing to a file with the system's reason on failure. The
+// buffer is small and obtained once, so that it stays in the cache and its
+// pages are touched once, not grown through by doubling.
 struct Output {
+  static constexpr std::size_t kFlushAt = 1 << 16;
   std::FILE* file = nullptr;
   std::string buffer;
   bool failed = false;
   std::string reason;
+  Output() { buffer.reserve(kFlushAt + kLongestLine); }
   void flush() {
     if (!failed && !buffer.empty() &&
         std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) {
@@ -100,7 +107,7 @@ struct Output {
   }
   void put(std::string_view text) {
     buffer.append(text);
-    if (buffer.size() >= (1 << 20)) flush();
+    if (buffer.size() >= kFlushAt) flush();
   }
   void put_int(long value) {
     char digits[24];
@@ -287,25 +294,31 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
   for (std::size_t k = 0; k < kMissingCodeCount; ++k)
     candidate_codes[k] = std::strtof(kMissingCodes[k], nullptr);
 
-  std::vector<Record> records;
+  // The records and their texts are the bulk of a conversion. They are held
+  // in huge pages, as pedscreen holds its tables (see analysis/run_memory.h),
+  // in room for about four times the file; without that room, in the heap.
+  std::error_code unknown;
+  const auto bytes = std::filesystem::file_size(source.input, unknown);
+  const bool sized = !unknown && bytes < (std::uintmax_t{1} << 34);
+  analysis::RunMemory memory;
+  if (sized)
+    memory.reserve(0, 4 * static_cast<std::size_t>(bytes) + (std::size_t{1} << 20));
+  analysis::WorkArea bulk(memory);
+  std::pmr::vector<Record> records(&bulk);
   std::vector<Family> families;
   std::unordered_map<std::string, std::uint32_t> family_index;
-  std::string arena;
+  std::pmr::string arena(&bulk);
   std::string written_trait;
   std::uint32_t previous_family = UINT32_MAX;
   const std::size_t columns = table.names.size();
   const bool positional = table.form == TableForm::ped || table.form == TableForm::fam;
   Warnings warnings{messages, {}};
   std::string row_error;
-  {
+  if (sized) {
     // The tables grow once instead of by doubling: the ids and traits take
     // no more room than the file, a record at least a dozen bytes of it.
-    std::error_code unknown;
-    const auto bytes = std::filesystem::file_size(source.input, unknown);
-    if (!unknown && bytes < (std::uintmax_t{1} << 34)) {
-      arena.reserve(static_cast<std::size_t>(bytes));
-      records.reserve(static_cast<std::size_t>(bytes / 12));
-    }
+    arena.reserve(static_cast<std::size_t>(bytes));
+    records.reserve(static_cast<std::size_t>(bytes / 12));
   }
 
   for (;;) {
@@ -454,7 +467,7 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
   summary.families = static_cast<long>(families.size());
 
   // Families in the order of their first record, file order inside each.
-  std::vector<std::uint32_t> order(records.size());
+  std::pmr::vector<std::uint32_t> order(records.size(), &bulk);
   {
     std::vector<std::size_t> next(families.size() + 1, 0);
     for (const Record& r : records) ++next[r.family + 1];

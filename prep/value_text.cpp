@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "recordio/plain_number.h"
+
 namespace prep {
 namespace {
 
@@ -71,7 +73,12 @@ bool trait_number(std::string_view text, std::string& written, float& value) {
     if (!exponent_digits) return false;
   }
   if (i != text.size()) return false;
-  // strtof rounds the exact decimal value to nearest, as pedscreen does.
+  // Rounded as pedscreen rounds what it reads: by its own scanner where the
+  // number is plain, else by strtof, which also rounds the exact decimal
+  // value to nearest.
+  const auto* start = reinterpret_cast<const unsigned char*>(written.c_str());
+  const recordio::PlainNumber plain = recordio::scan_plain_number(start);
+  if (plain.end == start + written.size() && plain.real(value)) return true;
   value = std::strtof(written.c_str(), nullptr);
   return true;
 }
