@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <memory_resource>
 #include <unordered_map>
 
@@ -89,31 +90,43 @@ std::string_view arena_text(const std::pmr::string& arena, std::size_t& offset) 
 
 // Buffered writing to a file with the system's reason on failure. The
 // buffer is small and obtained once, so that it stays in the cache and its
-// pages are touched once, not grown through by doubling.
-struct Output {
-  static constexpr std::size_t kFlushAt = 1 << 16;
+// pages are touched once; a text longer than it goes out by itself.
+class Output {
+ public:
   std::FILE* file = nullptr;
-  std::string buffer;
   bool failed = false;
   std::string reason;
-  Output() { buffer.reserve(kFlushAt + kLongestLine); }
+
+  Output() : buffer_(new char[kSize]) {}
   void flush() {
-    if (!failed && !buffer.empty() &&
-        std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) {
+    if (used_ > 0) write(buffer_.get(), used_);
+    used_ = 0;
+  }
+  void put(std::string_view text) {
+    if (text.size() > kSize - used_) {
+      flush();
+      if (text.size() > kSize) return write(text.data(), text.size());
+    }
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void put_int(long value) {
+    constexpr std::size_t kDigits = 24;
+    if (kDigits > kSize - used_) flush();
+    char* const at = buffer_.get() + used_;
+    used_ += static_cast<std::size_t>(std::to_chars(at, at + kDigits, value).ptr - at);
+  }
+
+ private:
+  static constexpr std::size_t kSize = 1 << 16;
+  void write(const char* bytes, std::size_t n) {
+    if (!failed && std::fwrite(bytes, 1, n, file) != n) {
       failed = true;
       reason = std::strerror(errno);
     }
-    buffer.clear();
   }
-  void put(std::string_view text) {
-    buffer.append(text);
-    if (buffer.size() >= kFlushAt) flush();
-  }
-  void put_int(long value) {
-    char digits[24];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    buffer.append(digits, end);
-  }
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 bool open_output(Output& output, const std::string& path, std::string& error) {

@@ -51,28 +51,31 @@ std::optional<int> plain_integer_id(std::string_view text, int largest) {
 }
 
 bool trait_number(std::string_view text, std::string& written, float& value) {
-  written.clear();
+  // The shape is checked first; the text is then copied once, with its
+  // decimal comma as a point and its exponent letter as e.
   std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) written += text[i++];
+  std::size_t point = std::string_view::npos;
+  std::size_t exponent = std::string_view::npos;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   bool digits = false;
-  while (i < text.size() && is_digit(text[i])) written += text[i++], digits = true;
+  while (i < text.size() && is_digit(text[i])) ++i, digits = true;
   if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
-    written += '.';
-    ++i;
-    while (i < text.size() && is_digit(text[i])) written += text[i++], digits = true;
+    point = i++;
+    while (i < text.size() && is_digit(text[i])) ++i, digits = true;
   }
   if (!digits) return false;
   if (i < text.size() &&
       (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
-    written += 'e';
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) written += text[i++];
+    exponent = i++;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     bool exponent_digits = false;
-    while (i < text.size() && is_digit(text[i]))
-      written += text[i++], exponent_digits = true;
+    while (i < text.size() && is_digit(text[i])) ++i, exponent_digits = true;
     if (!exponent_digits) return false;
   }
   if (i != text.size()) return false;
+  written.assign(text);
+  if (point != std::string_view::npos) written[point] = '.';
+  if (exponent != std::string_view::npos) written[exponent] = 'e';
   // Rounded as pedscreen rounds what it reads: by its own scanner where the
   // number is plain, else by strtof, which also rounds the exact decimal
   // value to nearest.
