@@ -132,6 +132,20 @@ TEST_F(Conversion, SlipsInPedscreensLayoutAreMendedOrReported) {
 
 // A text id anywhere in a family renumbers that family only, parents who
 // have no record of their own included; other families keep their ids.
+// An id longer than the writer's buffer goes out whole, in its place.
+TEST_F(Conversion, AnIdLongerThanTheOutputBufferReachesTheKeyWhole) {
+  const std::string long_id(200000, 'x');
+  write("long.csv", "famid,id,dadid,momid,sex,height\nF1," + long_id +
+                        ",NA,NA,M,170\nF1,B,NA,NA,F,160\n");
+  ASSERT_TRUE(convert("long.csv")) << error_;
+  EXPECT_EQ(read("out.key"),
+            "fam\tid\torig_fam\torig_id\tfile\tline\n"
+            "1\t1\tF1\t" +
+                long_id +
+                "\tlong.csv\t2\n"
+                "1\t2\tF1\tB\tlong.csv\t3\n");
+}
+
 TEST_F(Conversion, OnlyFamiliesWithTextIdsAreRenumbered) {
   write("mixed.txt",
         "fam id fa mo sex t\n"

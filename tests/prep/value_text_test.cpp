@@ -22,6 +22,9 @@ TEST(TraitNumber, WritesWhatPedscreenReadsAsTheUserMeant) {
       {"1.5d2", true, "1.5e2", 150.0f},
       {"2E-1", true, "2e-1", 0.2f},
       {"16777217", true, "16777217", 16777216.0f},
+      // More digits than the plain scanner holds exactly: strtof rounds them.
+      {"0.300000000000000000000001", true, "0.300000000000000000000001", 0.3f},
+      {"123456789012345678901", true, "123456789012345678901", 1.2345679e20f},
       {"1.5e", false, "", 0},
       {"1,5,3", false, "", 0},
       {"1.2.3", false, "", 0},
