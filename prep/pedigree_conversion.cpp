@@ -309,17 +309,17 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
 
   // The records and their texts are the bulk of a conversion. They are held
   // in huge pages, as pedscreen holds its tables (see analysis/run_memory.h),
-  // in room for about four times the file; without that room, in the heap.
+  // in room for about six times the file; without that room, in the heap.
   std::error_code unknown;
   const auto bytes = std::filesystem::file_size(source.input, unknown);
   const bool sized = !unknown && bytes < (std::uintmax_t{1} << 34);
   analysis::RunMemory memory;
   if (sized)
-    memory.reserve(0, 4 * static_cast<std::size_t>(bytes) + (std::size_t{1} << 20));
+    memory.reserve(0, 6 * static_cast<std::size_t>(bytes) + (std::size_t{1} << 20));
   analysis::WorkArea bulk(memory);
   std::pmr::vector<Record> records(&bulk);
-  std::vector<Family> families;
-  std::unordered_map<std::string, std::uint32_t> family_index;
+  std::pmr::vector<Family> families(&bulk);
+  std::pmr::unordered_map<std::string, std::uint32_t> family_index(&bulk);
   std::pmr::string arena(&bulk);
   std::string written_trait;
   std::uint32_t previous_family = UINT32_MAX;
@@ -332,6 +332,9 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
     // no more room than the file, a record at least a dozen bytes of it.
     arena.reserve(static_cast<std::size_t>(bytes));
     records.reserve(static_cast<std::size_t>(bytes / 12));
+    // A family takes a line or more, mostly several.
+    families.reserve(static_cast<std::size_t>(bytes / 64));
+    family_index.reserve(static_cast<std::size_t>(bytes / 64));
   }
 
   for (;;) {
