@@ -3,7 +3,8 @@
 # records: convert on the 2,000,000-record stream file and on a
 # 30,000-record CSV written here (text ids, quoted fields, NA, M/F), whose
 # records in pedscreen's layout are pedscreen's yardstick; then check, by
-# bench/prep_check_bench.sh.
+# bench/prep_check_bench.sh; then both on the stream file against
+# pedscreen, pedscreen-large and mawk summing one column.
 #
 #   bench/prep_bench.sh [REPEATS]      (default 3)
 #
@@ -17,8 +18,10 @@ build=${PREP_BENCH_BUILD:-$root/build-bench}
 echo "Building release binaries in $build ..."
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPEDSCREEN_BENCH=ON \
       -DPEDSCREEN_TESTS=OFF -DPEDSCREEN_TOOLS=OFF >/dev/null
-cmake --build "$build" -j2 --target pedscreen pedscreen-prep generate_pedigree measure_run >/dev/null
+cmake --build "$build" -j2 --target pedscreen pedscreen-large pedscreen-prep \
+      generate_pedigree measure_run >/dev/null
 pedscreen=$build/analysis/pedscreen
+pedscreen_large=$build/analysis/pedscreen-large
 prep=$build/prep/pedscreen-prep
 generate=$build/bench/generate_pedigree
 measure=$build/bench/measure_run
@@ -58,3 +61,34 @@ done
 
 echo
 bench_check "$build" "$work" "$repeats"
+
+# The stream file in context. pedscreen stops at its record capacity, having
+# skimmed the rest of the file for its line count; check and convert read,
+# check and write all 2,000,000 records. Beside it: pedscreen-large, which
+# screens the whole file, and mawk summing one column of it, the least a
+# program that reads every record does.
+echo
+echo "The stream file: processor seconds, median of $repeats runs, and check and convert against each."
+printf '%-34s %10s %9s %9s\n' yardstick seconds check/it convert/it
+stream_check=$(median_cpu_seconds "$repeats" "$prep" check "$work/stream.ped")
+stream_convert=$(median_cpu_seconds "$repeats" "$prep" convert "$work/stream.ped" \
+                 -o "$work/converted.ped" --missing -9)
+for name in pedscreen pedscreen-large "mawk '{s+=\$6}'"; do
+  case $name in
+    pedscreen) program=$pedscreen ;;
+    pedscreen-large) program=$pedscreen_large ;;
+    *) program= ;;
+  esac
+  if [[ -n $program ]]; then
+    seconds=$(cd "$work" && printf 'stream.ped\n-9\n\n' > answers &&
+              median_cpu_seconds "$repeats" sh -c 'exec "$0" < answers' "$program")
+  elif command -v mawk >/dev/null; then
+    seconds=$(median_cpu_seconds "$repeats" mawk '{s+=$6} END{print s}' "$work/stream.ped")
+  else
+    continue
+  fi
+  printf '%-34s %10s %9s %9s\n' "$name" "$seconds" \
+    "$(awk -v a="$stream_check" -v b="$seconds" 'BEGIN {printf "%.2f", a / b}')" \
+    "$(awk -v a="$stream_convert" -v b="$seconds" 'BEGIN {printf "%.2f", a / b}')"
+done
+echo "(check $stream_check s, convert $stream_convert s)"
