@@ -19,7 +19,7 @@ echo "Building release binaries in $build ..."
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPEDSCREEN_BENCH=ON \
       -DPEDSCREEN_TESTS=OFF -DPEDSCREEN_TOOLS=OFF >/dev/null
 cmake --build "$build" -j2 --target pedscreen pedscreen-large pedscreen-prep \
-      generate_pedigree measure_run >/dev/null
+      generate_pedigree measure_run read_every_field >/dev/null
 pedscreen=$build/analysis/pedscreen
 pedscreen_large=$build/analysis/pedscreen-large
 prep=$build/prep/pedscreen-prep
@@ -65,21 +65,24 @@ bench_check "$build" "$work" "$repeats"
 # The stream file in context. pedscreen stops at its record capacity, having
 # skimmed the rest of the file for its line count; check and convert read,
 # check and write all 2,000,000 records. Beside it: pedscreen-large, which
-# screens the whole file, and mawk summing one column of it, the least a
-# program that reads every record does.
+# screens the whole file; bench/read_every_field, which converts every field
+# and checks nothing, the least a program that reads every record does; and
+# mawk summing one column of it.
 echo
 echo "The stream file: processor seconds, median of $repeats runs, and check and convert against each."
 printf '%-34s %10s %9s %9s\n' yardstick seconds check/it convert/it
 stream_check=$(median_cpu_seconds "$repeats" "$prep" check "$work/stream.ped")
 stream_convert=$(median_cpu_seconds "$repeats" "$prep" convert "$work/stream.ped" \
                  -o "$work/converted.ped" --missing -9)
-for name in pedscreen pedscreen-large "mawk '{s+=\$6}'"; do
+for name in pedscreen pedscreen-large read_every_field "mawk '{s+=\$6}'"; do
   case $name in
     pedscreen) program=$pedscreen ;;
     pedscreen-large) program=$pedscreen_large ;;
     *) program= ;;
   esac
-  if [[ -n $program ]]; then
+  if [[ $name == read_every_field ]]; then
+    seconds=$(median_cpu_seconds "$repeats" "$build/bench/read_every_field" "$work/stream.ped")
+  elif [[ -n $program ]]; then
     seconds=$(cd "$work" && printf 'stream.ped\n-9\n\n' > answers &&
               median_cpu_seconds "$repeats" sh -c 'exec "$0" < answers' "$program")
   elif command -v mawk >/dev/null; then
