@@ -1,3 +1,5 @@
+// The run's memory: one reservation advised for huge pages, its table room
+// handed out once, its working area afresh to each stage.
 #include "analysis/run_memory.h"
 
 #include <sys/mman.h>
