@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
           reals += value;
         }
       }
-      p = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(lines_end - p))) + 1;
+      p = static_cast<char*>(
+              std::memchr(p, '\n', static_cast<std::size_t>(lines_end - p))) +
+          1;
       ++records;
     }
     kept = static_cast<std::size_t>(end - lines_end);

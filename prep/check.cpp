@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <sys/stat.h>
@@ -73,7 +74,7 @@ class Checker {
   void expect_bytes(std::uint64_t bytes) {
     file_bytes_ = bytes;
     // The shortest record line, "1 1 0 0 1 1", has 12 bytes.
-    families_.expect(bytes / 12);
+    families_.emplace(bytes / 12);
   }
 
  private:
@@ -107,7 +108,7 @@ class Checker {
   std::uint64_t records_ = 0;
   std::uint64_t wide_line_ = 0;
   std::vector<std::string_view> fields_;
-  FamilyBook families_;
+  std::optional<FamilyBook> families_;  // made once the file's size is known
   TraitPrecision precision_;
 };
 
@@ -252,7 +253,7 @@ void Checker::keep_record(std::uint64_t line, const std::int32_t* values, bool h
   record.sex = values[4];
   record.line = line;
   record.has_trait = has_value && trait != missing_code_;
-  families_.add(record);
+  families_->add(record);
   if (record.has_trait) precision_.add(trait);
   if (wide_line_ == 0 && (record.fam > kWidestFamily || record.fam < kNarrowestFamily ||
                           record.id > kWidestId || record.id < kNarrowestId))
@@ -367,7 +368,7 @@ void Checker::check_header(const Line& header) {
 }
 
 void Checker::finish() {
-  const FamilyTotals totals = families_.finish(messages_);
+  const FamilyTotals totals = families_->finish(messages_);
   if (records_ == 0 && messages_.errors() == 0)
     messages_.add(0, Severity::warning, Topic::header,
                   "the file holds no records after its header");
@@ -456,6 +457,7 @@ void Checker::finish() {
 }
 
 int Checker::run(int fd, std::ostream& err) {
+  if (!families_) families_.emplace();  // a stream of unknown size
   LineReader reader(fd, file_bytes_);
   reader_ = &reader;
   const Line* line = nullptr;

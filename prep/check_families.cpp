@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <sys/mman.h>
 
 namespace prep {
 
@@ -23,33 +22,26 @@ std::uint32_t hash(std::int32_t fam) {
 
 }  // namespace
 
-FamilyBook::FamilyBook() : index_(1024, 0) {}
-
 namespace {
 
-// Large tables are filled front to back once: huge pages spare the system a
-// fault for every 4 KiB of them. Only advice; nothing depends on it.
-template <class T>
-void prefer_huge_pages(const std::vector<T>& table) {
-  constexpr std::uintptr_t kHuge = 2 * 1024 * 1024;
-  const auto begin = reinterpret_cast<std::uintptr_t>(table.data());
-  const std::uintptr_t end = begin + table.capacity() * sizeof(T);
-  const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-  if (end > first + kHuge)
-    ::madvise(reinterpret_cast<void*>(first), (end - first) & ~(kHuge - 1),
-              MADV_HUGEPAGE);
+std::uint64_t room_for(std::uint64_t records) {
+  return records < kMostRecordsJudged ? records : kMostRecordsJudged;
 }
 
 }  // namespace
 
-void FamilyBook::expect(std::uint64_t records) {
-  const std::uint64_t room = records < kMostRecordsJudged ? records : kMostRecordsJudged;
+FamilyBook::FamilyBook(std::uint64_t expected_records)
+    : reserved_(
+          expected_records > 0 &&
+          memory_.reserve(0, room_for(expected_records) *
+                                 (sizeof(Stored) + sizeof(Block) + sizeof(Family)))),
+      work_(memory_), stored_(&work_), blocks_(&work_), families_(&work_),
+      index_(1024, 0) {
+  if (!reserved_) return;  // the tables grow in the heap
+  const auto room = static_cast<std::size_t>(room_for(expected_records));
   stored_.reserve(room);
   blocks_.reserve(room);
   families_.reserve(room);
-  prefer_huge_pages(stored_);
-  prefer_huge_pages(blocks_);
-  prefer_huge_pages(families_);
 }
 
 void FamilyBook::grow_index() {

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <vector>
 
+#include "analysis/run_memory.h"
 #include "prep/check_messages.h"
 
 namespace prep {
@@ -37,10 +39,11 @@ inline constexpr std::uint64_t kMostRecordsJudged = 12'000'000;
 
 class FamilyBook {
  public:
-  FamilyBook();
-  // Room for about this many records, asked for once: the tables then never
-  // move while they grow (memory that no record reaches is never touched).
-  void expect(std::uint64_t records);
+  // Room for about this many records (0: no estimate), asked for once: the
+  // tables then never move while they grow, and they sit in huge pages, as
+  // pedscreen's tables do (analysis/run_memory.h). Memory that no record
+  // reaches is never touched.
+  explicit FamilyBook(std::uint64_t expected_records = 0);
   // Records in file order.
   void add(const PersonRecord& record);
   // Judges every family and reports through messages.
@@ -68,9 +71,12 @@ class FamilyBook {
   std::uint32_t family_of(std::int32_t fam);
   void grow_index();
 
-  std::vector<Stored> stored_;
-  std::vector<Block> blocks_;
-  std::vector<Family> families_;
+  analysis::RunMemory memory_;
+  bool reserved_;  // set between the two: the area sees the reservation
+  analysis::WorkArea work_;
+  std::pmr::vector<Stored> stored_;
+  std::pmr::vector<Block> blocks_;
+  std::pmr::vector<Family> families_;
   std::vector<std::uint32_t> index_;  // open addressing: family number + 1, 0 free
   std::uint64_t records_ = 0;
   bool full_ = false;  // records are no longer kept
