@@ -33,8 +33,8 @@ bool prompt(Session& session, std::string_view format,
 }
 
 // Room for the working arrays of the stages that go over the whole table,
-// for each record it can hold; beyond this cap (a raised capacity) the
-// arrays that outgrow it come from the heap.
+// for each record it can hold, up to a cap: at a raised capacity the arrays
+// that outgrow it are placed by the work area (analysis/run_memory.h).
 constexpr std::size_t kWorkBytesPerRecord = 128;
 constexpr std::size_t kWorkBytesCap = std::size_t{64} << 20;
 
