@@ -101,7 +101,7 @@ class Checker {
   std::uint64_t file_bytes_ = UINT64_MAX;
   const Line* current_ = nullptr;
 
-  Separator separator_ = Separator::whitespace;
+  Separator separator_ = Separator::blanks;
   std::size_t header_fields_ = 6;
   std::uint64_t pedscreen_resumes_at_ = 0;  // lines before it are taken by earlier reads
   std::uint64_t lost_to_ = 0;               // the line whose read took them
@@ -270,7 +270,7 @@ void Checker::keep(const Line& line, const Meaning& meant) {
 }
 
 void Checker::check_data_line(const Line& line, bool& stop) {
-  if (line.number >= pedscreen_resumes_at_ && separator_ == Separator::whitespace &&
+  if (line.number >= pedscreen_resumes_at_ && separator_ == Separator::blanks &&
       plain_record(line))
     return;
   if (!text_is_sound(line, stop)) return;

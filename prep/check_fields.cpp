@@ -36,7 +36,7 @@ Separator separator_of(std::string_view first_line) {
   }
   if (first_line.find(',') != std::string_view::npos) return Separator::comma;
   if (first_line.find(';') != std::string_view::npos) return Separator::semicolon;
-  return Separator::whitespace;
+  return Separator::blanks;
 }
 
 char separator_byte(Separator separator) {
@@ -47,7 +47,7 @@ char separator_byte(Separator separator) {
       return '\t';
     case Separator::semicolon:
       return ';';
-    case Separator::whitespace:
+    case Separator::blanks:
       break;
   }
   return 0;
@@ -61,7 +61,7 @@ const char* separator_name(Separator separator) {
       return "tabs";
     case Separator::semicolon:
       return "semicolons";
-    case Separator::whitespace:
+    case Separator::blanks:
       break;
   }
   return "blanks";
@@ -73,7 +73,7 @@ std::size_t split_fields(std::string_view line, Separator separator, std::size_t
   std::size_t count = 0;
   const std::size_t n = line.size();
   std::size_t k = 0;
-  if (separator == Separator::whitespace) {
+  if (separator == Separator::blanks) {
     while (k < n) {
       while (k < n && is_blank(line[k])) ++k;
       if (k == n) break;

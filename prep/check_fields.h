@@ -9,11 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "prep/field_split.h"
+
 namespace prep {
 
-// How the fields of a file's lines are separated, judged from its first line.
-enum class Separator { whitespace, comma, tab, semicolon };
-
+// How the fields of a file's lines are separated (the Separator of the
+// tabular reader), judged from its first line.
 Separator separator_of(std::string_view first_line);
 // The byte that separates fields, or 0 for runs of blanks and tabs.
 char separator_byte(Separator separator);

@@ -24,7 +24,7 @@ Meaning line_meaning(std::string_view line, std::uint64_t dropped_fields,
   meant.field_count = split_fields(line, separator, 8, fields) + dropped_fields;
   const std::size_t n = fields.size();
   // Between blanks, a comma after a value separates as the blanks do.
-  if (separator == Separator::whitespace)
+  if (separator == Separator::blanks)
     for (std::string_view& field : fields)
       if (field.size() > 1 && field.back() == ',') field.remove_suffix(1);
   bool q = false;

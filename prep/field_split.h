@@ -9,6 +9,7 @@
 
 namespace prep {
 
+// Runs of blanks and tabs, or one separator character.
 enum class Separator { blanks, tab, comma, semicolon };
 
 inline constexpr std::size_t kMostFields = 100000;
