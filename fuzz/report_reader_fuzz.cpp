@@ -7,17 +7,17 @@
 #include <string_view>
 
 #include "plot/id_key.h"
-#include "plot/report_reader.h"
+#include "outlier_report/report_reader.h"
 #include "plot/svg_plot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  plot::Report report;
+  outlier_report::Report report;
   std::string error;
-  const bool complete = plot::read_report(text, report, error);
-  if (complete != (report.kind == plot::ReportKind::complete)) std::abort();
+  const bool complete = outlier_report::read_report(text, report, error);
+  if (complete != (report.kind == outlier_report::ReportKind::complete)) std::abort();
   if (!complete && error.empty()) std::abort();
-  if (report.kind == plot::ReportKind::structure_errors &&
+  if (report.kind == outlier_report::ReportKind::structure_errors &&
       report.structure_errors.empty())
     std::abort();
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same bytes as a key rarely parse; name the first pair either way.
     if (!report.pairs.empty())
       key.by_number[{report.pairs[0].fam, report.pairs[0].id_1}] = {"F<&", "\xFF"};
-    const std::string svg = plot::render_svg(report, {"fuzz", &key});
+    const std::string svg = plot::render_svg(report, {"fuzz", &key, "study.csv"});
     if (svg.find("</svg>") == std::string::npos) std::abort();
   }
   return 0;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "plot/report_reader.h"
 #include "plot/svg_canvas.h"
+#include "plot/svg_plot.h"
 
 namespace plot {
 

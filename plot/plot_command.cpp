@@ -1,96 +1,64 @@
 #include "plot/plot_command.h"
 
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "outlier_report/report_reader.h"
 #include "plot/file_text.h"
 #include "plot/id_key.h"
-#include "plot/report_reader.h"
 #include "plot/svg_plot.h"
 
 namespace plot {
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: pedscreen-plot [--title TEXT] [--key KEY] OUTLIER.OUT PLOT.SVG\n"
-    "  --title TEXT  the title of the picture (default: the trait and its counts)\n"
-    "  --key KEY     the key file of pedscreen-prep: name pairs and outliers by their original ids\n";
+// A usage error exits with status 2, as pedscreen-prep's do.
+constexpr int kUsageError = 2;
 
 struct Arguments {
-  std::string title, key, report, svg;
-  bool has_key = false;
+  std::string title, key, input, report, svg;
 };
 
-// Options may stand anywhere; "--" ends them. Returns false with `error` set.
-bool parse_arguments(const std::vector<std::string>& args, Arguments& parsed,
-                     std::string& error) {
-  std::vector<std::string> positional;
-  bool options_done = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (options_done || arg.empty() || arg[0] != '-' || arg == "-") {
-      positional.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_done = true;
-      continue;
-    }
-    std::string name = arg, value;
-    const bool inline_value = arg.find('=') != std::string::npos;
-    if (inline_value)
-      name = arg.substr(0, arg.find('=')), value = arg.substr(arg.find('=') + 1);
-    if (name != "--title" && name != "--key")
-      return error = "unknown option " + name, false;
-    if (!inline_value) {
-      if (i + 1 == args.size()) return error = name + " needs a value", false;
-      value = args[++i];
-    }
-    if (name == "--title") {
-      parsed.title = value;
-    } else {
-      if (value.empty()) return error = "--key needs a file name", false;
-      parsed.key = value;
-      parsed.has_key = true;
-    }
-  }
-  if (positional.size() != 2 || positional[0].empty() || positional[1].empty()) {
-    return error = "expected two arguments, the report and the SVG file to write", false;
-  }
-  parsed.report = positional[0];
-  parsed.svg = positional[1];
-  return true;
+// The command line, laid out like pedscreen-prep's: options may stand
+// anywhere, and "--" ends them.
+void describe_arguments(CLI::App& app, Arguments& arguments) {
+  app.set_version_flag("--version", "pedscreen-plot " PEDSCREEN_VERSION);
+  app.add_option("--title", arguments.title,
+                 "The title of the picture (default: the trait and its counts)");
+  app.add_option("--key", arguments.key,
+                 "The key file of pedscreen-prep: name pairs and outliers by their "
+                 "original ids");
+  app.add_option("--input", arguments.input,
+                 "The file the report was made from, named in the subtitle instead of "
+                 "the report's INPUT FILE");
+  app.add_option("REPORT", arguments.report, "The report of pedscreen (outlier.out)")
+      ->required();
+  app.add_option("SVG", arguments.svg, "The picture to write")->required();
 }
 
-}  // namespace
-
-int run_plot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
-    out << kUsage;
-    return 0;
-  }
-  if (args.size() == 1 && args[0] == "--version") {
-    out << "pedscreen-plot " PEDSCREEN_VERSION "\n";
-    return 0;
-  }
-  Arguments arguments;
+int draw(const Arguments& arguments, bool has_key, std::ostream& out, std::ostream& err) {
   std::string error;
-  if (!parse_arguments(args, arguments, error)) {
-    err << "pedscreen-plot: " << error << "\n" << kUsage;
-    return 2;
-  }
-
-  std::string text;
-  if (!read_file_text(arguments.report, text, error)) {
-    err << "pedscreen-plot: cannot read " << arguments.report << ": " << error << "\n";
+  std::ifstream in(arguments.report, std::ios::binary);
+  std::error_code ignored;
+  if (!in || std::filesystem::is_directory(arguments.report, ignored)) {
+    err << "pedscreen-plot: cannot read " << arguments.report << ": "
+        << (in ? std::strerror(EISDIR) : std::strerror(errno)) << "\n";
     return 1;
   }
   Report report;
-  if (!read_report(text, report, error)) {
+  if (!outlier_report::read_report_stream(in, report, error)) {
     err << "pedscreen-plot: " << arguments.report << ": " << error << "\n";
     return 1;
   }
   IdKey key;
   PlotOptions options;
   options.title = arguments.title;
-  if (arguments.has_key) {
+  options.input = arguments.input;
+  if (has_key) {
     if (!read_id_key_file(arguments.key, key, error)) {
       err << "pedscreen-plot: bad key file " << error << "\n";
       return 1;
@@ -103,6 +71,46 @@ int run_plot(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   out << arguments.svg << ": " << describe(count_pairs(report)) << "\n";
   return 0;
+}
+
+// "--key=" or "--key ''" names no file; the parser would take the next
+// argument as the key instead.
+bool names_an_empty_key(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i)
+    if (args[i] == "--key=" ||
+        (args[i] == "--key" && i + 1 < args.size() && args[i + 1].empty()))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+int run_plot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (names_an_empty_key(args)) {
+    err << "pedscreen-plot: --key needs a file name\n";
+    return kUsageError;
+  }
+  CLI::App app{"pedscreen-plot: draw a pedscreen report's sib pairs as one SVG file",
+               "pedscreen-plot"};
+  Arguments arguments;
+  describe_arguments(app, arguments);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    std::ostringstream message;
+    const int status = app.exit(e, out, message);
+    if (status == 0) return 0;
+    err << "pedscreen-plot: " << message.str();
+    if (message.str().find("--help") == std::string::npos)
+      err << "Run with --help for more information.\n";
+    return kUsageError;
+  }
+  if (arguments.report.empty() || arguments.svg.empty()) {
+    err << "pedscreen-plot: REPORT and SVG must be named\n";
+    return kUsageError;
+  }
+  return draw(arguments, app.count("--key") > 0, out, err);
 }
 
 }  // namespace plot

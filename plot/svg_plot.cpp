@@ -207,8 +207,6 @@ void draw_side_column(Svg& svg, const Report& report, const PanelInput& input,
 
 }  // namespace
 
-bool is_flagged(const PairRow& pair, double threshold) { return pair.d2 > threshold; }
-
 PlotCounts count_pairs(const Report& report) {
   PlotCounts counts;
   counts.pairs = report.pairs.size();
@@ -249,7 +247,9 @@ std::string render_svg(const Report& report, const PlotOptions& options) {
   const std::string missing = report.missing_value == "no"
                                   ? "no missing-value code"
                                   : "missing-value code " + report.missing_value;
-  std::string subtitle = "pedscreen report on " + report.input_file + ", " + missing;
+  std::string subtitle = "pedscreen report on " +
+                         (options.input.empty() ? report.input_file : options.input) +
+                         ", " + missing;
   const double text_width_limit = kWidth - 2 * kMargin;
   if (!options.title.empty()) subtitle = summary + "; " + subtitle;
   svg.text(kMargin, 34, "title",

@@ -7,9 +7,18 @@
 #include <string>
 
 #include "plot/id_key.h"
-#include "plot/report_reader.h"
+#include "outlier_report/report_reader.h"
 
 namespace plot {
+
+// The plot draws a report as the one report reader gives it.
+using outlier_report::is_flagged;
+using outlier_report::OutlierEntry;
+using outlier_report::PairRow;
+using outlier_report::read_report;
+using outlier_report::read_report_file;
+using outlier_report::Report;
+using outlier_report::ReportKind;
 
 struct PlotCounts {
   std::size_t pairs = 0;
@@ -21,12 +30,8 @@ struct PlotCounts {
 struct PlotOptions {
   std::string title;           // replaces the trait and counts as the title
   const IdKey* key = nullptr;  // names pairs and outliers by their original ids
+  std::string input;           // the user's file, named instead of the report's input
 };
-
-// A pair is flagged when its D2 exceeds E(D2)+4SD(D2) as the report prints
-// them. Both are printed to four significant digits, so a D2 that prints
-// equal to the threshold counts as not flagged.
-bool is_flagged(const PairRow& pair, double threshold);
 
 PlotCounts count_pairs(const Report& report);
 

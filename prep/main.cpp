@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
   run->add_flag("--no-plot", no_plot, "Do not draw pairs.svg");
   run->add_option("-d,--dir", run_request.directory, "Directory for the results")
       ->required();
+  run->add_flag("--force", run_request.force,
+                "Replace the results of another input in the directory");
 
   try {
     app.parse(argc, argv);

@@ -4,8 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
+#include <unordered_map>
 
 #include "prep/commands.h"
 #include "prep/report_findings.h"
@@ -13,18 +12,6 @@
 
 namespace prep {
 namespace {
-
-bool read_text(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = path + ": cannot open";
-    return false;
-  }
-  std::ostringstream content;
-  content << file.rdbuf();
-  text = content.str();
-  return true;
-}
 
 // The sex codes of the converted pedigree beside the key (OUT.ped beside
 // OUT.key), in record order; empty when it is not there.
@@ -54,14 +41,14 @@ std::vector<int> converted_sexes(const std::string& key_path) {
 
 int list_findings(const std::string& report_path, const std::string& key_path,
                   std::ostream& out, std::ostream& err) {
-  std::string report, error;
+  std::string error;
   std::vector<KeyEntry> key;
   ReportFindings findings;
-  if (!read_text(report_path, report, error) || !read_key(key_path, key, error)) {
+  if (!read_key(key_path, key, error)) {
     err << "pedscreen-prep outliers: " << error << "\n";
     return 1;
   }
-  if (!read_findings(report, findings, error)) {
+  if (!read_findings_file(report_path, findings, error)) {
     err << "pedscreen-prep outliers: " << report_path << ": " << error << "\n";
     return 1;
   }
@@ -71,11 +58,10 @@ int list_findings(const std::string& report_path, const std::string& key_path,
           << ": the run stopped before the outliers were named (see pedscreen's messages)\n";
       return 1;
     case ReportFindings::Ending::structure_errors: {
-      const std::vector<int> sexes = converted_sexes(key_path);
-      long sex_lines = 0;
+      RecordIndex index(key, converted_sexes(key_path));
       for (const std::string& line : findings.error_lines) {
         out << line << "\n";
-        for (const std::string& record : records_named(line, key, sexes, sex_lines))
+        for (const std::string& record : index.records_named(line))
           out << "    " << record << "\n";
       }
       err << "pedscreen-prep outliers: " << report_path
@@ -85,12 +71,12 @@ int list_findings(const std::string& report_path, const std::string& key_path,
     case ReportFindings::Ending::screened:
       break;
   }
-  std::map<std::pair<long, long>, const KeyEntry*> by_new_id;
+  std::unordered_map<std::uint64_t, const KeyEntry*> by_new_id;
   for (const KeyEntry& entry : key)
-    by_new_id.try_emplace({entry.family, entry.id}, &entry);
+    by_new_id.try_emplace(person_key(entry.family, entry.id), &entry);
   int status = 0;
   for (const auto& [fam, id] : findings.outliers) {
-    const auto found = by_new_id.find({fam, id});
+    const auto found = by_new_id.find(person_key(fam, id));
     if (found == by_new_id.end()) {
       err << "pedscreen-prep outliers: family " << fam << " individual " << id
           << " is not in " << key_path << "\n";

@@ -1,7 +1,9 @@
 // pedscreen-prep run: converts the input once per trait, screens each with
-// pedscreen (pedscreen-large past its capacity), draws the pairs, and
-// prints one summary row per trait.
+// pedscreen (pedscreen-large past its capacity, or where 4-byte sums would
+// misstate the trait), draws the pairs, and prints one summary row per trait
+// with the notes that change what a row means.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,13 +11,15 @@
 #include <set>
 #include <sstream>
 
+#include "analysis/run_state.h"
 #include "prep/child_process.h"
 #include "prep/commands.h"
 #include "prep/outliers_command.h"
 #include "prep/pedigree_conversion.h"
 #include "prep/report_findings.h"
 #include "prep/run_advice.h"
-#include "prep/screen_summary.h"
+#include "prep/run_folder.h"
+#include "prep/trait_sums.h"
 #include "prep/value_text.h"
 
 namespace prep {
@@ -26,13 +30,17 @@ namespace fs = std::filesystem;
 // A picture is a convenience: the run does not wait for it forever.
 constexpr int kPlotSeconds = 120;
 constexpr const char* kPedigreeName = "pedigree.ped";  // within pedscreen's 20 characters
+// Below this many sib pairs the correlation and the threshold rest on little.
+constexpr long kFewPairs = 30;
 
 struct TraitResult {
   std::string trait;
   bool finished = false;
-  std::string reason;  // why it did not finish
-  ScreenFigures figures;
-  long outliers = 0;
+  std::string reason;                // why it did not finish
+  std::string next;                  // what to do about it
+  std::vector<std::string> figures;  // N, Mean, Var, SibCorr as printed
+  long pairs = 0, flagged_pairs = 0, outliers = 0;
+  std::vector<std::string> notes;  // what changes the meaning of the row
 };
 
 std::string read_text(const fs::path& path) {
@@ -40,11 +48,6 @@ std::string read_text(const fs::path& path) {
   std::ostringstream content;
   content << file.rdbuf();
   return content.str();
-}
-
-bool capacity_stop(int status, const std::string& log) {
-  return status == 3 || log.find("Increase parameter ND") != std::string::npos ||
-         log.find("Increase parameter NPAR") != std::string::npos;
 }
 
 std::string last_line(const std::string& text) {
@@ -55,170 +58,342 @@ std::string last_line(const std::string& text) {
   return std::string(start == std::string_view::npos ? rest : rest.substr(start + 1));
 }
 
-TraitResult screen_trait(const RunRequest& request, const std::string& trait,
-                         const fs::path& folder, std::ostream& err) {
-  TraitResult result;
-  result.trait = trait;
-  std::error_code failed;
-  fs::create_directories(folder, failed);
-  if (failed) {
-    result.reason = "cannot make " + folder.string() + ": " + failed.message();
-    return result;
+std::string percent(double share) {
+  std::ostringstream text;
+  text << std::setprecision(2) << share * 100 << "%";
+  return text.str();
+}
+
+std::string fixed4(double value) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(4) << value;
+  return text.str();
+}
+
+// The command that repeats this run, for the advice after a stop.
+std::string run_command_text(const RunRequest& request) {
+  const InputChoice& s = request.source;
+  std::string command = "pedscreen-prep run " + shell_quoted(s.input);
+  auto option = [&](const char* name, const std::string& value) {
+    if (!value.empty()) command += std::string(" ") + name + " " + shell_quoted(value);
+  };
+  if (s.format != "auto") option("--format", s.format);
+  option("--pheno", s.pheno);
+  for (const std::string& code : s.missing) option("--missing", code);
+  option("--fam", s.columns.family);
+  option("--id", s.columns.individual);
+  option("--father", s.columns.father);
+  option("--mother", s.columns.mother);
+  option("--sex", s.columns.sex);
+  for (const std::string& trait : request.traits) option("--trait", trait);
+  if (request.all_traits) command += " --all-traits";
+  if (!request.draw) command += " --no-plot";
+  option("-d", request.directory);
+  return command;
+}
+
+// Which pedscreen screens the file: pedscreen-large past pedscreen's record
+// capacity, or where pedscreen's 4-byte sums would misstate Mean or Var.
+struct ProgramChoice {
+  std::string program, large;
+  std::string error;
+};
+
+ProgramChoice choose_program(const ConversionSummary& summary, const TraitSums& sums,
+                             TraitResult& result) {
+  ProgramChoice choice;
+  const std::string pedscreen = find_program("pedscreen");
+  choice.large = find_program("pedscreen-large");
+  choice.program = pedscreen;
+  if (summary.written > analysis::ND && !choice.large.empty())
+    choice.program = choice.large;
+  const double drift = sums_drift(sums);
+  if (drift > kSumsDriftLimit && summary.written <= analysis::ND) {
+    std::string note = "pedscreen's 4-byte sums put Mean " + fixed4(sums.mean_4byte) +
+                       " and Var " + fixed4(sums.var_4byte) + " where they are " +
+                       fixed4(sums.mean_exact) + " and " + fixed4(sums.var_exact) + " (" +
+                       percent(drift) + " off)";
+    if (choice.large.empty()) {
+      note += "; install pedscreen-large to screen with extended sums";
+    } else {
+      note += "; screened with pedscreen-large's extended sums";
+      choice.program = choice.large;
+    }
+    result.notes.push_back(note);
   }
-  const fs::path pedigree = folder / kPedigreeName;
+  if (choice.program.empty())
+    choice.error = "pedscreen is not installed beside pedscreen-prep nor on PATH";
+  return choice;
+}
+
+// Runs pedscreen in `folder`, moving to pedscreen-large on a capacity stop.
+bool run_pedscreen(const ConversionSummary& summary, ProgramChoice choice,
+                   const TraitFolder& folder, int& status, TraitResult& result) {
+  const std::string answers =
+      std::string(kPedigreeName) + "\n" + summary.missing_code + "\n\n";
+  const fs::path log_path = folder.work() / "pedscreen.log";
+  std::string error;
+  for (;;) {
+    if (!run_program(choice.program, {}, folder.work().string(), answers,
+                     log_path.string(), status, error)) {
+      result.reason = error;
+      return false;
+    }
+    if (status != analysis::kCapacityStopStatus) return true;
+    if (choice.program == choice.large || choice.large.empty()) {
+      result.reason = std::to_string(summary.written) +
+                      " records or their sib pairs are past " +
+                      fs::path(choice.program).filename().string() + "'s capacity";
+      if (choice.large.empty())
+        result.next = "install pedscreen-large beside pedscreen-prep to screen them";
+      return false;
+    }
+    choice.program = choice.large;
+  }
+}
+
+// The notes a finished screen carries beside its figures.
+void note_screen(const ReportFindings& findings, const TraitSums& sums,
+                 TraitResult& result) {
+  const auto& statistics = findings.report.statistics;
+  if (sums.non_finite > 0 || !std::isfinite(statistics.mean) ||
+      !std::isfinite(statistics.var))
+    result.notes.push_back("Mean or Var is not a finite number" +
+                           (sums.non_finite > 0
+                                ? " (" + std::to_string(sums.non_finite) +
+                                      " trait values are infinite or not a number)"
+                                : std::string()) +
+                           ": the screen means nothing until they are mended");
+  if (findings.pairs == 0)
+    result.notes.push_back("no sib pairs: nothing can be flagged");
+  else if (findings.pairs < kFewPairs)
+    result.notes.push_back("only " + std::to_string(findings.pairs) +
+                           " sib pairs: SibCorr and the threshold rest on few pairs");
+  if (findings.restored_families > 0)
+    result.notes.push_back(std::to_string(findings.restored_families) +
+                           " outliers' families are too wide for the report's list; "
+                           "outliers.txt takes them from the pair table");
+}
+
+bool write_outliers(const ReportFindings& findings, const std::string& key_path,
+                    const fs::path& path, std::string& error) {
+  std::vector<KeyEntry> key;
+  if (!read_key(key_path, key, error)) return false;
+  std::unordered_map<std::uint64_t, const KeyEntry*> by_number;
+  for (const KeyEntry& entry : key)
+    by_number.try_emplace(person_key(entry.family, entry.id), &entry);
+  std::ofstream out(path);
+  for (const auto& [fam, id] : findings.outliers) {
+    const auto found = by_number.find(person_key(fam, id));
+    if (found == by_number.end()) {
+      error = "family " + std::to_string(fam) + " individual " + std::to_string(id) +
+              " is not in the key";
+      return false;
+    }
+    out << found->second->original_family << " " << found->second->original_id << "\n";
+  }
+  return static_cast<bool>(out.flush());
+}
+
+void draw_pairs(const RunRequest& request, const std::string& trait,
+                const TraitFolder& folder, std::ostream& err) {
+  if (!request.draw) return;
+  const std::string plot = find_program("pedscreen-plot");
+  if (plot.empty()) {
+    err << trait << ": pedscreen-plot is not installed; no pairs.svg\n";
+    return;
+  }
+  std::string input = fs::path(request.source.input).filename().string();
+  if (!request.source.pheno.empty())
+    input += " with " + fs::path(request.source.pheno).filename().string();
+  int status = 0;
+  std::string error;
+  // The key names pairs and outliers by the file's own ids; the subtitle
+  // names the user's file, not the converted one.
+  if (!run_program(plot,
+                   {"--key", fs::path(key_path_for(kPedigreeName)).filename().string(),
+                    "--input", input + ", trait " + trait, "outlier.out", "pairs.svg"},
+                   folder.work().string(), "", (folder.work() / "plot.log").string(),
+                   status, error, kPlotSeconds))
+    err << trait << ": pairs.svg not drawn: " << error << "\n";
+  else if (status != 0)
+    err << trait << ": pairs.svg not drawn; see " << folder.shown("plot.log") << "\n";
+}
+
+// Converts, screens and lists the results in the work folder; false with
+// `result.reason` when the trait stops short of a screen.
+bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult& result,
+               std::ostream& err) {
+  const fs::path pedigree = folder.work() / kPedigreeName;
   const std::string key = key_path_for(pedigree.string());
-  ConversionJob job{request.source, trait, pedigree.string(), key};
+  ConversionJob job{request.source, result.trait, pedigree.string(), key};
   ConversionSummary summary;
   std::string error;
   {
-    std::ofstream log(folder / "convert.log");
+    std::ofstream log(folder.work() / "convert.log");
     if (!convert_pedigree(job, summary, log, error)) {
       result.reason = error;
-      return result;
+      return false;
     }
     print_conversion_totals(summary, job, log);
     if (summary.dropped > 0 || summary.unknown_sex)
-      err << trait << ": " << summary.dropped << " records dropped"
+      err << result.trait << ": " << summary.dropped << " records dropped"
           << (summary.unknown_sex ? ", some sex codes written as 0" : "") << "; see "
-          << (folder / "convert.log").string() << "\n";
+          << folder.shown("convert.log") << "\n";
   }
   if (summary.written == 0) {
     result.reason = "no records to screen";
-    return result;
+    return false;
   }
-
-  const std::string pedscreen = find_program("pedscreen");
-  const std::string large = find_program("pedscreen-large");
-  std::string program =
-      summary.written > kRecordCapacity && !large.empty() ? large : pedscreen;
-  if (program.empty()) {
-    result.reason = "pedscreen is not installed beside pedscreen-prep nor on PATH";
-    return result;
+  const TraitSums sums = sum_traits(pedigree.string(), summary.missing_code);
+  const ProgramChoice choice = choose_program(summary, sums, result);
+  if (!choice.error.empty()) {
+    result.reason = choice.error;
+    return false;
   }
-  const std::string answers =
-      std::string(kPedigreeName) + "\n" + summary.missing_code + "\n\n";
-  const fs::path log_path = folder / "pedscreen.log";
   int status = 0;
-  for (;;) {
-    if (!run_program(program, {}, folder.string(), answers, log_path.string(), status,
-                     error)) {
-      result.reason = error;
-      return result;
-    }
-    if (!capacity_stop(status, read_text(log_path))) break;
-    if (program == large || large.empty()) {
-      result.reason = std::to_string(summary.written) +
-                      " records or their sib pairs are past pedscreen's capacity" +
-                      (large.empty() ? "; install pedscreen-large to screen them" : "");
-      return result;
-    }
-    program = large;
-  }
+  if (!run_pedscreen(summary, choice, folder, status, result)) return false;
 
-  const std::string report = read_text(folder / "outlier.out");
   ReportFindings findings;
-  if (!read_findings(report, findings, error)) {
+  if (!read_findings_file((folder.work() / "outlier.out").string(), findings, error)) {
     result.reason = "outlier.out: " + error;
-    return result;
+    return false;
   }
   if (findings.ending == ReportFindings::Ending::structure_errors) {
-    std::ofstream errors(folder / "errors.txt");
+    std::ofstream errors(folder.work() / "errors.txt");
     std::ostringstream ignored;
-    list_findings((folder / "outlier.out").string(), key, errors, ignored);
+    list_findings((folder.work() / "outlier.out").string(), key, errors, ignored);
     result.reason = std::to_string(findings.error_lines.size()) +
-                    " pedigree structure errors; see " + (folder / "errors.txt").string();
-    return result;
+                    " pedigree structure errors; see " + folder.shown("errors.txt");
+    result.next = "mend those records, then run again: " + run_command_text(request);
+    return false;
   }
   if (findings.ending != ReportFindings::Ending::screened) {
     result.reason = "pedscreen stopped (status " + std::to_string(status) +
-                    "): " + last_line(read_text(log_path));
+                    "): " + last_line(read_text(folder.work() / "pedscreen.log"));
+    return false;
+  }
+  if (!write_outliers(findings, key, folder.work() / "outliers.txt", error)) {
+    result.reason = "outliers.txt: " + error;
+    return false;
+  }
+  const auto& printed = findings.report.statistics.printed;
+  result.figures = {printed[0], printed[3], printed[4], printed[5]};
+  result.pairs = findings.pairs;
+  result.flagged_pairs = findings.flagged_pairs;
+  result.outliers = static_cast<long>(findings.outliers.size());
+  note_screen(findings, sums, result);
+  draw_pairs(request, result.trait, folder, err);
+  return true;
+}
+
+TraitResult screen_trait(const RunRequest& request, const std::string& trait,
+                         const fs::path& final_folder, std::ostream& err) {
+  TraitResult result;
+  result.trait = trait;
+  TraitFolder folder(final_folder);
+  std::string error;
+  if (!folder.create(error)) {
+    result.reason = error;
     return result;
   }
-  {
-    std::ofstream outliers(folder / "outliers.txt");
-    std::ostringstream problems;
-    if (list_findings((folder / "outlier.out").string(), key, outliers, problems) != 0) {
-      result.reason = problems.str();
-      return result;
+  result.finished = screen_in(request, folder, result, err);
+  // The folder is replaced whole, whether the trait finished or stopped.
+  if (!folder.swap_in(error)) {
+    result.finished = false;
+    result.reason = error;
+  }
+  return result;
+}
+
+void print_summary(const std::vector<TraitResult>& results, std::ostream& out) {
+  out << std::left << std::setw(14) << "trait" << std::right << std::setw(8) << "N"
+      << std::setw(14) << "Mean" << std::setw(14) << "Var" << std::setw(10) << "SibCorr"
+      << std::setw(8) << "pairs" << std::setw(9) << "flagged" << std::setw(10)
+      << "outliers"
+      << "\n";
+  for (const TraitResult& r : results) {
+    out << std::left << std::setw(14) << r.trait << std::right;
+    if (r.finished) {
+      out << std::setw(8) << r.figures[0] << std::setw(14) << r.figures[1]
+          << std::setw(14) << r.figures[2] << std::setw(10) << r.figures[3]
+          << std::setw(8) << r.pairs << std::setw(9) << r.flagged_pairs << std::setw(10)
+          << r.outliers << "\n";
+    } else {
+      out << "  stopped: " << r.reason << "\n";
     }
   }
-  result.outliers = static_cast<long>(findings.outliers.size());
-  read_screen_figures(report, result.figures);
-
-  const std::string plot = request.draw ? find_program("pedscreen-plot") : "";
-  if (!request.draw) {
-  } else if (plot.empty()) {
-    err << trait << ": pedscreen-plot is not installed; no pairs.svg\n";
-  } else if (!run_program(
-                 plot,
-                 // The key names pairs and outliers by the file's own ids.
-                 {"--key", fs::path(key).filename().string(), "outlier.out", "pairs.svg"},
-                 folder.string(), "", (folder / "plot.log").string(), status, error,
-                 kPlotSeconds)) {
-    err << trait << ": pairs.svg not drawn: " << error << "\n";
-  } else if (status != 0) {
-    err << trait << ": pairs.svg not drawn; see " << (folder / "plot.log").string()
-        << "\n";
+  for (const TraitResult& r : results) {
+    for (const std::string& note : r.notes)
+      out << "note: " << r.trait << ": " << note << "\n";
+    if (!r.next.empty()) out << "next: " << r.trait << ": " << r.next << "\n";
   }
-  result.finished = true;
-  return result;
+}
+
+// The traits to screen: those asked for, or every one when asked, or the
+// only one there is. Returns an exit status when there is nothing to screen.
+int traits_to_screen(const RunRequest& request, std::vector<std::string>& traits,
+                     std::ostream& err) {
+  traits = request.traits;
+  if (!request.all_traits && !traits.empty()) return 0;
+  std::string error;
+  std::vector<std::string> all;
+  if (!trait_columns(request.source, all, error)) {
+    err << "pedscreen-prep run: " << error << "\n";
+    return 1;
+  }
+  if (!request.all_traits && all.size() > 1) {
+    err << "pedscreen-prep run: several trait columns; choose with --trait NAME or "
+           "--all-traits:";
+    for (const std::string& name : all) err << " " << name;
+    err << "\n";
+    return 2;
+  }
+  for (const std::string& name : all)
+    if (std::find(traits.begin(), traits.end(), name) == traits.end())
+      traits.push_back(name);
+  if (traits.empty()) {
+    err << "pedscreen-prep run: " << request.source.input << ": no trait columns\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
                std::ostream& err) {
-  std::vector<std::string> traits = request.traits;
-  if (request.all_traits || traits.empty()) {
-    std::string error;
-    std::vector<std::string> all;
-    if (!trait_columns(request.source, all, error)) {
-      err << "pedscreen-prep run: " << error << "\n";
-      return 1;
-    }
-    if (!request.all_traits && all.size() > 1) {
-      err << "pedscreen-prep run: several trait columns; choose with --trait NAME or --all-traits:";
-      for (const std::string& name : all) err << " " << name;
-      err << "\n";
-      return 2;
-    }
-    for (const std::string& name : all)
-      if (std::find(traits.begin(), traits.end(), name) == traits.end())
-        traits.push_back(name);
-    if (traits.empty()) {
-      err << "pedscreen-prep run: " << request.source.input << ": no trait columns\n";
-      return 1;
-    }
+  std::vector<std::string> traits;
+  if (const int status = traits_to_screen(request, traits, err)) return status;
+  const fs::path directory(request.directory);
+  RunInput record;
+  std::string error;
+  if (!claim_directory(directory, run_input(request.source.input, request.source.pheno),
+                       request.force, record, error)) {
+    err << "pedscreen-prep run: " << error << "\n";
+    return 2;
   }
+  std::error_code failed;
+  fs::create_directories(directory, failed);
   std::vector<TraitResult> results;
-  std::set<std::string> folders;
+  std::set<std::string> folders = {kRunRecord};
   for (const std::string& trait : traits) {
     std::string name = plain_name(trait);
     for (int k = 2; folders.count(name); ++k)
       name = plain_name(trait) + "_" + std::to_string(k);
     folders.insert(name);
-    results.push_back(
-        screen_trait(request, trait, fs::path(request.directory) / name, err));
-  }
-
-  out << std::left << std::setw(14) << "trait" << std::right << std::setw(8) << "N"
-      << std::setw(14) << "Mean" << std::setw(14) << "Var" << std::setw(10) << "SibCorr"
-      << std::setw(8) << "pairs" << std::setw(9) << "flagged" << std::setw(10)
-      << "outliers"
-      << "\n";
-  bool all_finished = true;
-  for (const TraitResult& r : results) {
-    out << std::left << std::setw(14) << r.trait << std::right;
-    if (r.finished) {
-      out << std::setw(8) << r.figures.n << std::setw(14) << r.figures.mean
-          << std::setw(14) << r.figures.var << std::setw(10) << r.figures.sib_corr
-          << std::setw(8) << r.figures.pairs << std::setw(9) << r.figures.flagged_pairs
-          << std::setw(10) << r.outliers << "\n";
-    } else {
-      all_finished = false;
-      out << "  stopped: " << r.reason << "\n";
+    if (std::find(record.folders.begin(), record.folders.end(), name) ==
+        record.folders.end())
+      record.folders.push_back(name);
+    if (!write_run_record(directory, record, error)) {
+      err << "pedscreen-prep run: " << error << "\n";
+      return 1;
     }
+    results.push_back(screen_trait(request, trait, directory / name, err));
   }
+  print_summary(results, out);
+  const bool all_finished = std::all_of(results.begin(), results.end(),
+                                        [](const TraitResult& r) { return r.finished; });
   return all_finished ? 0 : 1;
 }
 

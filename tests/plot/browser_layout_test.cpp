@@ -132,8 +132,8 @@ TEST(BrowserLayout, NoTextLeavesThePictureOrMeetsAnotherOrAPanelEdge) {
       continue;  // stopped on structure errors: nothing to draw
     const bool named = name == "the example";
     if (named) name_all(report);
-    std::string svg =
-        render_svg(report, {named ? std::string(300, 'W') : "", named ? &key : nullptr});
+    std::string svg = render_svg(
+        report, {named ? std::string(300, 'W') : "", named ? &key : nullptr, ""});
     svg.erase(0, svg.find("<svg"));  // the XML declaration has no place inside HTML
     page += "<figure data-name=\"" + name + "\">" + svg + "</figure>\n";
     ++drawn;

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "plot/report_fixture.h"
-#include "plot/report_reader.h"
+#include "outlier_report/report_reader.h"
 #include "plot/svg_plot.h"
 
 namespace plot {
@@ -81,9 +81,9 @@ TEST_F(PlotCommand, FailsWithAMessageAndNoOutput) {
     int status;
     std::string message;
   } cases[] = {
-      {"no arguments", {}, 2, "expected two arguments"},
-      {"unknown option", {"--colour", "red", good, svg}, 2, "unknown option --colour"},
-      {"option without value", {good, svg, "--title"}, 2, "--title needs a value"},
+      {"no arguments", {}, 2, "REPORT is required"},
+      {"unknown option", {"--colour", "red", good, svg}, 2, "not expected"},
+      {"option without value", {good, svg, "--title"}, 2, "--title: 1 required"},
       {"key without name", {"--key=", good, svg}, 2, "--key needs a file name"},
       {"missing key",
        {"--key", (dir_ / "none.tsv").string(), good, svg},
@@ -98,9 +98,9 @@ TEST_F(PlotCommand, FailsWithAMessageAndNoOutput) {
        {truncated, svg},
        1,
        truncated + ": ends before the pair table"},
-      {"one argument", {good}, 2, "expected two arguments"},
-      {"three arguments", {good, svg, svg}, 2, "expected two arguments"},
-      {"empty name", {good, ""}, 2, "expected two arguments"},
+      {"one argument", {good}, 2, "SVG is required"},
+      {"three arguments", {good, svg, svg}, 2, "not expected"},
+      {"empty name", {good, ""}, 2, "REPORT and SVG must be named"},
       {"missing report",
        {(dir_ / "none.out").string(), svg},
        1,
@@ -157,7 +157,9 @@ TEST_F(PlotCommand, FullDeviceIsReportedAndLeftInPlace) {
 
 TEST_F(PlotCommand, HelpAndVersion) {
   EXPECT_EQ(run({"--help"}), 0);
-  EXPECT_TRUE(out_.str().starts_with("usage: pedscreen-plot ")) << out_.str();
+  EXPECT_NE(out_.str().find("Usage: pedscreen-plot [OPTIONS] REPORT SVG"),
+            std::string::npos)
+      << out_.str();
   EXPECT_EQ(run({"--version"}), 0);
   EXPECT_TRUE(out_.str().starts_with("pedscreen-plot ")) << out_.str();
 }

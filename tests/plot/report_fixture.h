@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/report_layout.h"
-#include "plot/report_reader.h"
+#include "outlier_report/report_reader.h"
 
 namespace plot_test {
 
@@ -126,13 +126,13 @@ inline Fixture fixture_without_pairs() {
 // What the reader makes of a report text.
 struct Parsed {
   bool ok = false;
-  plot::Report report;
+  outlier_report::Report report;
   std::string error;
 };
 
 inline Parsed parse(std::string_view text) {
   Parsed parsed;
-  parsed.ok = plot::read_report(text, parsed.report, parsed.error);
+  parsed.ok = outlier_report::read_report(text, parsed.report, parsed.error);
   return parsed;
 }
 

@@ -1,4 +1,4 @@
-#include "plot/report_reader.h"
+#include "outlier_report/report_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "plot/extreme_reports.h"
 #include "plot/report_fixture.h"
 
-namespace plot {
+namespace outlier_report {
 namespace {
 
 using plot_test::Fixture;
@@ -241,4 +241,4 @@ TEST(ReportReader, ReadsWhatPedscreenWritesForRealPedigrees) {
 }
 
 }  // namespace
-}  // namespace plot
+}  // namespace outlier_report

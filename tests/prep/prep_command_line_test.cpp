@@ -94,10 +94,11 @@ TEST_F(PrepCommandLine, PastTheCapacityRunMovesToPedscreenLarge) {
   write("big.csv", csv.str());
   provide("pedscreen", PEDSCREEN_SMALL_CAPACITY_BINARY);
   EXPECT_EQ(prep({"run", "big.csv", "-d", "out", "--no-plot"}), 1);
-  EXPECT_NE(
-      console_.find("bmi             stopped: 120 records or their sib pairs are past "
-                    "pedscreen's capacity; install pedscreen-large to screen them"),
-      std::string::npos)
+  EXPECT_NE(console_.find("bmi             stopped: 120 records or their sib pairs are "
+                          "past pedscreen's capacity\n"),
+            std::string::npos)
+      << console_;
+  EXPECT_NE(console_.find("next: bmi: install pedscreen-large"), std::string::npos)
       << console_;
 
   provide("pedscreen-large", PEDSCREEN_BINARY);
@@ -106,6 +107,72 @@ TEST_F(PrepCommandLine, PastTheCapacityRunMovesToPedscreenLarge) {
   EXPECT_NE(read(dir_ / "out" / "bmi" / "outlier.out")
                 .find("WITHIN-FAMILY OUTLIERS DID NOT FOUND"),
             std::string::npos);
+}
+
+// `families` families of two parents and two children, one sib pair each;
+// `offset` is added to every trait.
+std::string sibships_csv(const std::string& trait, int families, double offset) {
+  std::ostringstream csv;
+  csv.precision(12);
+  csv << "FID,IID,PAT,MAT,SEX," << trait << "\n";
+  for (int f = 1; f <= families; ++f)
+    csv << "f" << f << ",a,0,0,M," << offset + 20 << "\nf" << f << ",b,0,0,F,"
+        << offset + 21 << "\nf" << f << ",c,a,b,F," << offset + 20 + f % 7 + 0.5 << "\nf"
+        << f << ",d,a,b,M," << offset + 22 - f % 5 << "\n";
+  return csv.str();
+}
+
+// A rerun replaces a trait's folder whole: a stop leaves no outlier list of
+// the run before it. Results of another input are not mixed with new ones.
+TEST_F(PrepCommandLine, ResultsFolderHoldsOneRunOfOneInput) {
+  provide("pedscreen", PEDSCREEN_BINARY);
+  write("study.csv", sibships_csv("bmi", 40, 0));
+  ASSERT_EQ(prep({"run", "study.csv", "-d", "out", "--no-plot"}), 0) << console_;
+  const fs::path bmi = dir_ / "out" / "bmi";
+  ASSERT_TRUE(fs::exists(bmi / "outliers.txt"));
+  write("out/bmi/stray.txt", "left by hand\n");
+  // The same person twice: pedscreen stops on a structure error.
+  write("study.csv", sibships_csv("bmi", 40, 0) + "f1,a,0,0,M,20\n");
+  EXPECT_EQ(prep({"run", "study.csv", "-d", "out", "--no-plot"}), 1) << console_;
+  EXPECT_TRUE(fs::exists(bmi / "errors.txt"));
+  EXPECT_FALSE(fs::exists(bmi / "outliers.txt"));
+  EXPECT_FALSE(fs::exists(bmi / "stray.txt"));
+  EXPECT_NE(console_.find("next: bmi: mend those records, then run again: "
+                          "pedscreen-prep run study.csv --no-plot -d out\n"),
+            std::string::npos)
+      << console_;
+
+  write("other.csv", sibships_csv("height", 40, 0));
+  EXPECT_EQ(prep({"run", "other.csv", "-d", "out", "--no-plot"}), 2) << console_;
+  EXPECT_NE(console_.find("out holds the results of study.csv; choose another folder "
+                          "with -d, or add --force"),
+            std::string::npos)
+      << console_;
+  EXPECT_TRUE(fs::exists(bmi));
+  EXPECT_EQ(prep({"run", "other.csv", "-d", "out", "--no-plot", "--force"}), 0)
+      << console_;
+  EXPECT_FALSE(fs::exists(bmi));
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "height" / "outliers.txt"));
+}
+
+// Traits near 100000 with a spread of a few units: pedscreen's 4-byte sums
+// of squares lose the spread, so the run screens with extended sums and says
+// so beside the summary, as it says when there are few pairs.
+TEST_F(PrepCommandLine, NotesThatChangeAScreenReachTheSummary) {
+  provide("pedscreen", PEDSCREEN_BINARY);
+  provide("pedscreen-large", PEDSCREEN_LARGE_BINARY);
+  write("far.csv", sibships_csv("bmi", 40, 100000));
+  ASSERT_EQ(prep({"run", "far.csv", "-d", "far", "--no-plot"}), 0) << console_;
+  EXPECT_NE(console_.find("note: bmi: pedscreen's 4-byte sums put Mean "),
+            std::string::npos)
+      << console_;
+  EXPECT_NE(console_.find("; screened with pedscreen-large's extended sums\n"),
+            std::string::npos)
+      << console_;
+  write("few.csv", sibships_csv("bmi", 12, 0));
+  ASSERT_EQ(prep({"run", "few.csv", "-d", "few", "--no-plot"}), 0) << console_;
+  EXPECT_NE(console_.find("note: bmi: only 12 sib pairs"), std::string::npos) << console_;
+  EXPECT_EQ(console_.find("4-byte"), std::string::npos) << console_;
 }
 
 TEST_F(PrepCommandLine, WithoutPedscreenRunSaysSo) {

@@ -114,6 +114,7 @@ class RealPedigreesThroughRun : public ::testing::Test {
     fs::create_directories(work_);
     // pedscreen-prep finds pedscreen and pedscreen-plot on PATH in the build tree.
     const char* path = std::getenv("PATH");
+    // pedscreen-large is built beside pedscreen.
     const std::string dirs = fs::path(PEDSCREEN_BINARY).parent_path().string() + ":" +
                              fs::path(PEDSCREEN_PLOT_BINARY).parent_path().string();
     ::setenv("PATH", (dirs + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
@@ -123,14 +124,15 @@ class RealPedigreesThroughRun : public ::testing::Test {
     if (!work_.empty()) fs::remove_all(work_, ignored);
   }
 
-  // pedscreen on the clean file, in a folder of its own.
-  std::string screen_clean(const std::string& file) {
+  // pedscreen (or another build) on the clean file, in a folder of its own.
+  std::string screen_clean(const std::string& file,
+                           const std::string& program = PEDSCREEN_BINARY) {
     const fs::path folder = work_ / ("clean-" + file);
     fs::create_directories(folder);
     fs::copy_file(source_ / file, folder / "p.ped", fs::copy_options::overwrite_existing);
     int status = -1;
     std::string error;
-    EXPECT_TRUE(prep::run_program(PEDSCREEN_BINARY, {}, folder.string(), "p.ped\n-9\n\n",
+    EXPECT_TRUE(prep::run_program(program, {}, folder.string(), "p.ped\n-9\n\n",
                                   (folder / "log").string(), status, error))
         << error;
     return slurp(folder / "outlier.out");
@@ -190,12 +192,15 @@ TEST_F(RealPedigreesThroughRun, EveryRewritingScreensLikeTheCleanFile) {
     const char* file;
     const char* clean;  // the same records in blocks
     bool draw;          // the large studies are not drawn, to keep the test short
+    // Years of birth: 4-byte sums are 1.6% off in Var, so run screens with
+    // pedscreen-large's extended sums.
+    bool extended = false;
   };
   const Case cases[] = {
       {"kinship2_sampleped.ped", "kinship2_sampleped.ped", true},
       {"bluetit_tarsus.ped", "bluetit_tarsus.ped", true},
       {"minnbreast_endage_raworder.ped", "minnbreast_endage.ped", false},
-      {"minnbreast_yob_raworder.ped", "minnbreast_yob.ped", false},
+      {"minnbreast_yob_raworder.ped", "minnbreast_yob.ped", false, true},
       {"minnbreast_parity.ped", "minnbreast_parity.ped", false},
   };
   const auto as_is = [](const std::string& fam, const std::string& id) {
@@ -209,7 +214,8 @@ TEST_F(RealPedigreesThroughRun, EveryRewritingScreensLikeTheCleanFile) {
     if (!fs::exists(source_ / c.file) || !fs::exists(source_ / c.clean)) continue;
     const Pedigree pedigree = read_clean(source_ / c.file);
     const std::string trait = pedigree.trait_name;
-    const std::string clean_report = screen_clean(c.clean);
+    const std::string clean_report =
+        screen_clean(c.clean, c.extended ? PEDSCREEN_LARGE_BINARY : PEDSCREEN_BINARY);
     const Screen expected_as_is = read_screen(clean_report, as_is);
     const Screen expected_lettered = read_screen(clean_report, lettered);
     ASSERT_FALSE(expected_as_is.statistics.empty());
@@ -236,6 +242,9 @@ TEST_F(RealPedigreesThroughRun, EveryRewritingScreensLikeTheCleanFile) {
       if (!c.draw) args.push_back("--no-plot");
       std::string console;
       EXPECT_EQ(prep_run(args, console), 0) << console;
+      EXPECT_EQ(console.find("pedscreen-large's extended sums") != std::string::npos,
+                c.extended)
+          << console;
       const fs::path results = work_ / form.folder / trait;
       const std::string report = slurp(results / "outlier.out");
       const Screen got = read_screen(report, as_is);

@@ -1,14 +1,17 @@
 #pragma once
-// Reading an outlier.out back: the plot's view of a report, and the reader
-// that other companion programs use to take the outlier list from one.
+// Reading an outlier.out back, by the layout that writes it: the one reader
+// of a report for the companion programs (the plot, and pedscreen-prep's
+// outlier list and run summary).
 
 #include <cstdint>
+#include <functional>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace plot {
+namespace outlier_report {
 
 // Identifiers stay text: the plot only shows them, and a field of asterisks
 // (an identifier too wide for its columns) must be shown as printed.
@@ -28,6 +31,9 @@ struct TraitStatistics {
   std::string trait_name;         // trailing blanks removed
   std::optional<std::int64_t> n;  // empty when printed as asterisks
   double min = 0, max = 0, mean = 0, var = 0, sib_corr = 0;
+  // N, Min, Max, Mean, Var and SibCorr as printed, blanks removed, for a
+  // reader that shows them as the report does.
+  std::vector<std::string> printed;
 };
 
 // How far the run that wrote the report got.
@@ -49,6 +55,22 @@ struct Report {
   std::vector<PairRow> pairs;
 };
 
+// A pair is flagged when its D2 exceeds E(D2)+4SD(D2) as the report prints
+// them. Both are printed to four significant digits, so a D2 that prints
+// equal to the threshold counts as not flagged.
+bool is_flagged(const PairRow& pair, double threshold);
+
+// What a reader does with each row of the pair table instead of keeping it:
+// a reader that needs only counts, or only some of the pairs, stays small
+// on a report of millions of pairs.
+using PairVisitor = std::function<void(const PairRow&)>;
+
+// Reads an outlier.out line by line. Each pair goes to `visit` when one is
+// given, else into `report.pairs`. True for a complete report; otherwise
+// as read_report below.
+bool read_report_stream(std::istream& in, Report& report, std::string& error,
+                        const PairVisitor& visit = {});
+
 // Reads the text of an outlier.out by its fixed columns. True for a complete
 // report. Otherwise `error` says why there is no pair table (naming the line
 // when it can), and `report.kind` tells whether the run stopped on pedigree
@@ -57,10 +79,11 @@ bool read_report(std::string_view text, Report& report, std::string& error);
 
 // The same for a file; a file that cannot be read is unusable, and `error`
 // gives the system's reason.
-bool read_report_file(const std::string& path, Report& report, std::string& error);
+bool read_report_file(const std::string& path, Report& report, std::string& error,
+                      const PairVisitor& visit = {});
 
 // One number field of the report: blanks around it are ignored; NaN, +Inf,
 // -Inf and a field of asterisks are accepted. Empty for anything else.
 std::optional<double> read_real_field(std::string_view field);
 
-}  // namespace plot
+}  // namespace outlier_report

@@ -1,15 +1,20 @@
-#include "plot/report_reader.h"
+#include "outlier_report/report_reader.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <system_error>
 
 #include "analysis/report_layout.h"
-#include "plot/file_text.h"
 
-namespace plot {
+namespace outlier_report {
 namespace {
 
 namespace layout = report_layout;
@@ -55,27 +60,23 @@ std::string words_of(std::string_view line) {
   return words;
 }
 
+// The report's lines, read one ahead: the line taken last stays valid until
+// the next is taken, so a report of millions of pairs is never held whole.
 class Lines {
  public:
-  explicit Lines(std::string_view text) {
-    while (!text.empty()) {
-      const auto end = std::min(text.find('\n'), text.size());
-      auto line = text.substr(0, end);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      lines_.push_back(line);
-      text.remove_prefix(std::min(end + 1, text.size()));
-    }
-  }
+  explicit Lines(std::istream& in) : in_(in) { advance(); }
 
-  bool at_end() const { return next_ == lines_.size(); }
-  std::string_view peek() const { return at_end() ? std::string_view{} : lines_[next_]; }
-  std::size_t number() const { return next_ + 1; }  // of the line peek() shows
+  bool at_end() const { return !has_next_; }
+  std::string_view peek() const { return at_end() ? std::string_view{} : next_; }
 
   std::string_view take(std::string_view what) {
     if (at_end())
       throw ReportError{"ends before the pair table (expected " + std::string(what) +
                         ")"};
-    return lines_[next_++];
+    taken_.swap(next_);
+    ++taken_count_;
+    advance();
+    return taken_;
   }
 
   // Takes a line that must equal `expected`.
@@ -90,12 +91,19 @@ class Lines {
   }
 
   [[noreturn]] void fail(const std::string& message) const {
-    throw ReportError{"line " + std::to_string(next_) + ": " + message};
+    throw ReportError{"line " + std::to_string(taken_count_) + ": " + message};
   }
 
  private:
-  std::vector<std::string_view> lines_;
-  std::size_t next_ = 0;
+  void advance() {
+    has_next_ = static_cast<bool>(std::getline(in_, next_));
+    if (has_next_ && !next_.empty() && next_.back() == '\r') next_.pop_back();
+  }
+
+  std::istream& in_;
+  std::string taken_, next_;
+  bool has_next_ = false;
+  std::size_t taken_count_ = 0;
 };
 
 std::string identifier(const Lines& lines, std::string_view field) {
@@ -211,8 +219,12 @@ void read_statistics(Lines& lines, Report& report) {
                             &statistics.var, &statistics.sib_corr};
   constexpr std::size_t first = layout::kTraitNameWidth + layout::kCountWidth;
   constexpr std::size_t pitch = layout::kStatisticWidth + layout::kStatisticGap;
-  for (std::size_t i = 0; i < 5; ++i)
-    *values[i] = real(lines, row.substr(first + pitch * i, layout::kStatisticWidth));
+  statistics.printed.emplace_back(n);
+  for (std::size_t i = 0; i < 5; ++i) {
+    const auto field = row.substr(first + pitch * i, layout::kStatisticWidth);
+    *values[i] = real(lines, field);
+    statistics.printed.emplace_back(trimmed(field));
+  }
 }
 
 void read_parameters(Lines& lines, Report& report) {
@@ -232,7 +244,7 @@ void read_parameters(Lines& lines, Report& report) {
   }
 }
 
-void read_pair_table(Lines& lines, Report& report) {
+void read_pair_table(Lines& lines, Report& report, const PairVisitor& visit) {
   lines.expect("", "an empty line before the pair table");
   const auto heading = lines.take_width(layout::kPairLineWidth, "the pair table heading");
   if (words_of(heading) != heading_words(layout::kPairHeadings))
@@ -247,7 +259,10 @@ void read_pair_table(Lines& lines, Report& report) {
     pair.tr_1 = real(lines, row.substr(5 * id, trait));
     pair.tr_2 = real(lines, row.substr(5 * id + trait, trait));
     pair.d2 = real(lines, row.substr(5 * id + 2 * trait, layout::kPairD2Width));
-    report.pairs.push_back(std::move(pair));
+    if (visit)
+      visit(pair);
+    else
+      report.pairs.push_back(std::move(pair));
   }
   // Blank lines may trail the table; nothing else may.
   while (!lines.at_end()) {
@@ -256,6 +271,8 @@ void read_pair_table(Lines& lines, Report& report) {
 }
 
 }  // namespace
+
+bool is_flagged(const PairRow& pair, double threshold) { return pair.d2 > threshold; }
 
 std::optional<double> read_real_field(std::string_view field) {
   const auto text = trimmed(field);
@@ -276,15 +293,16 @@ std::optional<double> read_real_field(std::string_view field) {
   return value;
 }
 
-bool read_report(std::string_view text, Report& report, std::string& error) {
+bool read_report_stream(std::istream& in, Report& report, std::string& error,
+                        const PairVisitor& visit) {
   report = Report{};
-  Lines lines(text);
+  Lines lines(in);
   try {
     read_header(lines, report);
     read_outlier_section(lines, report);
     read_statistics(lines, report);
     read_parameters(lines, report);
-    read_pair_table(lines, report);
+    read_pair_table(lines, report, visit);
   } catch (const ReportError& failure) {
     error = failure.message;
     if (report.kind != ReportKind::structure_errors) report.kind = ReportKind::unusable;
@@ -294,10 +312,25 @@ bool read_report(std::string_view text, Report& report, std::string& error) {
   return true;
 }
 
-bool read_report_file(const std::string& path, Report& report, std::string& error) {
-  report = Report{};
-  std::string text;
-  return read_file_text(path, text, error) && read_report(text, report, error);
+bool read_report(std::string_view text, Report& report, std::string& error) {
+  std::istringstream in{std::string(text)};
+  return read_report_stream(in, report, error);
 }
 
-}  // namespace plot
+bool read_report_file(const std::string& path, Report& report, std::string& error,
+                      const PairVisitor& visit) {
+  report = Report{};
+  std::ifstream in(path, std::ios::binary);
+  std::error_code failed;
+  if (std::filesystem::is_directory(path, failed)) {
+    error = std::make_error_code(std::errc::is_a_directory).message();
+    return false;
+  }
+  if (!in) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return read_report_stream(in, report, error, visit);
+}
+
+}  // namespace outlier_report

@@ -1,0 +1,56 @@
+// The results folder of pedscreen-prep run: which input it holds results of,
+// and each trait's folder built aside and swapped in whole, so that nothing
+// of an earlier run survives beside a new result.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace prep {
+
+// The file in the results folder that names the input its results are of.
+inline constexpr const char* kRunRecord = "run.txt";
+
+struct RunInput {
+  std::string input;  // the input and phenotype files, as absolute paths
+  std::string pheno;
+  std::vector<std::string> folders;  // trait folders written from them
+};
+
+// The input as recorded, from the user's paths.
+RunInput run_input(const std::string& input, const std::string& pheno);
+
+// Whether results may be written into `directory` for `wanted`: true when it
+// is new, empty of results, or holds results of the same input. Otherwise
+// false with `error` saying whose results are there, unless `force`: then
+// the trait folders of the other input are removed. `record` is what the
+// folder's record will hold after the run.
+bool claim_directory(const std::filesystem::path& directory, const RunInput& wanted,
+                     bool force, RunInput& record, std::string& error);
+
+bool write_run_record(const std::filesystem::path& directory, const RunInput& record,
+                      std::string& error);
+
+// A trait folder being built: a fresh folder beside the final one, which
+// replaces the final one whole once the trait is done, finished or stopped.
+class TraitFolder {
+ public:
+  explicit TraitFolder(std::filesystem::path final_folder);
+  ~TraitFolder();  // a folder never swapped in is removed
+  TraitFolder(const TraitFolder&) = delete;
+  TraitFolder& operator=(const TraitFolder&) = delete;
+
+  bool create(std::string& error);
+  const std::filesystem::path& work() const { return work_; }
+  const std::filesystem::path& final_folder() const { return final_; }
+  // The name under which a file of the work folder is seen after the swap.
+  std::string shown(const std::string& file) const;
+  bool swap_in(std::string& error);
+
+ private:
+  std::filesystem::path final_, work_;
+  bool swapped_ = false;
+};
+
+}  // namespace prep

@@ -1,0 +1,29 @@
+// Whether pedscreen's 4-byte trait sums would misstate a file's Mean or Var:
+// the converted pedigree's traits summed both ways, with pedscreen's own
+// accumulators.
+#pragma once
+
+#include <string>
+
+namespace prep {
+
+struct TraitSums {
+  bool read = false;   // every trait could be read as a number
+  long values = 0;     // not missing
+  long non_finite = 0; // infinite or NaN values among them
+  double mean_4byte = 0, var_4byte = 0;    // as pedscreen reports them
+  double mean_exact = 0, var_exact = 0;    // from extended sums
+};
+
+// Sums the trait (the sixth field) of every line of a pedigree in pedscreen's
+// layout that convert wrote; values equal to `missing_code` are left out.
+TraitSums sum_traits(const std::string& pedigree_path, const std::string& missing_code);
+
+// The share by which the 4-byte Mean or Var is off the exact one, the larger
+// of the two; 0 when either is not a finite number.
+double sums_drift(const TraitSums& sums);
+
+// pedscreen-large screens a file whose 4-byte sums are off by more than this.
+inline constexpr double kSumsDriftLimit = 0.001;
+
+}  // namespace prep
