@@ -9,6 +9,7 @@
 // then one line per record.
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,10 +28,18 @@ struct IdKey {
   const OriginalIds* find(std::string_view fam, std::string_view id) const;
 };
 
-// Parses the text of a key file. On failure `error` names the line.
-bool read_id_key(std::string_view text, IdKey& key, std::string& error);
+// The (fam, id) pairs a picture names; a key read through it keeps only
+// those, so that the key of a million records costs little.
+using KeyFilter = std::set<std::pair<std::string, std::string>>;
 
-// The same for a file; `error` then starts with the file name.
-bool read_id_key_file(const std::string& path, IdKey& key, std::string& error);
+// Parses the text of a key file. On failure `error` names the line. Every
+// line is checked; only those `wanted` lets through are kept.
+bool read_id_key(std::string_view text, IdKey& key, std::string& error,
+                 const KeyFilter* wanted = nullptr);
+
+// The same for a file, read line by line; `error` then starts with the file
+// name.
+bool read_id_key_file(const std::string& path, IdKey& key, std::string& error,
+                      const KeyFilter* wanted = nullptr);
 
 }  // namespace plot

@@ -4,6 +4,7 @@
 // the most extreme down.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,16 +13,27 @@
 
 namespace plot {
 
+// A pair as the panels place it. Only the pairs the picture names (the most
+// extreme flagged ones, and every pair of a picture that draws each) keep a
+// name; the others are numbers, so that a report of millions of pairs is
+// drawn in little memory.
 struct PlotPair {
-  const PairRow* row;
-  std::string name;  // "fam 3: 7, 8", or the original ids from a key
-  bool flagged;
+  double tr_1 = 0, tr_2 = 0, d2 = 0;
+  bool flagged = false;
+  std::int32_t named = -1;  // its name in PanelInput::names, if it has one
 };
 
 struct PanelInput {
   const Report* report;
-  std::vector<PlotPair> pairs;
-  std::vector<std::size_t> flagged_by_d2;  // flagged pairs, largest D2 first
+  std::vector<PlotPair> pairs;     // every pair, in the report's order
+  std::vector<std::string> names;  // "fam 3: 7, 8", or the original ids from a key
+  // The flagged pairs with the largest D2, largest first: up to
+  // kFlaggedMarkLimit of them, and as many among those the scatter places.
+  std::vector<std::size_t> flagged_by_d2;
+  std::vector<std::size_t> scatter_flagged_by_d2;
+  std::size_t flagged = 0;  // every flagged pair
+
+  const std::string& name(const PlotPair& pair) const;
 };
 
 // Pairs are drawn one mark each up to this many; beyond it the unflagged
@@ -34,6 +46,7 @@ inline constexpr std::size_t kLabelLimit = 20;
 
 // Traits that the scatter can place.
 bool in_scatter(const PairRow& pair);
+bool in_scatter(const PlotPair& pair);
 
 // The scatter of tr_2 against tr_1 in `frame`. Returns the pairs it labelled.
 std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame frame);

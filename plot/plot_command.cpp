@@ -11,6 +11,7 @@
 #include "outlier_report/report_reader.h"
 #include "plot/file_text.h"
 #include "plot/id_key.h"
+#include "plot/pair_collection.h"
 #include "plot/svg_plot.h"
 
 namespace plot {
@@ -49,8 +50,13 @@ int draw(const Arguments& arguments, bool has_key, std::ostream& out, std::ostre
         << (in ? std::strerror(EISDIR) : std::strerror(errno)) << "\n";
     return 1;
   }
+  // The pairs are gathered as they are read, and the key keeps only the
+  // people the picture names: a report of a million pairs stays small.
   Report report;
-  if (!outlier_report::read_report_stream(in, report, error)) {
+  PairCollector pairs;
+  if (!outlier_report::read_report_stream(in, report, error, [&](const PairRow& row) {
+        pairs.add(row, report.threshold);
+      })) {
     err << "pedscreen-plot: " << arguments.report << ": " << error << "\n";
     return 1;
   }
@@ -59,17 +65,19 @@ int draw(const Arguments& arguments, bool has_key, std::ostream& out, std::ostre
   options.title = arguments.title;
   options.input = arguments.input;
   if (has_key) {
-    if (!read_id_key_file(arguments.key, key, error)) {
+    const KeyFilter wanted = pairs.named_individuals(report);
+    if (!read_id_key_file(arguments.key, key, error, &wanted)) {
       err << "pedscreen-plot: bad key file " << error << "\n";
       return 1;
     }
     options.key = &key;
   }
-  if (!write_file_text(arguments.svg, render_svg(report, options), error)) {
+  const PlotCounts counts = pairs.counts(report);
+  if (!write_file_text(arguments.svg, render_svg(report, pairs, options), error)) {
     err << "pedscreen-plot: cannot write " << arguments.svg << ": " << error << "\n";
     return 1;
   }
-  out << arguments.svg << ": " << describe(count_pairs(report)) << "\n";
+  out << arguments.svg << ": " << describe(counts) << "\n";
   return 0;
 }
 

@@ -64,18 +64,18 @@ void draw_circles(Svg& svg, const std::vector<Mark>& marks, double radius,
   }
 }
 
-void draw_squares(Svg& svg, const std::vector<Mark>& marks, double size,
+void draw_squares(Svg& svg, const std::vector<Spot>& spots, double size,
                   std::string_view cls) {
   std::unordered_map<std::uint64_t, bool> seen;
   std::string data;
-  for (const auto& mark : marks) {
+  for (const auto& mark : spots) {
     if (!seen.emplace(spot_key(mark.x, mark.y, 1), true).second) continue;
     append_box(data, mark.x - size / 2, mark.y - size / 2, size, size);
   }
   svg.path(cls, data);
 }
 
-void draw_density(Svg& svg, const std::vector<Mark>& points, const Frame& frame,
+void draw_density(Svg& svg, const std::vector<Spot>& points, const Frame& frame,
                   double cell, std::string_view cls) {
   if (points.empty()) return;
   const auto columns = static_cast<std::int64_t>(std::ceil(frame.width / cell));

@@ -10,6 +10,11 @@
 
 namespace plot {
 
+// A point without a name: the bulk of a large picture.
+struct Spot {
+  double x, y;  // pixels
+};
+
 struct Mark {
   double x, y;          // pixels
   std::string tooltip;  // what the mark stands for
@@ -23,13 +28,13 @@ void draw_circles(Svg& svg, const std::vector<Mark>& marks, double radius,
 
 // Small squares without tooltips, one per pixel-sized spot: the plain points
 // of a QQ curve.
-void draw_squares(Svg& svg, const std::vector<Mark>& marks, double size,
+void draw_squares(Svg& svg, const std::vector<Spot>& spots, double size,
                   std::string_view cls);
 
 // The points binned into square cells of `cell` pixels over the frame; each
 // cell is shaded by one of five levels (classes `cls`-1 to `cls`-5) on a
 // logarithmic scale of its count.
-void draw_density(Svg& svg, const std::vector<Mark>& points, const Frame& frame,
+void draw_density(Svg& svg, const std::vector<Spot>& points, const Frame& frame,
                   double cell, std::string_view cls);
 
 }  // namespace plot

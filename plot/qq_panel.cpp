@@ -91,7 +91,7 @@ void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left,
   std::vector<Point> points;
   const bool scalable = std::isfinite(expected) && expected > 0;
   for (std::size_t i = 0; scalable && i < input.pairs.size(); ++i) {
-    const double ratio = input.pairs[i].row->d2 / expected;
+    const double ratio = input.pairs[i].d2 / expected;
     if (std::isfinite(ratio) && ratio >= 0) points.push_back({ratio, i});
   }
   std::stable_sort(points.begin(), points.end(),
@@ -129,7 +129,8 @@ void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left,
 
   // Flagged pairs come last in the sorted order; the most extreme of them
   // get a circle and a tooltip.
-  std::vector<Mark> bulk, marked, squares;
+  std::vector<Mark> marked;
+  std::vector<Spot> bulk, squares;
   std::size_t flagged_seen = 0;
   for (std::size_t k = points.size(); k-- > 0;) {
     const auto& point = points[k];
@@ -138,11 +139,12 @@ void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left,
         chi_square1_upper_quantile((n - static_cast<double>(k) - 0.5) / n);
     const double x = frame.to_x(stretch(quantile)), y = frame.to_y(stretch(point.ratio));
     if (!pair.flagged) {
-      bulk.push_back({x, y, ""});
-    } else if (flagged_seen++ < kFlaggedMarkLimit) {
-      marked.push_back({x, y, pair.name + ", D2/E(D2) = " + value_text(point.ratio)});
+      bulk.push_back({x, y});
+    } else if (pair.named >= 0 && flagged_seen++ < kFlaggedMarkLimit) {
+      marked.push_back(
+          {x, y, input.name(pair) + ", D2/E(D2) = " + value_text(point.ratio)});
     } else {
-      squares.push_back({x, y, ""});
+      squares.push_back({x, y});
     }
   }
   draw_squares(svg, bulk, 3, "qq-pair");

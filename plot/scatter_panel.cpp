@@ -17,8 +17,8 @@ constexpr double kLabelMaxWidth = 200;
 // Marks that labels keep off: a bound on the work of placing them.
 constexpr std::size_t kLabelObstacleLimit = 300;
 
-std::string tooltip_of(const PlotPair& pair) {
-  return pair.name + ", D2 = " + value_text(pair.row->d2);
+std::string tooltip_of(const PanelInput& input, const PlotPair& pair) {
+  return input.name(pair) + ", D2 = " + value_text(pair.d2);
 }
 
 // The part of the line tr_2 = tr_1 + offset inside the square domain.
@@ -41,15 +41,19 @@ bool in_scatter(const PairRow& pair) {
   return std::isfinite(pair.tr_1) && std::isfinite(pair.tr_2);
 }
 
+bool in_scatter(const PlotPair& pair) {
+  return std::isfinite(pair.tr_1) && std::isfinite(pair.tr_2);
+}
+
 std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame frame) {
   const Report& report = *input.report;
   double lo = INFINITY, hi = -INFINITY;
   std::size_t drawable = 0;
   for (const auto& pair : input.pairs) {
-    if (!in_scatter(*pair.row)) continue;
+    if (!in_scatter(pair)) continue;
     ++drawable;
-    lo = std::min({lo, pair.row->tr_1, pair.row->tr_2});
-    hi = std::max({hi, pair.row->tr_1, pair.row->tr_2});
+    lo = std::min({lo, pair.tr_1, pair.tr_2});
+    hi = std::max({hi, pair.tr_1, pair.tr_2});
   }
   // One scale for both axes, so that the identity line is the diagonal.
   frame.x = frame.y = nice_scale(lo, hi, 6);
@@ -64,15 +68,19 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
 
   const bool every_point = drawable <= kEveryPointLimit;
   std::vector<Mark> bulk;
+  std::vector<Spot> shaded_bulk;
   for (const auto& pair : input.pairs) {
-    if (!in_scatter(*pair.row) || pair.flagged) continue;
-    bulk.push_back({frame.to_x(pair.row->tr_1), frame.to_y(pair.row->tr_2),
-                    every_point ? tooltip_of(pair) : ""});
+    if (!in_scatter(pair) || pair.flagged) continue;
+    const double x = frame.to_x(pair.tr_1), y = frame.to_y(pair.tr_2);
+    if (every_point)
+      bulk.push_back({x, y, tooltip_of(input, pair)});
+    else
+      shaded_bulk.push_back({x, y});
   }
   if (every_point) {
     draw_circles(svg, bulk, 3.5, "pair");
   } else {
-    draw_density(svg, bulk, frame, 4, "density");
+    draw_density(svg, shaded_bulk, frame, 4, "density");
   }
 
   draw_diagonal(svg, frame, 0, "identity");
@@ -84,19 +92,21 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
 
   // Flagged pairs: the most extreme get a mark of their own, drawn last so
   // that they lie on top; any beyond those are shaded like the bulk.
-  std::vector<std::size_t> extreme;
-  for (const std::size_t index : input.flagged_by_d2) {
-    if (in_scatter(*input.pairs[index].row)) extreme.push_back(index);
+  const std::vector<std::size_t>& extreme = input.scatter_flagged_by_d2;
+  std::vector<std::size_t> marked_pairs(extreme);
+  std::sort(marked_pairs.begin(), marked_pairs.end());
+  std::vector<Mark> marked;
+  std::vector<Spot> shaded;
+  for (std::size_t i = 0; i < input.pairs.size(); ++i) {
+    const PlotPair& pair = input.pairs[i];
+    if (pair.flagged && in_scatter(pair) &&
+        !std::binary_search(marked_pairs.begin(), marked_pairs.end(), i))
+      shaded.push_back({frame.to_x(pair.tr_1), frame.to_y(pair.tr_2)});
   }
-  std::vector<Mark> marked, shaded;
   for (std::size_t k = extreme.size(); k-- > 0;) {
     const PlotPair& pair = input.pairs[extreme[k]];
-    const double x = frame.to_x(pair.row->tr_1), y = frame.to_y(pair.row->tr_2);
-    if (k < kFlaggedMarkLimit) {
-      marked.push_back({x, y, tooltip_of(pair)});
-    } else {
-      shaded.push_back({x, y, ""});
-    }
+    marked.push_back(
+        {frame.to_x(pair.tr_1), frame.to_y(pair.tr_2), tooltip_of(input, pair)});
   }
   draw_density(svg, shaded, frame, 4, "flagged-density");
   // Many flagged pairs get smaller marks, so that they do not merge.
@@ -109,11 +119,11 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
   const std::size_t labelled = std::min(extreme.size(), kLabelLimit);
   for (std::size_t k = 0; k < labelled; ++k) {
     const PlotPair& pair = input.pairs[extreme[k]];
-    texts.push_back(fit_text(pair.name, kLabelFont, kLabelMaxWidth));
+    texts.push_back(fit_text(input.name(pair), kLabelFont, kLabelMaxWidth));
     // Away from the identity line, out of the bulk of the pairs: up and left
     // for a later sib with the larger trait, down and right otherwise.
-    const double side = pair.row->tr_2 >= pair.row->tr_1 ? -1 : 1;
-    requests.push_back({frame.to_x(pair.row->tr_1), frame.to_y(pair.row->tr_2),
+    const double side = pair.tr_2 >= pair.tr_1 ? -1 : 1;
+    requests.push_back({frame.to_x(pair.tr_1), frame.to_y(pair.tr_2),
                         text_width(texts.back(), kLabelFont), kLabelFont * 1.25, side,
                         side});
   }
@@ -122,7 +132,7 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
   // included: the nearest spot clears it).
   std::vector<Box> marks;
   for (std::size_t k = 0; k < std::min(extreme.size(), kLabelObstacleLimit); ++k) {
-    const PairRow& row = *input.pairs[extreme[k]].row;
+    const PlotPair& row = input.pairs[extreme[k]];
     const double x = frame.to_x(row.tr_1), y = frame.to_y(row.tr_2), r = radius * 0.7;
     marks.push_back({x - r, y - r, x + r, y + r});
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "plot/pair_collection.h"
 #include "plot/panels.h"
 #include "plot/svg_canvas.h"
 #include "plot/text_width.h"
@@ -50,16 +51,6 @@ std::string counted(std::size_t count, std::string_view noun) {
   return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
-std::string pair_name(const PairRow& pair, const IdKey* key) {
-  if (key) {
-    const OriginalIds* first = key->find(pair.fam, pair.id_1);
-    const OriginalIds* second = key->find(pair.fam, pair.id_2);
-    // The ids first: a label too long for its place loses the family's name.
-    if (first && second) return first->id + ", " + second->id + " (" + first->fam + ")";
-  }
-  return "fam " + pair.fam + ": " + pair.id_1 + ", " + pair.id_2;
-}
-
 std::string outlier_name(const OutlierEntry& outlier, const IdKey* key) {
   if (key) {
     if (const OriginalIds* original = key->find(outlier.fam, outlier.id)) {
@@ -68,22 +59,6 @@ std::string outlier_name(const OutlierEntry& outlier, const IdKey* key) {
     }
   }
   return "fam " + outlier.fam + ", id " + outlier.id;
-}
-
-PanelInput panel_input(const Report& report, const IdKey* key) {
-  PanelInput input{&report, {}, {}};
-  input.pairs.reserve(report.pairs.size());
-  for (std::size_t i = 0; i < report.pairs.size(); ++i) {
-    const PairRow& row = report.pairs[i];
-    const bool flagged = is_flagged(row, report.threshold);
-    input.pairs.push_back({&row, pair_name(row, key), flagged});
-    if (flagged) input.flagged_by_d2.push_back(i);
-  }
-  std::stable_sort(input.flagged_by_d2.begin(), input.flagged_by_d2.end(),
-                   [&](std::size_t a, std::size_t b) {
-                     return report.pairs[a].d2 > report.pairs[b].d2;
-                   });
-  return input;
 }
 
 // Writes the column beside the scatter, top to bottom, each line cut to the
@@ -148,7 +123,7 @@ void draw_side_column(Svg& svg, const Report& report, const PanelInput& input,
         svg.circle(x + 5, y, 4.5, "legend-pair flagged", "flagged pair");
       },
       "flagged pair (D2 > threshold)");
-  if (input.flagged_by_d2.size() > kFlaggedMarkLimit) {
+  if (input.flagged > kFlaggedMarkLimit) {
     column.legend(
         [&](double x, double y) { svg.rect(x, y - 5, 10, 10, "flagged-density-4"); },
         "flagged pairs past the " + std::to_string(kFlaggedMarkLimit) +
@@ -176,32 +151,39 @@ void draw_side_column(Svg& svg, const Report& report, const PanelInput& input,
     column.line("... and " + std::to_string(outliers.size() - shown) + " more");
 
   const auto& flagged = input.flagged_by_d2;
-  column.heading("Flagged pairs (" + std::to_string(flagged.size()) + ")");
-  if (flagged.empty()) {
+  column.heading("Flagged pairs (" + std::to_string(input.flagged) + ")");
+  if (input.flagged == 0) {
     column.line("none");
     return;
   }
   if (!labelled.empty()) {
-    column.line(labelled.size() == flagged.size() ? "all labelled in the plot"
-                                                  : counted(labelled.size(), "pair") +
-                                                        " with the largest D2 labelled;");
+    column.line(labelled.size() == input.flagged ? "all labelled in the plot"
+                                                 : counted(labelled.size(), "pair") +
+                                                       " with the largest D2 labelled;");
   }
   std::vector<std::size_t> others;
   for (const std::size_t index : flagged) {
     if (std::find(labelled.begin(), labelled.end(), index) == labelled.end())
       others.push_back(index);
   }
+  // The flagged pairs past those kept by name are only counted.
+  const auto labelled_elsewhere =
+      std::count_if(labelled.begin(), labelled.end(), [&](std::size_t index) {
+        return std::find(flagged.begin(), flagged.end(), index) == flagged.end();
+      });
+  const std::size_t unlisted =
+      input.flagged - flagged.size() - static_cast<std::size_t>(labelled_elsewhere);
   if (others.empty()) return;
   if (column.has_room(1))
     column.line(labelled.empty() ? "largest D2 first:" : "the others, largest D2 first:");
   std::size_t listed = 0;
   while (listed < others.size() && column.has_room(listed + 1 < others.size() ? 2 : 1)) {
     const PlotPair& pair = input.pairs[others[listed++]];
-    column.line(pair.name + "  D2 = " + value_text(pair.row->d2), "flagged-list");
+    column.line(input.name(pair) + "  D2 = " + value_text(pair.d2), "flagged-list");
   }
   if (listed < others.size()) {
-    column.line("... and " + std::to_string(others.size() - listed) + " more" +
-                (flagged.size() <= kFlaggedMarkLimit ? " (names in the tooltips)" : ""));
+    column.line("... and " + std::to_string(others.size() - listed + unlisted) + " more" +
+                (input.flagged <= kFlaggedMarkLimit ? " (names in the tooltips)" : ""));
   }
 }
 
@@ -230,6 +212,13 @@ std::string describe(const PlotCounts& counts) {
 }
 
 std::string render_svg(const Report& report, const PlotOptions& options) {
+  PairCollector pairs;
+  for (const PairRow& row : report.pairs) pairs.add(row, report.threshold);
+  return render_svg(report, pairs, options);
+}
+
+std::string render_svg(const Report& report, PairCollector& pairs,
+                       const PlotOptions& options) {
   Svg svg;
   svg.document =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -239,7 +228,7 @@ std::string render_svg(const Report& report, const PlotOptions& options) {
   svg.document += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
 
   const auto& trait = report.statistics.trait_name;
-  const auto counts = count_pairs(report);
+  const auto counts = pairs.counts(report);
   const std::string summary = (trait.empty() ? std::string("trait") : trait) + ": " +
                               counted(counts.pairs, "pair") + ", " +
                               std::to_string(counts.flagged) + " flagged, " +
@@ -262,9 +251,10 @@ std::string render_svg(const Report& report, const PlotOptions& options) {
                  " left out of a panel: NaN, Inf or unreadable values");
   }
 
-  const PanelInput input = panel_input(report, options.key);
+  const PanelInput input = pairs.finish(report, options.key);
   const auto drawable =
-      std::count_if(report.pairs.begin(), report.pairs.end(), in_scatter);
+      std::count_if(input.pairs.begin(), input.pairs.end(),
+                    [](const PlotPair& pair) { return in_scatter(pair); });
   const bool every_point = static_cast<std::size_t>(drawable) <= kEveryPointLimit;
   const auto labelled = draw_scatter(svg, input, {100, 112, 500, 500, {}, {}});
   draw_side_column(svg, report, input, labelled, options.key, every_point);

@@ -38,7 +38,13 @@ PlotCounts count_pairs(const Report& report);
 // "12 pairs, 2 flagged, 2 outliers" (plus the pairs left out, if any).
 std::string describe(const PlotCounts& counts);
 
-// The whole SVG document.
+class PairCollector;
+
+// The whole SVG document, of a report read with its pairs.
 std::string render_svg(const Report& report, const PlotOptions& options = {});
+// The same for a report whose pairs went to `pairs` as it was read; they are
+// spent afterwards.
+std::string render_svg(const Report& report, PairCollector& pairs,
+                       const PlotOptions& options);
 
 }  // namespace plot

@@ -8,11 +8,11 @@
 namespace prep {
 
 struct TraitSums {
-  bool read = false;   // every trait could be read as a number
-  long values = 0;     // not missing
-  long non_finite = 0; // infinite or NaN values among them
-  double mean_4byte = 0, var_4byte = 0;    // as pedscreen reports them
-  double mean_exact = 0, var_exact = 0;    // from extended sums
+  bool read = false;                     // every trait could be read as a number
+  long values = 0;                       // not missing
+  long non_finite = 0;                   // infinite or NaN values among them
+  double mean_4byte = 0, var_4byte = 0;  // as pedscreen reports them
+  double mean_exact = 0, var_exact = 0;  // from extended sums
 };
 
 // Sums the trait (the sixth field) of every line of a pedigree in pedscreen's

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 namespace plot {
 namespace {
 
@@ -22,6 +25,21 @@ TEST(IdKey, ReadsTheOriginalIdsOfEachRecord) {
   EXPECT_EQ(key.find("2", "1"), nullptr);
   ASSERT_TRUE(read_id_key(kHeader, key, error)) << error;  // a key of no records
   EXPECT_TRUE(key.by_number.empty());
+}
+
+// A picture needs the names of a few people of a large key: only those are
+// kept, but every line is still checked.
+TEST(IdKey, AFilteredKeyKeepsOnlyThePeopleAsked) {
+  const std::string text = std::string(kHeader) + "1\t1\tA\ta\ts.csv\t2\n" +
+                           "1\t2\tA\tb\ts.csv\t3\n" + "100000\t2\tB\tc\ts.csv\t4\n";
+  const KeyFilter wanted = {{"100000", "2"}, {"7", "7"}};
+  IdKey key;
+  std::string error;
+  ASSERT_TRUE(read_id_key(text, key, error, &wanted)) << error;
+  ASSERT_EQ(key.by_number.size(), 1u);
+  EXPECT_EQ(key.find("100000", "2")->id, "c");
+  EXPECT_FALSE(read_id_key(text + "1\tx\tA\ta\ts.csv\t5\n", key, error, &wanted));
+  EXPECT_NE(error.find("line 5"), std::string::npos) << error;
 }
 
 TEST(IdKey, BadKeysNameTheLine) {
@@ -46,12 +64,18 @@ TEST(IdKey, BadKeysNameTheLine) {
                    10),
        "line 1: expected the header"},
   };
+  // The file is read line by line: it must judge every case as the text does.
+  const std::string path = ::testing::TempDir() + "pedscreen_id_key_test.tsv";
   for (const auto& c : cases) {
     IdKey key;
     std::string error;
     EXPECT_FALSE(read_id_key(c.text, key, error)) << c.what;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    std::ofstream(path, std::ios::binary) << c.text;
+    EXPECT_FALSE(read_id_key_file(path, key, error)) << c.what;
+    EXPECT_TRUE(error.starts_with(path + ": " + c.message)) << c.what << ": " << error;
   }
+  std::remove(path.c_str());
   IdKey key;
   std::string error;
   EXPECT_FALSE(read_id_key_file("no/such/key.tsv", key, error));

@@ -139,6 +139,10 @@ TEST_F(PlotCommand, KeyAndTitleMayStandAnywhere) {
   const std::string picture = contents(svg);
   EXPECT_NE(picture.find(">Batch 2</text>"), std::string::npos);
   EXPECT_NE(picture.find(">P7, P8 (F3)</text>"), std::string::npos);
+  // pedscreen-prep run names the user's file, not the converted one.
+  ASSERT_EQ(run({"--input", "family.csv, trait height", report, svg}), 0) << err_.str();
+  EXPECT_NE(contents(svg).find("pedscreen report on family.csv, trait height, "),
+            std::string::npos);
   // After "--" a name that begins with a dash is a file.
   const auto dashed = (dir_ / "-pairs.svg").string();
   ASSERT_EQ(run({"--", report, dashed}), 0) << err_.str();
