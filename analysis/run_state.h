@@ -22,6 +22,11 @@ inline constexpr std::int32_t NPAR = PEDSCREEN_NPAR;
 // Exit status of a run stopped because the file outgrew ND or NPAR: the run
 // ended without its analysis, and a script must not take it for a screen.
 inline constexpr int kCapacityStopStatus = 3;
+// What such a run says when it stops, for the record table and the pair table.
+inline constexpr const char* kRecordCapacityStop =
+    "Increase parameter ND and recompile !";
+inline constexpr const char* kPairCapacityStop =
+    "Increase parameter NPAR and recompile !";
 
 // The code used when the user answers that no value is missing.
 inline constexpr float MISSING_NONE = 999999.0f;

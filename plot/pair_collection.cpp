@@ -24,7 +24,8 @@ std::string pair_name(const PairRow& pair, const IdKey* key) {
   return "fam " + pair.fam + ": " + pair.id_1 + ", " + pair.id_2;
 }
 
-void PairCollector::Extremes::offer(const Ranked& pair, std::vector<std::size_t>& dropped) {
+void PairCollector::Extremes::offer(const Ranked& pair,
+                                    std::vector<std::size_t>& dropped) {
   // A heap with the least extreme on top.
   const auto on_top = [](const Ranked& a, const Ranked& b) {
     return before(a.d2, a.index, b.d2, b.index);
@@ -79,7 +80,8 @@ void PairCollector::release(const std::vector<std::size_t>& dropped) {
   const bool every_point = drawable_ <= kEveryPointLimit;
   for (const std::size_t index : dropped) {
     const PlotPair& pair = pairs_[index];
-    if (named.count(index) || (every_point && in_scatter(pair) && !pair.flagged)) continue;
+    if (named.count(index) || (every_point && in_scatter(pair) && !pair.flagged))
+      continue;
     rows_.erase(index);
   }
 }
@@ -91,7 +93,8 @@ std::set<std::pair<std::string, std::string>> PairCollector::named_individuals(
     wanted.emplace(row.fam, row.id_1);
     wanted.emplace(row.fam, row.id_2);
   }
-  for (const OutlierEntry& outlier : report.outliers) wanted.emplace(outlier.fam, outlier.id);
+  for (const OutlierEntry& outlier : report.outliers)
+    wanted.emplace(outlier.fam, outlier.id);
   return wanted;
 }
 

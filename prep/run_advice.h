@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/run_state.h"
 #include "prep/pedigree_conversion.h"
 
 namespace prep {
 
 // pedscreen's record capacity, for the advice on pedscreen-large.
-inline constexpr long kRecordCapacity = 30000;
+inline constexpr long kRecordCapacity = analysis::ND;
 
 void print_conversion_totals(const ConversionSummary& summary, const ConversionJob& job,
                              std::ostream& out);
