@@ -88,7 +88,8 @@ TEST(SibPairs, WhoIsPaired) {
 }
 
 TEST(SibPairs, RowContentAndSums) {
-  // Pairs (1, 2) and (3, 5) of the correlation example.
+  // Two pairs with traits (1, 2) and (3, 5): a father of 0 keeps 21 out, and
+  // a mother of 0 shared by 22 and 23 still makes them full sibs.
   const Formed f = form({{1, 11, 5, 6, 1, 1},
                          {1, 12, 5, 6, 2, 2},
                          {2, 21, 0, 6, 1, 4},
@@ -181,7 +182,10 @@ TEST(SibPairs, FullCapacityInOneFamily) {
   EXPECT_EQ(f.result.pair_count, ND / 2);
 }
 
-// The pairing rule exactly as stated, record by record.
+// The pairing rule as a plain double loop: a record with a known father and
+// a trait pairs with each later record of its family block that has the same
+// father, the same mother and a trait; the sums add x·y, then x and y, then
+// x² and y², pair by pair in table order.
 Formed literal_pairs(const std::vector<PedigreeRecord>& rows, float missing,
                      std::int32_t capacity) {
   Formed f;

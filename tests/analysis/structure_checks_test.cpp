@@ -107,7 +107,11 @@ TEST(StructureChecks, FullCapacityInOneFamily) {
   EXPECT_GT(count, 0);
 }
 
-// The checks exactly as stated, record by record against the whole file.
+// The checks as plain loops over the whole file: a sex other than 1 or 2 is
+// an error of its own; otherwise every record of the family that names the
+// person as father when the person is not male, or as mother when not
+// female, is a parent-role error; and every later record of the family with
+// the same id is a duplicate.
 std::vector<Error> literal_check(const std::vector<PedigreeRecord>& rows) {
   std::vector<Error> errors;
   const auto n = static_cast<std::int32_t>(rows.size());
