@@ -30,6 +30,8 @@ namespace fs = std::filesystem;
 // A picture is a convenience: the run does not wait for it forever.
 constexpr int kPlotSeconds = 120;
 constexpr const char* kPedigreeName = "pedigree.ped";  // within pedscreen's 20 characters
+// The summary of the last run, beside its trait folders.
+constexpr const char* kSummaryFile = "summary.txt";
 // Below this many sib pairs the correlation and the threshold rest on little.
 constexpr long kFewPairs = 30;
 
@@ -376,7 +378,7 @@ int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
   std::error_code failed;
   fs::create_directories(directory, failed);
   std::vector<TraitResult> results;
-  std::set<std::string> folders = {kRunRecord};
+  std::set<std::string> folders = {kRunRecord, kSummaryFile};
   for (const std::string& trait : traits) {
     std::string name = plain_name(trait);
     for (int k = 2; folders.count(name); ++k)
@@ -391,7 +393,11 @@ int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
     }
     results.push_back(screen_trait(request, trait, directory / name, err));
   }
-  print_summary(results, out);
+  // The summary also stays beside the results, notes and all.
+  std::ostringstream summary;
+  print_summary(results, summary);
+  out << summary.str();
+  std::ofstream(directory / kSummaryFile, std::ios::binary) << summary.str();
   const bool all_finished = std::all_of(results.begin(), results.end(),
                                         [](const TraitResult& r) { return r.finished; });
   return all_finished ? 0 : 1;
