@@ -62,7 +62,11 @@ std::string last_line(const std::string& text) {
 
 std::string percent(double share) {
   std::ostringstream text;
-  text << std::setprecision(2) << share * 100 << "%";
+  if (share * 100 >= 10)
+    text << std::fixed << std::setprecision(0);
+  else
+    text << std::setprecision(2);
+  text << share * 100 << "%";
   return text.str();
 }
 
