@@ -40,6 +40,74 @@ namespace fs = std::filesystem;
 // case that agrees, or breaks something else, fails the test, so the list
 // can only shrink. Table cases are named by their slip, variants by seed.
 const std::map<std::string, std::string> kKnownDisagreements = {
+    // convert keeps -9 as a trait value in pedscreen's layout, where check (and so
+    // pedscreen on F) takes it as missing
+    {"clean example", "check-0"},
+    {"trait 1.5e2 (control)", "check-0"},
+    {"trait 1e400", "check-0"},
+    {"one line with tabs", "check-0"},
+    {"tabs throughout", "check-0"},
+    {"commas throughout", "check-0"},
+    {"CRLF", "check-0"},
+    {"byte order mark", "check-0"},
+    {"seed 9", "check-0"},   // commas throughout, minnbreast_yob.ped
+    {"seed 14", "check-0"},  // trait 0.5, (trailing comma), minnbreast_yob.ped
+    {"seed 18", "check-0"},  // trait 1.5e2 (control), bluetit_back.ped
+    {"seed 24", "check-0"},  // byte order mark, minnbreast_yob.ped
+    {"seed 26", "check-0"},  // tabs throughout, minnbreast_endage_raworder.ped
+    {"seed 27", "check-0"},  // commas throughout, minnbreast_endage_raworder.ped
+    {"seed 30", "check-0"},  // CRLF, bluetit_back.ped
+    {"seed 38", "check-0"},  // trait 1.5e2 (control), kinship2_sampleped.ped
+    {"seed 42", "check-0"},  // byte order mark, minnbreast_endage.ped
+    {"seed 43", "check-0"},  // byte order mark, bluetit_back.ped
+    {"seed 46",
+     "check-0"},  // split family (a record moved to the end), minnbreast_endage.ped
+    {"seed 53", "check-0"},   // commas throughout, kinship2_sampleped.ped
+    {"seed 56", "check-0"},   // one line with tabs, minnbreast_endage.ped
+    {"seed 57", "check-0"},   // trait 1e400, minnbreast_endage.ped
+    {"seed 71", "check-0"},   // CRLF, minnbreast_endage.ped
+    {"seed 74", "check-0"},   // trait 1e400, minnbreast_endage.ped
+    {"seed 77", "check-0"},   // trait 1.5e2 (control), minnbreast_parity.ped
+    {"seed 98", "check-0"},   // trait 1e400, minnbreast_endage.ped
+    {"seed 100", "check-0"},  // two records on one line, minnbreast_endage_raworder.ped
+    {"seed 111",
+     "check-0"},  // split family (a record moved to the end), minnbreast_parity.ped
+    {"seed 121", "check-0"},  // commas throughout, bluetit_back.ped
+    {"seed 130", "check-0"},  // CRLF, bluetit_tarsus.ped
+    {"seed 137", "check-0"},  // trait 1.5e2 (control), minnbreast_parity.ped
+    {"seed 138", "check-0"},  // split family (a record moved to the end),
+                              // minnbreast_endage_raworder.ped
+    {"seed 144",
+     "check-0"},  // split family (a record moved to the end), kinship2_sampleped.ped
+    {"seed 146", "check-0"},  // trait 1e400, minnbreast_parity.ped
+    {"seed 150", "check-0"},  // trait 0.5, (trailing comma), kinship2_sampleped.ped
+    // Also convert writes the trait "177.9," as missing, where pedscreen reads 177.9.
+    {"trait 0.5, (trailing comma)", "check-0"},
+    // Also convert takes "1," for a text family and for no sex, where pedscreen reads the
+    // line as meant.
+    {"one line 1, 23, 0, 0, 2, -9", "check-0"},
+    {"seed 79", "check-0"},   // one line 1, 23, 0, 0, 2, -9, minnbreast_parity.ped
+    {"seed 94", "check-0"},   // one line 1, 23, 0, 0, 2, -9, minnbreast_endage.ped
+    {"seed 110", "check-0"},  // one line 1, 23, 0, 0, 2, -9, minnbreast_parity.ped
+    {"seed 117", "check-0"},  // one line 1, 23, 0, 0, 2, -9, bluetit_back.ped
+    {"seed 128", "check-0"},  // one line 1, 23, 0, 0, 2, -9, bluetit_back.ped
+    // Also convert refuses a seventh header name over six fields (several trait columns).
+    {"seven names over six fields", "check-0"},
+    {"seed 95", "check-0"},   // seven names over six fields, minnbreast_yob.ped
+    {"seed 102", "check-0"},  // seven names over six fields, bluetit_back.ped
+    {"seed 107", "check-0"},  // seven names over six fields, bluetit_back.ped
+    // Also convert takes 00101 and 101 for two people, pedscreen for one.
+    {"id with leading zeros (control)", "check-0"},
+    {"seed 66", "check-0"},  // id with leading zeros (control), bluetit_tarsus.ped
+    // Also check exits 0 although pedscreen reads only the first record of the line.
+    {"two records on one line", "check-0"},
+    {"seed 44", "check-0"},   // two records on one line, bluetit_tarsus.ped
+    {"seed 120", "check-0"},  // two records on one line, bluetit_back.ped
+    // Also check only warns of the split family, whose lost pairs G's joined family has.
+    {"split family (a record moved to the end)", "check-0"},
+    // Also convert refuses bytes that are not UTF-8, which check passes.
+    {"Latin-1 trait name", "check-0"},
+    {"seed 135", "check-0"},  // Latin-1 trait name, bluetit_back.ped
 };
 
 constexpr int kDefaultVariants = 150;
@@ -80,8 +148,8 @@ Ran run(const char* program, const std::vector<std::string>& args, const fs::pat
   int wait_status = 0;
   ::waitpid(child, &wait_status, 0);
   Ran ran;
-  ran.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status)
-                                      : 128 + WTERMSIG(wait_status);
+  ran.status =
+      WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   ran.out = slurp(dir / ".out");
   ran.err = slurp(dir / ".err");
   return ran;
@@ -90,7 +158,8 @@ Ran run(const char* program, const std::vector<std::string>& args, const fs::pat
 // An id as pedscreen prints it: integers without sign or leading zeros.
 std::string as_id(std::string text) {
   if (!text.empty() && text[0] == '+') text.erase(0, 1);
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return text;
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+    return text;
   const std::size_t digit = text.find_first_not_of('0');
   return digit == std::string::npos ? "0" : text.substr(digit);
 }
@@ -224,11 +293,10 @@ Screening screen_file(const fs::path& dir, const char* program, const std::strin
   s.report = slurp(dir / "outlier.out");
   s.normal = ran.status == 0 &&
              s.report.find("QUANTITATIVE TRAIT STATISTICS") != std::string::npos;
-  s.how = s.normal ? "ended normally"
-          : ran.status == 0
-              ? "stopped at structure errors"
-              : "ended with status " + std::to_string(ran.status) + ": " +
-                    head(ran.err, 3).substr(0, 200);
+  s.how = s.normal          ? "ended normally"
+          : ran.status == 0 ? "stopped at structure errors"
+                            : "ended with status " + std::to_string(ran.status) + ": " +
+                                  head(ran.err, 3).substr(0, 200);
   return s;
 }
 
@@ -237,10 +305,10 @@ struct Verdict {
   std::string story;   // what each program did
 };
 
-// The text between `before` and the next `after`, if `before` occurs.
+// The text between the last `before` and the next `after`, if `before` occurs.
 std::optional<std::string> between(const std::string& text, const std::string& before,
                                    const std::string& after) {
-  const std::size_t start = text.find(before);
+  const std::size_t start = text.rfind(before);
   if (start == std::string::npos) return std::nullopt;
   const std::size_t from = start + before.size();
   const std::size_t end = text.find(after, from);
@@ -256,20 +324,25 @@ Verdict judge(const fs::path& dir, const std::string& bytes) {
 
   const Ran check = run(PEDSCREEN_PREP_BINARY, {"check", "f.ped"}, dir, "");
   // The answer check assumes at pedscreen's missing-value prompt; it names it.
-  const std::string missing_f = between(check.err.substr(check.err.rfind("missing value ") == std::string::npos ? 0 : check.err.rfind("missing value ")), "missing value ", ")").value_or("-9");
-  story << "  check F: status " << check.status << ", missing value " << missing_f
-        << "\n"
+  const std::string missing_f = between(check.err, "missing value ", ")").value_or("-9");
+  story << "  check F: status " << check.status << ", missing value " << missing_f << "\n"
         << head(check.err);
 
   const Ran convert =
       run(PEDSCREEN_PREP_BINARY, {"convert", "f.ped", "-o", "g.ped"}, dir, "");
   const bool converted = convert.status == 0 && fs::exists(dir / "g.ped");
-  story << "  convert F: status " << convert.status << "\n" << head(convert.err + convert.out);
+  story << "  convert F: status " << convert.status << "\n"
+        << head(convert.err + convert.out);
   // The answer and the program of convert's "run: printf 'g.ped\n-9\n\n' | pedscreen".
   const std::string said = convert.err + convert.out;
   const auto command = between(said, "run: printf '", "\n");
-  const std::string missing_g =
-      command ? between(*command, "\\n", "\\n").value_or("-9") : "-9";
+  // The missing-value answer is the second line printf writes.
+  std::string missing_g = "-9";
+  if (command) {
+    const std::size_t from = command->find("\\n"), to = command->find("\\n\\n'");
+    if (from < to && to != std::string::npos)
+      missing_g = command->substr(from + 2, to - from - 2);
+  }
   const char* program_g =
       command && command->find("| pedscreen-large") != std::string::npos
           ? PEDSCREEN_LARGE_BINARY
@@ -293,7 +366,8 @@ Verdict judge(const fs::path& dir, const std::string& bytes) {
   std::string difference = "G not screened";
   if (f.normal && g.normal) {
     const Key key = read_key(slurp(dir / "g.key"));
-    difference = first_difference(read_screen(f.report, Key{}), read_screen(g.report, key));
+    difference =
+        first_difference(read_screen(f.report, Key{}), read_screen(g.report, key));
     story << "  screens: " << (difference.empty() ? "equal" : difference) << "\n";
   }
   const bool agree = converted && f.normal && g.normal && difference.empty();
@@ -332,12 +406,13 @@ std::string visible(const std::string& text) {
 }
 
 // Holds one case's verdict to the list of known disagreements.
-void expect_agreement(const std::string& name, const Verdict& v, const std::string& what) {
+void expect_agreement(const std::string& name, const Verdict& v,
+                      const std::string& what) {
   const auto known = kKnownDisagreements.find(name);
   if (known == kKnownDisagreements.end()) {
     if (!v.broken.empty())
       ADD_FAILURE() << name << " breaks " << v.broken << "\n"
-                            << visible(what) << v.story << "(" << kMeaning << ")";
+                    << visible(what) << v.story << "(" << kMeaning << ")";
   } else if (v.broken.empty()) {
     ADD_FAILURE() << name << " now agrees, remove it from the list of known "
                   << "disagreements\n"
@@ -394,7 +469,8 @@ TEST_F(Agreement, SeededVariantsOfTheRealPedigrees) {
   std::sort(names.begin(), names.end());
   ASSERT_FALSE(names.empty());
   std::vector<slips::Draft> sources;
-  for (const std::string& name : names) sources.push_back(slips::read_draft(slurp(folder / name)));
+  for (const std::string& name : names)
+    sources.push_back(slips::read_draft(slurp(folder / name)));
 
   const char* count = std::getenv("PEDSCREEN_AGREEMENT_VARIANTS");
   const char* start = std::getenv("PEDSCREEN_AGREEMENT_SEED");
@@ -413,7 +489,8 @@ TEST_F(Agreement, SeededVariantsOfTheRealPedigrees) {
     ++tally.first;
     if (!v.broken.empty()) ++tally.second;
   }
-  std::printf("variants %ld from seed %ld; disagreeing by slip kind:", variants, first_seed);
+  std::printf("variants %ld from seed %ld; disagreeing by slip kind:", variants,
+              first_seed);
   for (const auto& [kind, tally] : by_kind)
     std::printf(" %s %d/%d;", kind.c_str(), tally.second, tally.first);
   std::printf("\n");

@@ -123,9 +123,11 @@ inline std::string scientific(const std::string& text, char letter) {
 }
 
 // A slip that rewrites one field of a record chosen among those that pass `where`.
-inline Apply rewrite(Field field,
-                     std::function<bool(const Draft&, const Parents&, const std::vector<std::string>&)> where,
-                     std::function<std::string(const std::string&)> spell) {
+inline Apply rewrite(
+    Field field,
+    std::function<bool(const Draft&, const Parents&, const std::vector<std::string>&)>
+        where,
+    std::function<std::string(const std::string&)> spell) {
   return [=](Draft& d, const Chooser& choose) -> std::optional<std::string> {
     const Parents known = parents(d);
     const auto places = records(d, [&](const auto& f) { return where(d, known, f); });
@@ -167,12 +169,18 @@ inline Apply header(std::function<void(std::vector<std::string>&)> change) {
 inline const std::vector<Slip>& all() {
   using namespace detail;
   const auto any = [](const Draft&, const Parents&, const auto&) { return true; };
-  const auto with_trait = [](const Draft& d, const Parents&, const auto& f) { return observed(d, f); };
+  const auto with_trait = [](const Draft& d, const Parents&, const auto& f) {
+    return observed(d, f);
+  };
   const auto decimal = [](const Draft& d, const Parents&, const auto& f) {
     return observed(d, f) && f[kTrait].find('.') != std::string::npos;
   };
-  const auto without_trait = [](const Draft& d, const Parents&, const auto& f) { return !observed(d, f); };
-  const auto founder = [](const Draft&, const Parents&, const auto& f) { return f[kFa] == "0"; };
+  const auto without_trait = [](const Draft& d, const Parents&, const auto& f) {
+    return !observed(d, f);
+  };
+  const auto founder = [](const Draft&, const Parents&, const auto& f) {
+    return f[kFa] == "0";
+  };
   const auto parent = [](const Draft&, const Parents& known, const auto& f) {
     return known.count({f[kFam], f[kId]}) > 0;
   };
@@ -183,9 +191,8 @@ inline const std::vector<Slip>& all() {
     return [text](const std::string&) { return text; };
   };
   static const std::vector<Slip> slips = {
-      {"number", "trait 1.5e2 (control)", rewrite(kTrait, with_trait, [](const auto& t) {
-         return scientific(t, 'e');
-       })},
+      {"number", "trait 1.5e2 (control)",
+       rewrite(kTrait, with_trait, [](const auto& t) { return scientific(t, 'e'); })},
       {"number", "trait 1.5d2",
        rewrite(kTrait, with_trait, [](const auto& t) { return scientific(t, 'd'); })},
       {"number", "trait 1.5D2",
@@ -195,11 +202,12 @@ inline const std::vector<Slip>& all() {
       {"number", "missing trait .", rewrite(kTrait, without_trait, to("."))},
       {"number", "trait 0.5, (trailing comma)",
        rewrite(kTrait, with_trait, [](const auto& t) { return t + ","; })},
-      {"number", "trait 0,5 (decimal comma)", rewrite(kTrait, decimal,
-                                                      [](std::string t) {
-                                                        t[t.find('.')] = ',';
-                                                        return t;
-                                                      })},
+      {"number", "trait 0,5 (decimal comma)",
+       rewrite(kTrait, decimal,
+               [](std::string t) {
+                 t[t.find('.')] = ',';
+                 return t;
+               })},
       {"number", "trait 1e400", rewrite(kTrait, with_trait, to("1e400"))},
       {"number", "trait inf", rewrite(kTrait, with_trait, to("inf"))},
       {"number", "trait NaN", rewrite(kTrait, with_trait, to("NaN"))},
@@ -213,16 +221,13 @@ inline const std::vector<Slip>& all() {
       {"separator", "one line 1, 23, 0, 0, 2, -9", one_line_separator(", ")},
       {"separator", "one line with tabs", one_line_separator("\t")},
       {"separator", "one line with semicolons", one_line_separator(";")},
-      {"separator", "tabs throughout",
-       whole_file([](Draft& d) {
+      {"separator", "tabs throughout", whole_file([](Draft& d) {
          for (Line& line : d.lines) line.separator = "\t";
        })},
-      {"separator", "commas throughout",
-       whole_file([](Draft& d) {
+      {"separator", "commas throughout", whole_file([](Draft& d) {
          for (Line& line : d.lines) line.separator = ",";
        })},
-      {"separator", "semicolons throughout",
-       whole_file([](Draft& d) {
+      {"separator", "semicolons throughout", whole_file([](Draft& d) {
          for (Line& line : d.lines) line.separator = ";";
        })},
       {"line end", "CRLF", whole_file([](Draft& d) { d.line_end = "\r\n"; })},
@@ -237,16 +242,17 @@ inline const std::vector<Slip>& all() {
        header([](auto& names) { names.push_back("cm"); })},
       {"header", "trait named height,cm",
        header([](auto& names) { names.back() += ",cm"; })},
-      {"header", "names fam id fa mo sex height,cm",
-       header([](auto& names) {
+      {"header", "names fam id fa mo sex height,cm", header([](auto& names) {
          names = {"fam", "id", "fa", "mo", "sex", "height,cm"};
        })},
-      {"id", "text id of a child", rewrite(kId, child, [](const auto& t) { return "P" + t; })},
+      {"id", "text id of a child",
+       rewrite(kId, child, [](const auto& t) { return "P" + t; })},
       {"id", "id with leading zeros (control)",
        rewrite(kId, any, [](const auto& t) { return "00" + t; })},
       {"id", "id past 2147483647",
        rewrite(kId, child, [](const auto&) { return std::string("3000000000"); })},
-      {"id", "quoted id", rewrite(kId, child, [](const auto& t) { return "\"" + t + "\""; })},
+      {"id", "quoted id",
+       rewrite(kId, child, [](const auto& t) { return "\"" + t + "\""; })},
       {"id", "unknown father NA", rewrite(kFa, founder, to("NA"))},
       {"id", "text family",
        [](Draft& d, const Chooser& choose) -> std::optional<std::string> {
@@ -263,9 +269,11 @@ inline const std::vector<Slip>& all() {
       {"sex", "sex 0 of a child", rewrite(kSex, child, to("0"))},
       {"sex", "sex 0 of a parent", rewrite(kSex, parent, to("0"))},
       {"sex", "sex 3", rewrite(kSex, any, to("3"))},
-      {"sex", "sex as M/F", rewrite(kSex, any, [](const auto& t) {
-         return std::string(t == "1" ? "M" : t == "2" ? "F" : t);
-       })},
+      {"sex", "sex as M/F",
+       rewrite(kSex, any,
+               [](const auto& t) {
+                 return std::string(t == "1" ? "M" : t == "2" ? "F" : t);
+               })},
       {"lines", "record over two lines",
        [](Draft& d, const Chooser& choose) -> std::optional<std::string> {
          const auto places = records(d, [](const auto&) { return true; });
@@ -308,7 +316,8 @@ inline const std::vector<Slip>& all() {
       {"bytes", "Latin-1 trait name",
        header([](auto& names) { names.back() = "H\xF6he"; })},
       {"bytes", "NUL byte in a trait",
-       rewrite(kTrait, with_trait, [](const auto& t) { return t + std::string(1, '\0'); })},
+       rewrite(kTrait, with_trait,
+               [](const auto& t) { return t + std::string(1, '\0'); })},
       {"bytes", "empty file",
        [](Draft& d, const Chooser&) -> std::optional<std::string> {
          d.lines.clear();
