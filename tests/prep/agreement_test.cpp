@@ -12,6 +12,7 @@
 //
 // A long run: PEDSCREEN_AGREEMENT_VARIANTS=2000 tests/agreement_test
 // One variant again: PEDSCREEN_AGREEMENT_SEED=17 PEDSCREEN_AGREEMENT_VARIANTS=1 ...
+// PEDSCREEN_AGREEMENT_VERBOSE=1 shows what each program did on every case.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,6 +143,7 @@ Ran run(const char* program, const std::vector<std::string>& args, const fs::pat
     std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    ::alarm(120);  // a program that hangs is killed and shows as such
     ::execv(program, argv.data());
     ::_exit(127);
   }
@@ -409,6 +411,9 @@ std::string visible(const std::string& text) {
 void expect_agreement(const std::string& name, const Verdict& v,
                       const std::string& what) {
   const auto known = kKnownDisagreements.find(name);
+  if (std::getenv("PEDSCREEN_AGREEMENT_VERBOSE"))
+    std::printf("%s: %s\n%s%s", name.c_str(), v.broken.empty() ? "agrees" : v.broken.c_str(),
+                visible(what).c_str(), v.story.c_str());
   if (known == kKnownDisagreements.end()) {
     if (!v.broken.empty())
       ADD_FAILURE() << name << " breaks " << v.broken << "\n"
