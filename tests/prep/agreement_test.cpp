@@ -111,6 +111,8 @@ const std::map<std::string, std::string> kKnownDisagreements = {
     {"seed 135", "check-0"},  // Latin-1 trait name, bluetit_back.ped
 };
 
+// A seed names the same variant as long as the slip table and the folder of
+// real pedigrees stay as they are.
 constexpr int kDefaultVariants = 150;
 
 std::string slurp(const fs::path& path) {
@@ -412,8 +414,9 @@ void expect_agreement(const std::string& name, const Verdict& v,
                       const std::string& what) {
   const auto known = kKnownDisagreements.find(name);
   if (std::getenv("PEDSCREEN_AGREEMENT_VERBOSE"))
-    std::printf("%s: %s\n%s%s", name.c_str(), v.broken.empty() ? "agrees" : v.broken.c_str(),
-                visible(what).c_str(), v.story.c_str());
+    std::printf("%s: %s\n%s%s", name.c_str(),
+                v.broken.empty() ? "agrees" : v.broken.c_str(), visible(what).c_str(),
+                v.story.c_str());
   if (known == kKnownDisagreements.end()) {
     if (!v.broken.empty())
       ADD_FAILURE() << name << " breaks " << v.broken << "\n"

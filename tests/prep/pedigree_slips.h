@@ -214,6 +214,7 @@ inline const std::vector<Slip>& all() {
       {"number", "blank trait (five fields)",
        [](Draft& d, const Chooser& choose) -> std::optional<std::string> {
          const auto places = records(d, [](const auto&) { return true; });
+         if (places.empty()) return std::nullopt;
          const std::size_t i = places[choose(places.size())];
          d.lines[i].fields.pop_back();
          return shown(d, i);
@@ -277,6 +278,7 @@ inline const std::vector<Slip>& all() {
       {"lines", "record over two lines",
        [](Draft& d, const Chooser& choose) -> std::optional<std::string> {
          const auto places = records(d, [](const auto&) { return true; });
+         if (places.empty()) return std::nullopt;
          const std::size_t i = places[choose(places.size())];
          Line trait{{d.lines[i].fields.back()}};
          d.lines[i].fields.pop_back();
@@ -309,6 +311,7 @@ inline const std::vector<Slip>& all() {
       {"family", "duplicate record",
        [](Draft& d, const Chooser& choose) -> std::optional<std::string> {
          const auto places = records(d, [](const auto&) { return true; });
+         if (places.empty()) return std::nullopt;
          const std::size_t i = places[choose(places.size())];
          d.lines.insert(d.lines.begin() + long(i) + 1, d.lines[i]);
          return shown(d, i + 1);
