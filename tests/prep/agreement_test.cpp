@@ -112,8 +112,13 @@ const std::map<std::string, std::string> kKnownDisagreements = {
 };
 
 // A seed names the same variant as long as the slip table and the folder of
-// real pedigrees stay as they are.
+// real pedigrees stay as they are. The sanitized programs run several times
+// slower, so a sanitized build runs the first seeds only.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kDefaultVariants = 40;
+#else
 constexpr int kDefaultVariants = 150;
+#endif
 
 std::string slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
