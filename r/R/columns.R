@@ -103,11 +103,18 @@
   if (is.list(x)) stop("column sex is a list", call. = FALSE)
   if (is.factor(x)) x <- as.character(x)
   if (is.character(x)) {
-    key <- tolower(trimws(x))
-    code <- match(key, c("m", "male", "f", "female"))
-    number <- suppressWarnings(as.integer(key))
-    number[is.na(number) | as.character(number) != key] <- 0L
-    return(ifelse(is.na(code), number, ifelse(code <= 2L, 1L, 2L)))
+    # The common spellings at once; the rest case and blanks aside.
+    spelled <- c("1", "2", "M", "F", "m", "f", "male", "female", "Male", "Female")
+    out <- c(1L, 2L, 1L, 2L, 1L, 2L, 1L, 2L, 1L, 2L)[match(x, spelled)]
+    rest <- which(is.na(out))
+    if (length(rest)) {
+      key <- tolower(trimws(x[rest]))
+      code <- match(key, c("m", "male", "f", "female"))
+      number <- suppressWarnings(as.integer(key))
+      number[is.na(number) | as.character(number) != key] <- 0L
+      out[rest] <- ifelse(is.na(code), number, ifelse(code <= 2L, 1L, 2L))
+    }
+    return(out)
   }
   if (is.logical(x) && all(is.na(x))) return(integer(length(x)))
   if (!is.numeric(x)) stop("column sex holds ", class(x)[1L], call. = FALSE)

@@ -53,7 +53,8 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   outliers <- .frame(list(famid = .take(data, cols[["famid"]], o),
                           id = .take(data, cols[["id"]], o)))
   e <- run$error_row
-  lines <- strsplit(run$report, "\n", fixed = TRUE)[[1L]]
+  # The error lines follow the report's three header lines.
+  lines <- if (length(e)) strsplit(run$report, "\n", fixed = TRUE)[[1L]] else character(0)
   kinds <- c("sex code", "parent role", "duplicate")
   errors <- .frame(list(
     kind = kinds[run$error_kind + 1L],
