@@ -128,5 +128,11 @@ test_that("pedcheck gives the checker's findings by row and column", {
   found <- pedcheck(d, "y")
   expect_named(found, c("row", "column", "severity", "message"))
   expect_true(any(found$row %in% 3 & found$column %in% "sex" & found$severity == "error"))
-  expect_identical(nrow(pedcheck(base_frame(), "y")[pedcheck(base_frame(), "y")$severity == "error", ]), 0L)
+  expect_false(any(pedcheck(base_frame(), "y")$severity == "error"))
+  # Text ids: the findings name the frame's ids and rows, not the codes.
+  twice <- rbind(family, family[10, ])
+  found <- pedcheck(twice, "height")
+  dup <- found[grepl("listed twice", found$message), ]
+  expect_identical(dup$row, 66L)
+  expect_match(dup$message, "family F2, person P212 is listed twice (also on row 10)", fixed = TRUE)
 })
