@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 #include <unordered_set>
 
 #include "frame_screen.h"
@@ -185,20 +186,38 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   if (screen.outcome == FrameScreen::Outcome::no_storage)
     Rcpp::stop("the screen's tables could not be obtained (out of memory)");
 
-  // The row of each (family, individual); the first, should one repeat.
-  std::unordered_map<std::uint64_t, int> row_of;
+  // The row of each (family, individual); the first, should one repeat. An
+  // open-addressed table: one probe for most, and no allocation per row.
   auto person = [](int f, int i) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(f)) << 32) |
            static_cast<std::uint32_t>(i);
   };
+  std::size_t slots = 2;
+  int bits = 1;
+  for (; slots < 2 * static_cast<std::size_t>(n); slots *= 2) ++bits;
+  std::vector<std::uint64_t> keys;
+  std::vector<int> rows_at;  // 0: empty slot
+  auto slot_of = [&](std::uint64_t k) {
+    std::size_t at = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+    while (rows_at[at] != 0 && keys[at] != k) at = (at + 1) & (slots - 1);
+    return at;
+  };
   if (!screen.pair_fam.empty()) {
-    row_of.reserve(static_cast<std::size_t>(n));
-    for (R_xlen_t k = n; k-- > 0;)
-      row_of[person(fam[k], id[k])] = static_cast<int>(k) + 1;
+    keys.assign(slots, 0);
+    rows_at.assign(slots, 0);
+    for (R_xlen_t k = 0; k < n; ++k) {
+      const std::uint64_t key = person(fam[k], id[k]);
+      const std::size_t at = slot_of(key);
+      if (rows_at[at] == 0) {
+        keys[at] = key;
+        rows_at[at] = static_cast<int>(k) + 1;
+      }
+    }
   }
   auto rows = [&](const std::vector<int>& f, const std::vector<int>& i) {
     Rcpp::IntegerVector r(f.size());
-    for (std::size_t k = 0; k < f.size(); ++k) r[k] = row_of[person(f[k], i[k])];
+    for (std::size_t k = 0; k < f.size(); ++k)
+      r[k] = rows_at[slot_of(person(f[k], i[k]))];
     return r;
   };
   Rcpp::NumericVector summary(screen.summary, screen.summary + 9);
