@@ -99,7 +99,7 @@ summary.pedscreen <- function(object, ...) {
 print.summary.pedscreen <- function(x, ...) {
   s <- x$summary
   fmt <- function(v) formatC(v, format = "f", digits = 4, width = 12)
-  cat("pedscreen", if (x$large) "(pedscreen-large's capacities)", "\n")
+  cat("pedscreen", if (x$large) " (pedscreen-large's capacities)", "\n", sep = "")
   cat("missing value:", if (is.na(x$missing)) "NA only" else format(x$missing), "\n")
   cat(formatC("trait", width = -13), formatC("N", width = 8),
       formatC(c("Min", "Max", "Mean", "Var", "SibCorr"), width = 12), "\n")
@@ -112,8 +112,8 @@ print.summary.pedscreen <- function(x, ...) {
   }
   cat(sprintf("E(D2) = %.4g  SD(D2) = %.4g  threshold E(D2)+4SD(D2) = %.4g\n",
               s$ED2, s$SDD2, s$threshold))
-  cat(x$pairs, "sib pairs,", x$flagged, "flagged,", x$outliers, "outlier(s)",
-      x$outlier_ids, "\n", sep = " ")
+  cat(sprintf("%d sib pairs, %d flagged, %d outlier(s)%s\n", x$pairs, x$flagged,
+              x$outliers, x$outlier_ids))
   invisible(x)
 }
 
