@@ -90,6 +90,10 @@ void write_failure_notice(Session& session) {
 
 void write_report_header(Session& session, const RunState& state) {
   session.open_unit(kReportUnit, kReportFile, recordio::OpenStatus::replace);
+  write_report_header_lines(session, state);
+}
+
+void write_report_header_lines(Session& session, const RunState& state) {
   write_free(session, {layout::kInputFileLabel,
                        std::string_view(state.file_name, kFileNameLength)});
   // An ordered comparison: a NaN code is shown as a value.

@@ -20,6 +20,10 @@ void write_failure_notice(recordio::Session& session);
 // lines and an empty line. The unit stays open.
 void write_report_header(recordio::Session& session, const RunState& state);
 
+// The same lines on the report unit already connected (a report kept in
+// memory).
+void write_report_header_lines(recordio::Session& session, const RunState& state);
+
 void write_structure_error(recordio::Session& session, const StructureError& error);
 
 void write_report_body(recordio::Session& session, const RunState& state);

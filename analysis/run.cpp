@@ -3,15 +3,13 @@
 // is written by analysis/report.cpp; this file says when.
 #include "analysis/run.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "analysis/outliers.h"
 #include "analysis/pedigree_file.h"
 #include "analysis/report.h"
 #include "analysis/run_state.h"
-#include "analysis/sib_pairs.h"
+#include "analysis/screen_steps.h"
 #include "analysis/structure_checks.h"
 #include "recordio/statements.h"
 #include "recordio/session.h"
@@ -32,24 +30,9 @@ bool prompt(Session& session, std::string_view format,
   return recordio::write_edited(session, recordio::kConsoleOutput, format, {}, where);
 }
 
-// Room for the working arrays of the stages that go over the whole table,
-// for each record it can hold, up to a cap: at a raised capacity the arrays
-// that outgrow it are placed by the work area (analysis/run_memory.h).
-constexpr std::size_t kWorkBytesPerRecord = 128;
-constexpr std::size_t kWorkBytesCap = std::size_t{64} << 20;
-
 // The tables are obtained once, zeroed, before any file is touched.
 void obtain_tables(Session& session, RunState& state) {
-  const std::size_t table_bytes =
-      sizeof(PedigreeRecord) * ND + sizeof(SibPair) * NPAR + sizeof(OutlierEntry) * NPAR;
-  const std::size_t work_bytes = std::min(kWorkBytesPerRecord * ND, kWorkBytesCap);
-  if (state.memory.reserve(table_bytes, work_bytes)) {
-    state.records = state.memory.table<PedigreeRecord>(ND);
-    state.pairs = state.memory.table<SibPair>(NPAR);
-    state.outliers = state.memory.table<OutlierEntry>(NPAR);
-  }
-  if (state.records.empty() || state.pairs.empty() || state.outliers.empty())
-    session.storage_failure(std::strerror(ENOMEM));
+  if (!analysis::obtain_tables(state)) session.storage_failure(std::strerror(ENOMEM));
 }
 
 // An answer without a value leaves the name all blanks; the open then fails.
@@ -97,27 +80,8 @@ void check_pedigree(Session& session, RunState& state) {
 }
 
 void analyse_sib_pairs(Session& session, RunState& state) {
-  PairFormation formed;
-  {
-    WorkArea work(state.memory);
-    formed = form_sib_pairs(state.records.data(), state.record_count, state.missing_code,
-                            state.pairs.data(), NPAR, &work);
-  }
-  if (formed.capacity_exceeded) {
+  if (!analyse_pairs(state))
     session.stop(kPairCapacityStop, kCapacityStopStatus);
-    return;
-  }
-  state.pair_count = formed.pair_count;
-  PairDistribution distribution =
-      estimate_pair_distribution(formed.pair_count, formed.sums, state.summary.Var);
-  state.summary.SibCorr = distribution.SibCorr;
-  state.d2 = distribution.d2;
-  if (state.pair_count > 0) {
-    WorkArea work(state.memory);
-    state.outlier_count =
-        name_outliers(state.pairs.data(), state.pair_count, state.d2.threshold_extended,
-                      state.summary.Mean, state.outliers.data(), NPAR, &work);
-  }
 }
 
 void finish_report(Session& session, RunState& state) {

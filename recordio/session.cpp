@@ -32,6 +32,11 @@ int write_all(int fd, const char* data, std::size_t size) {
 // refused write, or 0.
 int hand_over(Unit& u) {
   if (u.pending.empty()) return 0;
+  if (u.memory != nullptr) {
+    u.memory->append(u.pending);
+    u.pending.clear();
+    return 0;
+  }
   int err = write_all(u.fd, u.pending.data(), u.pending.size());
   u.pending.clear();
   return err;
@@ -200,6 +205,18 @@ bool Session::open_unit(int number, std::string_view name, OpenStatus status,
   u->write_through = ::isatty(fd) == 1;
   units_[number] = std::move(u);
   return end_statement();
+}
+
+void Session::open_in_memory(int number, std::string& sink) {
+  if (ended()) return;
+  auto it = units_.find(number);
+  if (it != units_.end() && it->second->owns_fd) ::close(it->second->fd);
+  if (last_unit_ != nullptr && last_unit_->number == number) last_unit_ = nullptr;
+  auto u = std::make_unique<Unit>();
+  u->number = number;
+  u->action = Action::write;
+  u->memory = &sink;
+  units_[number] = std::move(u);
 }
 
 bool Session::close_unit(int number, std::source_location where) {

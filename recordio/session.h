@@ -71,6 +71,10 @@ class Session {
   // Connects `number` to the file `name` (trailing blanks ignored).
   bool open_unit(int number, std::string_view name, OpenStatus status,
                  std::source_location where = std::source_location::current());
+  // Connects `number` for writing into `sink` instead of a file, for a run
+  // driven from inside another program that wants its output in memory.
+  // The bytes are appended to `sink`, which must outlive the unit.
+  void open_in_memory(int number, std::string& sink);
   // Writes out what is pending and disconnects. Closing a number without a
   // unit does nothing.
   bool close_unit(int number,

@@ -26,6 +26,7 @@ struct Unit {
   Action action = Action::read_write;
   bool write_through = false;          // set exactly when the descriptor is a terminal
   std::string pending;                 // output bytes not yet handed to the system
+  std::string* memory = nullptr;       // set: the bytes go here instead of to fd
   std::unique_ptr<InputSource> input;  // made by the first read
 };
 

@@ -1,0 +1,151 @@
+# Finding the pedigree's columns in a data frame and turning them into the
+# integer codes the screen takes.
+
+# The field's common names for each column, compared without case.
+.column_names <- list(
+  famid = c("famid", "fid", "ped", "pedigree", "fam", "family"),
+  id = c("id", "iid", "indid"),
+  dadid = c("dadid", "father", "pat", "fa", "dad", "fatherid"),
+  momid = c("momid", "mother", "mat", "mo", "mom", "motherid")
+)
+.column_names$sex <- c("sex", "gender")
+
+.check_frame <- function(data) {
+  if (!is.data.frame(data))
+    stop("'data' must be a data frame, not ", class(data)[1L], call. = FALSE)
+  nm <- names(data)
+  if (anyDuplicated(nm))
+    stop("the data frame has duplicated column names: ",
+         paste(unique(nm[duplicated(nm)]), collapse = ", "), call. = FALSE)
+  invisible(data)
+}
+
+# The name of the column for each role: as given, or found by its common
+# names. A role that is neither given nor found is an error that names it.
+.find_columns <- function(data, given) {
+  nm <- names(data)
+  found <- character(0)
+  for (role in names(.column_names)) {
+    col <- given[[role]]
+    if (!is.null(col)) {
+      if (!is.character(col) || length(col) != 1L || !(col %in% nm))
+        stop("column '", paste(col, collapse = " "), "' given as ", role,
+             " is not in the data frame", call. = FALSE)
+    } else {
+      hit <- nm[tolower(nm) %in% .column_names[[role]]]
+      hit <- setdiff(hit, found)
+      if (length(hit) == 0L)
+        stop("no ", role, " column: none of ",
+             paste(.column_names[[role]], collapse = ", "),
+             " is in the data frame; name it with ", role, " = \"...\"",
+             call. = FALSE)
+      if (length(hit) > 1L)
+        stop("more than one column could be ", role, ": ",
+             paste(hit, collapse = ", "), "; name it with ", role, " = \"...\"",
+             call. = FALSE)
+      col <- hit
+    }
+    found[[role]] <- col
+  }
+  found
+}
+
+# The trait column: as given, or the one numeric column left over.
+.find_trait <- function(data, trait, roles) {
+  nm <- names(data)
+  if (missing(trait) || is.null(trait)) {
+    rest <- setdiff(nm, roles)
+    numeric <- rest[vapply(data[rest], is.numeric, logical(1))]
+    if (length(numeric) != 1L)
+      stop("name the trait column with trait = \"...\" (numeric columns besides ",
+           "the pedigree's: ", if (length(numeric)) paste(numeric, collapse = ", ")
+           else "none", ")", call. = FALSE)
+    trait <- numeric
+  }
+  if (!is.character(trait) || length(trait) != 1L || !(trait %in% nm))
+    stop("trait column '", paste(trait, collapse = " "),
+         "' is not in the data frame", call. = FALSE)
+  x <- data[[trait]]
+  if (is.logical(x) && all(is.na(x))) x <- as.double(x)
+  if (!is.numeric(x) || is.object(x))
+    stop("trait column '", trait, "' is not numeric (it is ", class(x)[1L], ")",
+         call. = FALSE)
+  list(name = trait, values = as.double(x))
+}
+
+.rows_text <- function(rows) {
+  more <- if (length(rows) > 5L) paste0(" and ", length(rows) - 5L, " more") else ""
+  paste0(paste(utils::head(rows, 5L), collapse = ", "), more)
+}
+
+# One id column as integer or text: factors by their labels, whole numbers
+# as integers, other numbers as their text.
+.id_values <- function(x, role) {
+  if (is.list(x))
+    stop("column ", role, " is a list; ids must be character, factor or integer",
+         call. = FALSE)
+  if (is.factor(x)) return(enc2utf8(as.character(x)))
+  if (is.character(x)) return(enc2utf8(x))
+  if (is.logical(x) && all(is.na(x))) return(rep(NA_integer_, length(x)))
+  if (is.integer(x)) return(x)
+  if (is.double(x)) {
+    ok <- is.na(x) | (x == trunc(x) & abs(x) <= .Machine$integer.max)
+    if (all(ok)) return(as.integer(x))
+    return(ifelse(is.na(x), NA_character_, format(x, digits = 15, trim = TRUE)))
+  }
+  stop("column ", role, " holds ", class(x)[1L],
+       "; ids must be character, factor or integer", call. = FALSE)
+}
+
+# Sex as pedscreen's codes: 1 male, 2 female; any other value stays as it
+# is (a whole number) or becomes 0, which the structure check reports.
+.sex_codes <- function(x) {
+  if (is.list(x)) stop("column sex is a list", call. = FALSE)
+  if (is.factor(x)) x <- as.character(x)
+  if (is.character(x)) {
+    # The common spellings at once; the rest case and blanks aside.
+    spelled <- c("1", "2", "M", "F", "m", "f", "male", "female", "Male", "Female")
+    out <- c(1L, 2L, 1L, 2L, 1L, 2L, 1L, 2L, 1L, 2L)[match(x, spelled)]
+    rest <- which(is.na(out))
+    if (length(rest)) {
+      key <- tolower(trimws(x[rest]))
+      code <- match(key, c("m", "male", "f", "female"))
+      number <- suppressWarnings(as.integer(key))
+      number[is.na(number) | as.character(number) != key] <- 0L
+      out[rest] <- ifelse(is.na(code), number, ifelse(code <= 2L, 1L, 2L))
+    }
+    return(out)
+  }
+  if (is.logical(x) && all(is.na(x))) return(integer(length(x)))
+  if (!is.numeric(x)) stop("column sex holds ", class(x)[1L], call. = FALSE)
+  x <- as.double(x)
+  ok <- !is.na(x) & x == trunc(x) & abs(x) <= .Machine$integer.max
+  out <- integer(length(x))
+  out[ok] <- as.integer(x[ok])
+  out
+}
+
+# The frame as the screen's integer codes, with everything needed to map
+# its findings back.
+.coded_frame <- function(data, trait, given) {
+  .check_frame(data)
+  cols <- .find_columns(data, given)
+  tr <- .find_trait(data, trait, cols)
+  fam <- .id_values(data[[cols[["famid"]]]], "famid")
+  ids <- lapply(c("id", "dadid", "momid"),
+                function(role) .id_values(data[[cols[[role]]]], role))
+  # The three columns of individuals in one type, so that a parent matches
+  # the id that names them.
+  if (any(vapply(ids, is.character, logical(1))))
+    ids <- lapply(ids, function(x) if (is.character(x)) x else
+      ifelse(is.na(x), NA_character_, as.character(x)))
+  bad <- which(is.na(fam))
+  if (length(bad))
+    stop("famid is missing in rows ", .rows_text(bad), call. = FALSE)
+  bad <- which(is.na(ids[[1L]]))
+  if (length(bad))
+    stop("id is missing in rows ", .rows_text(bad), call. = FALSE)
+  codes <- .code_ids(fam, ids[[1L]], ids[[2L]], ids[[3L]])
+  codes$sex <- .sex_codes(data[[cols[["sex"]]]])
+  list(columns = cols, trait = tr, codes = codes)
+}

@@ -1,0 +1,123 @@
+# pedscreen(): the screen of a data frame, run in the R process by the
+# program's own code, and its findings in the frame's own ids.
+
+pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
+                      momid = NULL, sex = NULL, missing = NA, name = NULL) {
+  if (is.null(name)) name <- paste(deparse(substitute(data)), collapse = "")
+  if (!is.character(name) || length(name) != 1L || is.na(name))
+    stop("'name' must be one string", call. = FALSE)
+  if (!is.numeric(missing) && !(length(missing) == 1L && is.na(missing)))
+    stop("'missing' must be a number or NA", call. = FALSE)
+  if (length(missing) != 1L) stop("'missing' must be one value", call. = FALSE)
+  frame <- .coded_frame(data, if (base::missing(trait)) NULL else trait,
+                        list(famid = famid, id = id, dadid = dadid,
+                             momid = momid, sex = sex))
+  # No code answers "no missing value": NA traits then carry the code
+  # pedscreen keeps for that answer, which it also counts as missing.
+  code <- if (is.na(missing)) 999999 else as.double(missing)
+  codes <- frame$codes
+  run <- .screen_codes(codes$fam, codes$id, codes$dad, codes$mom, codes$sex,
+                       frame$trait$values, code, name, frame$trait$name)
+  .screen_object(data, frame, run, missing)
+}
+
+# Rows of a frame's column, keeping its type (factor levels, integers).
+.take <- function(data, column, rows) {
+  x <- data[[column]][rows]
+  if (is.factor(x)) x <- droplevels(x)
+  x
+}
+
+.frame <- function(columns) {
+  structure(columns, class = "data.frame",
+            row.names = .set_row_names(length(columns[[1L]])))
+}
+
+.screen_object <- function(data, frame, run, missing) {
+  cols <- frame$columns
+  s <- run$summary
+  screened <- run$outcome == "screened"
+  if (!screened) s[c("SibCorr", "ED2", "SDD2", "threshold")] <- NA_real_
+  summary <- .frame(c(list(trait = frame$trait$name, N = as.integer(s[["N"]])),
+                      as.list(s[-1L])))
+  r1 <- run$row1
+  r2 <- run$row2
+  pairs <- .frame(list(
+    famid = .take(data, cols[["famid"]], r1),
+    dadid = .take(data, cols[["dadid"]], r1),
+    momid = .take(data, cols[["momid"]], r1),
+    id1 = .take(data, cols[["id"]], r1),
+    id2 = .take(data, cols[["id"]], r2),
+    tr1 = run$tr1, tr2 = run$tr2, D2 = run$D2, flagged = run$flagged))
+  o <- run$outlier_row
+  outliers <- .frame(list(famid = .take(data, cols[["famid"]], o),
+                          id = .take(data, cols[["id"]], o)))
+  e <- run$error_row
+  # The error lines follow the report's three header lines.
+  lines <- if (length(e)) strsplit(run$report, "\n", fixed = TRUE)[[1L]] else character(0)
+  kinds <- c("sex code", "parent role", "duplicate")
+  errors <- .frame(list(
+    kind = kinds[run$error_kind + 1L],
+    row = e,
+    other_row = ifelse(run$error_other_row == 0L, NA_integer_, run$error_other_row),
+    famid = .take(data, cols[["famid"]], e),
+    id = .take(data, cols[["id"]], e),
+    message = trimws(lines[3L + seq_along(e)], "left")))
+  structure(list(summary = summary, pairs = pairs, outliers = outliers,
+                 errors = errors, report = run$report, outcome = run$outcome,
+                 large = run$large, missing = missing, columns = cols,
+                 trait = frame$trait$name),
+            class = "pedscreen")
+}
+
+write_report <- function(x, file = "outlier.out") {
+  if (!inherits(x, "pedscreen")) stop("'x' must be a pedscreen result", call. = FALSE)
+  con <- file(file, "wb")
+  on.exit(close(con))
+  writeBin(charToRaw(x$report), con)
+  invisible(file)
+}
+
+as.data.frame.pedscreen <- function(x, ...) x$pairs
+
+.ids_text <- function(x, n = 6L) {
+  if (nrow(x$outliers) == 0L) return("")
+  shown <- utils::head(paste(x$outliers$famid, x$outliers$id), n)
+  more <- if (nrow(x$outliers) > n) ", ..." else ""
+  paste0(": ", paste(shown, collapse = ", "), more)
+}
+
+summary.pedscreen <- function(object, ...) {
+  structure(list(summary = object$summary, outcome = object$outcome,
+                 pairs = nrow(object$pairs), flagged = sum(object$pairs$flagged),
+                 outliers = nrow(object$outliers), errors = nrow(object$errors),
+                 large = object$large, missing = object$missing,
+                 outlier_ids = .ids_text(object)),
+            class = "summary.pedscreen")
+}
+
+print.summary.pedscreen <- function(x, ...) {
+  s <- x$summary
+  fmt <- function(v) formatC(v, format = "f", digits = 4, width = 12)
+  cat("pedscreen", if (x$large) " (pedscreen-large's capacities)", "\n", sep = "")
+  cat("missing value:", if (is.na(x$missing)) "NA only" else format(x$missing), "\n")
+  cat(formatC("trait", width = -13), formatC("N", width = 8),
+      formatC(c("Min", "Max", "Mean", "Var", "SibCorr"), width = 12), "\n")
+  cat(formatC(substr(s$trait, 1L, 13L), width = -13), formatC(s$N, width = 8),
+      fmt(c(s$Min, s$Max, s$Mean, s$Var, s$SibCorr)), "\n")
+  if (x$outcome == "structure errors") {
+    cat(x$errors, "structure error(s): the screen stopped before the pairs;",
+        "see $errors\n")
+    return(invisible(x))
+  }
+  cat(sprintf("E(D2) = %.4g  SD(D2) = %.4g  threshold E(D2)+4SD(D2) = %.4g\n",
+              s$ED2, s$SDD2, s$threshold))
+  cat(sprintf("%d sib pairs, %d flagged, %d outlier(s)%s\n", x$pairs, x$flagged,
+              x$outliers, x$outlier_ids))
+  invisible(x)
+}
+
+print.pedscreen <- function(x, ...) {
+  print(summary(x))
+  invisible(x)
+}

@@ -1,0 +1,78 @@
+\name{pedscreen}
+\alias{pedscreen}
+\alias{print.pedscreen}
+\alias{summary.pedscreen}
+\alias{print.summary.pedscreen}
+\alias{as.data.frame.pedscreen}
+\title{Screen a pedigree data frame for structure errors and within-family outliers}
+\description{
+Runs pedscreen's screen on a data frame in the R process: the structure
+checks, every full-sib pair, the sib correlation, the expected squared sib
+difference and its spread, the flagged pairs and the within-family outliers,
+with the program's own code and arithmetic. \code{$report} holds the bytes of
+the report \file{outlier.out} that pedscreen writes for the same records.
+}
+\usage{
+pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
+          sex = NULL, missing = NA, name = NULL)
+\method{print}{pedscreen}(x, ...)
+\method{summary}{pedscreen}(object, ...)
+\method{as.data.frame}{pedscreen}(x, ...)
+}
+\arguments{
+\item{data}{a data frame, one row per individual, in the order pedscreen would
+  read them (sibs are paired within one unbroken run of a family's rows).}
+\item{trait}{the name of the numeric trait column; when left out, the one
+  numeric column besides the pedigree's.}
+\item{famid, id, dadid, momid, sex}{column names; each one left \code{NULL} is
+  found by the field's common names (\code{famid/id/dadid/momid/sex},
+  \code{ped/father/mother}, \code{FID/IID/PAT/MAT/SEX}), case ignored.}
+\item{missing}{a trait value that also means missing (as the answer to
+  pedscreen's missing-value question, e.g. \code{-9}); \code{NA} is always
+  missing.}
+\item{name}{the name shown on the report's \code{INPUT FILE:} line (cut to 20
+  characters); by default the expression given as \code{data}.}
+\item{x, object}{a \code{pedscreen} result.}
+\item{...}{not used.}
+}
+\details{
+Ids may be character, factor or integer (or whole numbers). \code{NA} or 0 is
+an unknown parent. A family column of plain integers keeps its numbers, and so
+does a family whose ids are all plain integers; other families and ids are
+numbered in the order of their first row for the screen, and every result is
+mapped back to the frame's own values and types. Sex may be 1/2, \code{M/F} or
+\code{male/female}; any other value is a structure error, as in pedscreen.
+
+A frame of more than 30000 records or 35000 sib pairs is screened with
+pedscreen-large's capacities (10,000,000 records, 20,000,000 pairs) and its
+extended-precision sums, as that program would screen it.
+
+Trait covariates and transformations are not offered yet.
+}
+\value{
+An object of class \code{pedscreen}, a list with
+\item{summary}{a one-row data frame: \code{trait}, \code{N}, \code{Min},
+  \code{Max}, \code{Mean}, \code{Var}, \code{SibCorr}, \code{ED2},
+  \code{SDD2} and \code{threshold} (E(D2)+4SD(D2)).}
+\item{pairs}{one row per sib pair in the report's order: \code{famid},
+  \code{dadid}, \code{momid}, \code{id1}, \code{id2} in the frame's ids,
+  \code{tr1}, \code{tr2}, \code{D2} as the screen computed them (4-byte reals)
+  and \code{flagged} (\code{D2} above the threshold).}
+\item{outliers}{\code{famid} and \code{id} of the within-family outliers, in
+  the report's order.}
+\item{errors}{the structure errors: \code{kind}, the \code{row} checked, the
+  \code{other_row} it names (or \code{NA}), its \code{famid} and \code{id}, and
+  the report's \code{message}. With errors the screen stops before the pairs.}
+\item{report}{the text of \file{outlier.out}.}
+\item{outcome}{\code{"screened"} or \code{"structure errors"}.}
+\item{large}{whether pedscreen-large's capacities were used.}
+}
+\seealso{\code{\link{pedcheck}}, \code{\link{plot.pedscreen}},
+  \code{\link{write_report}}, \code{\link{family}}}
+\examples{
+x <- pedscreen(family, "height")
+x
+x$outliers
+head(as.data.frame(x))
+cat(x$report)
+}

@@ -1,0 +1,47 @@
+// The screen of a data frame's columns, already coded as integers, by
+// either build of the analysis. Plain data across the boundary, so that the
+// glue to R does not see the analysis's own types.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FrameInput {
+  std::size_t n = 0;
+  const int* fam = nullptr;
+  const int* id = nullptr;
+  const int* fa = nullptr;
+  const int* mo = nullptr;
+  const int* sex = nullptr;
+  const float* trait = nullptr;  // missing values already hold missing_code
+  float missing_code = 0.0f;
+  std::string file_name;
+  std::string trait_name;
+};
+
+struct FrameScreen {
+  enum class Outcome {
+    screened,
+    structure_errors,
+    record_capacity,
+    pair_capacity,
+    no_storage
+  };
+  Outcome outcome = Outcome::no_storage;
+  std::string report;
+  // N, Min, Max, Mean, Var, SibCorr, E(D2), SD(D2), threshold.
+  double summary[9] = {};
+  std::vector<int> pair_fam, pair_id1, pair_id2;
+  std::vector<double> tr1, tr2, D2;
+  std::vector<int> flagged;  // D2 above the threshold, as the outliers are named
+  std::vector<int> outlier_fam, outlier_id;
+  std::vector<int> error_kind, error_line, error_other_line;
+};
+
+namespace analysis {
+FrameScreen screen_frame(const FrameInput& input);
+}
+namespace analysis_large {
+FrameScreen screen_frame(const FrameInput& input);
+}

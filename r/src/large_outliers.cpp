@@ -1,0 +1,3 @@
+// outliers.cpp of the analysis with pedscreen-large's capacities.
+#include "large_capacity.h"
+#include "analysis/outliers.cpp"

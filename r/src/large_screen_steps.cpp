@@ -1,0 +1,3 @@
+// screen_steps.cpp of the analysis with pedscreen-large's capacities.
+#include "large_capacity.h"
+#include "analysis/screen_steps.cpp"

@@ -1,0 +1,3 @@
+// sib_pairs.cpp of the analysis with pedscreen-large's capacities.
+#include "large_capacity.h"
+#include "analysis/sib_pairs.cpp"

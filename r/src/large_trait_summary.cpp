@@ -1,0 +1,3 @@
+// trait_summary.cpp of the analysis with pedscreen-large's capacities.
+#include "large_capacity.h"
+#include "analysis/trait_summary.cpp"

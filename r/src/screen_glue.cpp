@@ -1,0 +1,239 @@
+// The package's entry points: a frame's ids coded as the integers the screen
+// takes, the screen by the build whose capacities fit, and its findings
+// mapped back to the frame's rows.
+#include <Rcpp.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+#include <unordered_set>
+
+#include "frame_screen.h"
+
+namespace {
+
+// One id column: integers, or text. An unknown parent is NA (or 0, or "0").
+struct IdColumn {
+  SEXP values;
+  bool text;
+  explicit IdColumn(SEXP x) : values(x), text(TYPEOF(x) == STRSXP) {
+    if (!text && TYPEOF(x) != INTSXP) Rcpp::stop("an id column must be integer or text");
+  }
+  bool unknown(R_xlen_t k) const {
+    if (!text) return INTEGER(values)[k] == NA_INTEGER;
+    return STRING_ELT(values, k) == NA_STRING;
+  }
+};
+
+// The integer a text id spells in the one way pedscreen would print it back:
+// an optional minus, no leading zero, at most 2147483647 in magnitude.
+bool plain_integer(SEXP text, int& value) {
+  const char* s = CHAR(text);
+  bool negative = *s == '-';
+  if (negative) ++s;
+  if (*s == '\0' || (s[0] == '0' && s[1] != '\0') || (negative && s[0] == '0'))
+    return false;
+  std::int64_t v = 0;
+  for (; *s; ++s) {
+    if (*s < '0' || *s > '9') return false;
+    v = v * 10 + (*s - '0');
+    if (v > std::numeric_limits<int>::max()) return false;
+  }
+  value = static_cast<int>(negative ? -v : v);
+  return true;
+}
+
+// The integer of an id, when it has one.
+bool integer_of(const IdColumn& column, R_xlen_t k, int& value) {
+  if (!column.text) {
+    value = INTEGER(column.values)[k];
+    return true;
+  }
+  return plain_integer(STRING_ELT(column.values, k), value);
+}
+
+// An id within its family. R keeps one copy of each text, so the text's
+// address stands for it (the columns are in one encoding, made so in R).
+struct FamilyId {
+  int fam;
+  const void* text;
+  bool operator==(const FamilyId&) const = default;
+};
+struct FamilyIdHash {
+  std::size_t operator()(const FamilyId& k) const {
+    return std::hash<const void*>()(k.text) * 31 + std::hash<int>()(k.fam);
+  }
+};
+
+}  // namespace
+
+// Codes for families and individuals. A family column of plain integers
+// keeps them, else families are numbered in the order of their first row.
+// Within a family whose ids and parents are all plain integers they are
+// kept; in any other family every id is numbered in the order of its first
+// appearance, the rows' own ids first. Unknown parents are 0.
+// [[Rcpp::export(name = ".code_ids")]]
+Rcpp::List code_ids(SEXP fam, SEXP id, SEXP dad, SEXP mom) {
+  const IdColumn famc(fam), idc(id), dadc(dad), momc(mom);
+  const R_xlen_t n = Rf_xlength(id);
+  Rcpp::IntegerVector F(n), I(n), D(n), M(n);
+
+  bool families_plain = true;
+  for (R_xlen_t k = 0; k < n && families_plain; ++k)
+    families_plain = integer_of(famc, k, F[k]);
+  if (!families_plain) {
+    std::unordered_map<const void*, int> numbers;
+    for (R_xlen_t k = 0; k < n; ++k) {
+      const void* text = CHAR(STRING_ELT(fam, k));
+      F[k] = numbers.emplace(text, static_cast<int>(numbers.size()) + 1).first->second;
+    }
+  }
+
+  std::unordered_set<int> numbered;  // families with an id that is not plain
+  const IdColumn* columns[3] = {&idc, &dadc, &momc};
+  Rcpp::IntegerVector* codes[3] = {&I, &D, &M};
+  for (int c = 0; c < 3; ++c) {
+    for (R_xlen_t k = 0; k < n; ++k) {
+      int& code = (*codes[c])[k];
+      if (columns[c]->unknown(k)) {
+        code = 0;
+      } else if (!integer_of(*columns[c], k, code)) {
+        numbered.insert(F[k]);
+      }
+    }
+  }
+  if (!numbered.empty()) {
+    std::unordered_map<FamilyId, int, FamilyIdHash> number_of;
+    std::unordered_map<int, int> used;  // ids numbered so far in each family
+    for (int c = 0; c < 3; ++c) {
+      for (R_xlen_t k = 0; k < n; ++k) {
+        if (numbered.count(F[k]) == 0 || columns[c]->unknown(k)) continue;
+        // Integer columns are plain throughout; only text is numbered.
+        SEXP text = STRING_ELT(columns[c]->values, k);
+        if (c > 0 && std::strcmp(CHAR(text), "0") == 0) continue;
+        auto [at, added] = number_of.emplace(FamilyId{F[k], CHAR(text)}, 0);
+        if (added) at->second = ++used[F[k]];
+        (*codes[c])[k] = at->second;
+      }
+    }
+  }
+  return Rcpp::List::create(Rcpp::Named("fam") = F, Rcpp::Named("id") = I,
+                            Rcpp::Named("dad") = D, Rcpp::Named("mom") = M);
+}
+
+namespace {
+
+const char* outcome_name(FrameScreen::Outcome outcome) {
+  switch (outcome) {
+    case FrameScreen::Outcome::screened:
+      return "screened";
+    case FrameScreen::Outcome::structure_errors:
+      return "structure errors";
+    case FrameScreen::Outcome::record_capacity:
+      return "record capacity";
+    case FrameScreen::Outcome::pair_capacity:
+      return "pair capacity";
+    case FrameScreen::Outcome::no_storage:
+      return "no storage";
+  }
+  return "";
+}
+
+bool beyond_capacity(const FrameScreen& screen) {
+  return screen.outcome == FrameScreen::Outcome::record_capacity ||
+         screen.outcome == FrameScreen::Outcome::pair_capacity;
+}
+
+}  // namespace
+
+// Screens the coded frame: with pedscreen's capacities, or pedscreen-large's
+// when the frame outgrows them. Rows are 1-based rows of the frame.
+// [[Rcpp::export(name = ".screen_codes")]]
+Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
+                        Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
+                        Rcpp::IntegerVector sex, Rcpp::NumericVector trait,
+                        double missing_code, std::string file_name,
+                        std::string trait_name) {
+  const R_xlen_t n = id.size();
+  std::vector<float> traits(n);
+  const float code = static_cast<float>(missing_code);
+  for (R_xlen_t k = 0; k < n; ++k)
+    traits[k] = ISNAN(trait[k]) ? code : static_cast<float>(trait[k]);
+  FrameInput input;
+  input.n = static_cast<std::size_t>(n);
+  input.fam = fam.begin();
+  input.id = id.begin();
+  input.fa = dad.begin();
+  input.mo = mom.begin();
+  input.sex = sex.begin();
+  input.trait = traits.data();
+  input.missing_code = code;
+  input.file_name = file_name;
+  input.trait_name = trait_name;
+
+  bool large = false;
+  FrameScreen screen = analysis::screen_frame(input);
+  if (beyond_capacity(screen)) {
+    large = true;
+    screen = analysis_large::screen_frame(input);
+  }
+  if (beyond_capacity(screen))
+    Rcpp::stop(
+        "the frame holds more records or sib pairs than even pedscreen-large "
+        "holds (10,000,000 records, 20,000,000 pairs): screen the families in parts");
+  if (screen.outcome == FrameScreen::Outcome::no_storage)
+    Rcpp::stop("the screen's tables could not be obtained (out of memory)");
+
+  // The row of each (family, individual); the first, should one repeat. An
+  // open-addressed table: one probe for most, and no allocation per row.
+  auto person = [](int f, int i) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(f)) << 32) |
+           static_cast<std::uint32_t>(i);
+  };
+  std::size_t slots = 2;
+  int bits = 1;
+  for (; slots < 2 * static_cast<std::size_t>(n); slots *= 2) ++bits;
+  std::vector<std::uint64_t> keys;
+  std::vector<int> rows_at;  // 0: empty slot
+  auto slot_of = [&](std::uint64_t k) {
+    std::size_t at = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+    while (rows_at[at] != 0 && keys[at] != k) at = (at + 1) & (slots - 1);
+    return at;
+  };
+  if (!screen.pair_fam.empty()) {
+    keys.assign(slots, 0);
+    rows_at.assign(slots, 0);
+    for (R_xlen_t k = 0; k < n; ++k) {
+      const std::uint64_t key = person(fam[k], id[k]);
+      const std::size_t at = slot_of(key);
+      if (rows_at[at] == 0) {
+        keys[at] = key;
+        rows_at[at] = static_cast<int>(k) + 1;
+      }
+    }
+  }
+  auto rows = [&](const std::vector<int>& f, const std::vector<int>& i) {
+    Rcpp::IntegerVector r(f.size());
+    for (std::size_t k = 0; k < f.size(); ++k)
+      r[k] = rows_at[slot_of(person(f[k], i[k]))];
+    return r;
+  };
+  Rcpp::NumericVector summary(screen.summary, screen.summary + 9);
+  summary.attr("names") = Rcpp::CharacterVector::create(
+      "N", "Min", "Max", "Mean", "Var", "SibCorr", "ED2", "SDD2", "threshold");
+  return Rcpp::List::create(
+      Rcpp::Named("outcome") = outcome_name(screen.outcome), Rcpp::Named("large") = large,
+      Rcpp::Named("report") = screen.report, Rcpp::Named("summary") = summary,
+      Rcpp::Named("row1") = rows(screen.pair_fam, screen.pair_id1),
+      Rcpp::Named("row2") = rows(screen.pair_fam, screen.pair_id2),
+      Rcpp::Named("tr1") = screen.tr1, Rcpp::Named("tr2") = screen.tr2,
+      Rcpp::Named("D2") = screen.D2,
+      Rcpp::Named("flagged") =
+          Rcpp::LogicalVector(screen.flagged.begin(), screen.flagged.end()),
+      Rcpp::Named("outlier_row") = rows(screen.outlier_fam, screen.outlier_id),
+      Rcpp::Named("error_kind") = screen.error_kind,
+      Rcpp::Named("error_row") = screen.error_line,
+      Rcpp::Named("error_other_row") = screen.error_other_line);
+}

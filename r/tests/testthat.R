@@ -1,0 +1,3 @@
+library(testthat)
+library(pedscreen)
+test_check("pedscreen")

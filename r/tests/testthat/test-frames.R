@@ -1,0 +1,138 @@
+# Frames as R users hold them: id types, sex spellings, empty frames, errors.
+
+base_frame <- function() {
+  data.frame(famid = c(1, 1, 1, 1, 2, 2, 2),
+             id = c(11, 12, 13, 14, 21, 22, 23),
+             dadid = c(0, 0, 11, 11, 0, 21, 21),
+             momid = c(0, 0, 12, 12, 0, NA, NA),
+             sex = c(1, 2, 1, 2, 1, 2, 2),
+             y = c(1.5, 2.5, 3, 4.25, 5, 6, 9))
+}
+
+test_that("integer, factor and text ids give the same screen in the frame's own types", {
+  d <- base_frame()
+  as_int <- transform(d, famid = as.integer(famid), id = as.integer(id),
+                      dadid = as.integer(dadid), momid = as.integer(momid))
+  as_chr <- d
+  for (col in c("famid", "id", "dadid", "momid")) as_chr[[col]] <- as.character(d[[col]])
+  as_fct <- as_chr
+  for (col in c("famid", "id")) as_fct[[col]] <- factor(as_chr[[col]])
+  ref <- pedscreen(as_int, "y", name = "x")
+  expect_type(ref$pairs$id1, "integer")
+  for (frame in list(d, as_chr, as_fct)) {
+    x <- pedscreen(frame, "y", name = "x")
+    expect_identical(x$report, ref$report)
+    expect_identical(class(x$pairs$id1), class(frame$id))
+  }
+  fct <- pedscreen(as_fct, "y", name = "x")
+  expect_s3_class(fct$pairs$famid, "factor")
+  # Text ids that are not integers are numbered, with the same figures.
+  letters_frame <- as_chr
+  for (col in c("id", "dadid", "momid"))
+    letters_frame[[col]] <- ifelse(d[[col]] %in% 0 | is.na(d[[col]]), NA,
+                                   paste0("p", d[[col]]))
+  x <- pedscreen(letters_frame, "y", name = "x")
+  expect_identical(x$summary, ref$summary)
+  expect_identical(x$pairs$id2, paste0("p", ref$pairs$id2))
+})
+
+test_that("sex may be 1/2, M/F or male/female, and columns go by common names", {
+  d <- base_frame()
+  ref <- pedscreen(d, "y", name = "x")
+  spelled <- d
+  spelled$sex <- c("M", "F", "male", "Female", "m", "f", "F")
+  names(spelled)[1:4] <- c("FID", "IID", "PAT", "MAT")
+  expect_identical(pedscreen(spelled, "y", name = "x")$report, ref$report)
+  names(spelled)[1:4] <- c("ped", "id", "father", "mother")
+  expect_identical(pedscreen(spelled, name = "x")$report, ref$report)
+  renamed <- d
+  names(renamed) <- c("a", "b", "c", "d", "e", "y")
+  x <- pedscreen(renamed, "y", famid = "a", id = "b", dadid = "c", momid = "d",
+                 sex = "e", name = "x")
+  expect_identical(x$report, ref$report)
+})
+
+test_that("an empty frame, a frame with no pairs and an all-NA trait are screened", {
+  d <- base_frame()
+  empty <- pedscreen(d[0, ], "y")
+  expect_identical(empty$summary$N, 0L)
+  expect_identical(nrow(empty$pairs), 0L)
+  founders <- pedscreen(d[c(1, 2, 5), ], "y")
+  expect_identical(nrow(founders$pairs), 0L)
+  expect_true(is.nan(founders$summary$SibCorr))
+  none <- d
+  none$y <- NA
+  x <- pedscreen(none, "y")
+  expect_identical(x$summary$N, 0L)
+  expect_identical(nrow(x$pairs), 0L)
+})
+
+test_that("structure errors name the frame's rows", {
+  d <- base_frame()
+  d$sex[3] <- 0      # a sex code error
+  d$id[7] <- 22      # 22 listed twice in family 2
+  x <- pedscreen(d, "y", name = "x")
+  expect_identical(x$outcome, "structure errors")
+  expect_identical(x$errors$kind, c("sex code", "duplicate"))
+  expect_identical(x$errors$row, c(3L, 6L))
+  expect_identical(x$errors$other_row, c(NA, 7L))
+  expect_match(x$errors$message[2], "duplicated in lines")
+  expect_identical(nrow(x$pairs), 0L)
+})
+
+test_that("bad input is a clear R error", {
+  d <- base_frame()
+  dup <- d
+  names(dup)[6] <- "sex"
+  lst <- d
+  lst$id <- as.list(lst$id)
+  cases <- list(
+    list(quote(pedscreen(d[, -3], "y")), "no dadid column"),
+    list(quote(pedscreen(d, "nothing")), "'nothing' is not in"),
+    list(quote(pedscreen(transform(d, y = as.character(y)), "y")), "is not numeric"),
+    list(quote(pedscreen(dup, "sex")), "duplicated column names: sex"),
+    list(quote(pedscreen(lst, "y")), "id is a list"),
+    list(quote(pedscreen(transform(d, id = replace(id, 2, NA)), "y")), "id is missing in rows 2"),
+    list(quote(pedscreen(as.list(d), "y")), "must be a data frame"))
+  for (case in cases) expect_error(eval(case[[1]]), case[[2]], fixed = TRUE)
+})
+
+test_that("a frame of a million records is screened with pedscreen-large's capacities", {
+  skip_on_cran()
+  n <- 1e6
+  fam <- rep(seq_len(n / 5), each = 5)
+  role <- rep(1:5, n / 5)
+  d <- data.frame(famid = fam, id = role,
+                  dadid = ifelse(role > 2, 1L, 0L), momid = ifelse(role > 2, 2L, 0L),
+                  sex = ifelse(role == 2, 2L, 1L), y = sin(seq_len(n)))
+  x <- pedscreen(d, "y", name = "x")
+  expect_true(x$large)
+  expect_identical(nrow(x$pairs), as.integer(3 * n / 5))
+})
+
+test_that("write_report writes outlier.out and as.data.frame gives the pairs", {
+  x <- pedscreen(family, "height")
+  file <- tempfile()
+  write_report(x, file)
+  expect_identical(readChar(file, file.size(file), useBytes = TRUE), x$report)
+  expect_identical(as.data.frame(x), x$pairs)
+  expect_output(print(x), "50 sib pairs, 5 flagged, 3 outlier")
+  pdf(NULL)
+  on.exit(dev.off())
+  expect_silent(plot(x))
+})
+
+test_that("pedcheck gives the checker's findings by row and column", {
+  d <- base_frame()
+  d$sex[3] <- 0
+  found <- pedcheck(d, "y")
+  expect_named(found, c("row", "column", "severity", "message"))
+  expect_true(any(found$row %in% 3 & found$column %in% "sex" & found$severity == "error"))
+  expect_false(any(pedcheck(base_frame(), "y")$severity == "error"))
+  # Text ids: the findings name the frame's ids and rows, not the codes.
+  twice <- rbind(family, family[10, ])
+  found <- pedcheck(twice, "height")
+  dup <- found[grepl("listed twice", found$message), ]
+  expect_identical(dup$row, 66L)
+  expect_match(dup$message, "family F2, person P212 is listed twice (also on row 10)", fixed = TRUE)
+})

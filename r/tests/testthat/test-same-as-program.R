@@ -1,0 +1,53 @@
+# pedscreen() gives the program's report, pairs and outliers for the same
+# records, mapped to the frame's own ids.
+
+test_that("the example pedigree gives the program's report byte for byte", {
+  path <- system.file("extdata", "family.ped", package = "pedscreen")
+  expected <- system.file("extdata", "family.out", package = "pedscreen")
+  x <- pedscreen(read_ped_frame(path), "HEIGHT", missing = -9, name = "family.ped")
+  expect_identical(x$report, readChar(expected, file.size(expected), useBytes = TRUE))
+})
+
+test_that("the shipped frame with text ids names the program's outliers", {
+  x <- pedscreen(family, "height")
+  expect_identical(x$outliers, data.frame(famid = c("F6", "F6", "F9"),
+                                          id = c("P610", "P611", "P913")))
+  expect_equal(x$summary$N, 62L)
+  expect_equal(nrow(x$pairs), 50L)
+  expect_equal(sum(x$pairs$flagged), 5L)
+  expect_identical(x$pairs[21, c("famid", "dadid", "momid", "id1", "id2")],
+                   data.frame(famid = "F6", dadid = "P601", momid = "P602",
+                              id1 = "P610", id2 = "P611", row.names = 21L))
+})
+
+real <- file.path("..", "..", "..", "..", "shared", "testdata", "pedigrees")
+real <- Sys.getenv("PEDSCREEN_PEDIGREES", real)
+
+test_that("every real pedigree gives the program's report, pairs and outliers", {
+  skip_if_not(dir.exists(real), "the real pedigrees (../shared) are not beside the project")
+  skip_if(is.null(cli_program()), "the pedscreen program is not built (PEDSCREEN_BIN_DIR)")
+  for (path in list.files(real, pattern = "[.]ped$", full.names = TRUE)) {
+    d <- read_ped_frame(path)
+    trait <- names(d)[6]
+    x <- pedscreen(d, trait, missing = -9, name = "p.ped")
+    program <- if (nrow(d) > 30000 || isTRUE(x$large)) "pedscreen-large" else "pedscreen"
+    report <- cli_report(cli_program(program), path, "p.ped")
+    expect_identical(drop_first_line(x$report), drop_first_line(report), label = basename(path))
+    if (x$outcome == "screened") {
+      # The report's outliers, read back, are the frame's outliers.
+      lines <- strsplit(report, "\n")[[1]]
+      from <- grep("IDENTIFIED AS WITHIN-FAMILY", lines, fixed = TRUE)
+      if (length(from)) {
+        rows <- lines[seq(from + 1, from + nrow(x$outliers))]
+        f <- as.integer(substr(rows, 1, 5)); i <- as.integer(substring(rows, 6))
+        expect_identical(as.integer(x$outliers$famid), f, label = basename(path))
+        expect_identical(as.integer(x$outliers$id), i, label = basename(path))
+      }
+      expect_identical(nrow(x$pairs),
+                       length(grep("^ +-?[0-9]+ +-?[0-9]+ +-?[0-9]+ +-?[0-9]+ +-?[0-9]+ +[-0-9.E+]+ ",
+                                   lines)), label = basename(path))
+    } else {
+      expect_identical(nrow(x$errors), length(strsplit(report, "\n")[[1]]) - 3L)
+    }
+  }
+})

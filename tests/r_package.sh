@@ -1,0 +1,26 @@
+#!/bin/sh
+# Builds the R package's source tarball as a user would (R CMD build), installs
+# it into a library in the build tree and runs its testthat tests beside the
+# programs of this build and the real pedigrees.
+#
+#   tests/r_package.sh SOURCE_ROOT BUILD_DIR
+set -eu
+src=$(cd "$1" && pwd)
+out=$2/r-package
+rm -rf "$out"
+mkdir -p "$out/lib"
+cd "$out"
+if ! R CMD build --no-build-vignettes "$src/r" >build.log 2>&1; then
+  cat build.log
+  exit 1
+fi
+if ! MAKEFLAGS=-j2 R CMD INSTALL --library="$out/lib" pedscreen_*.tar.gz >install.log 2>&1; then
+  cat install.log
+  exit 1
+fi
+PEDSCREEN_BIN_DIR=$(cd "$2/analysis" && pwd) \
+PEDSCREEN_PEDIGREES="$src/../shared/testdata/pedigrees" \
+NOT_CRAN=true R_LIBS="$out/lib" \
+  Rscript -e 'library(testthat); library(pedscreen)' \
+          -e 'test_dir(commandArgs(TRUE)[1], reporter = "summary", stop_on_failure = TRUE)' \
+          "$src/r/tests/testthat"
