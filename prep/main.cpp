@@ -116,5 +116,11 @@ int main(int argc, char** argv) {
   if (*convert) return prep::run_convert(convert_request, std::cout, std::cerr);
   if (*outliers) return prep::run_outliers(report_path, key_path, std::cout, std::cerr);
   run_request.draw = !no_plot;
+  for (int a = 0; a < argc; ++a) {
+    const std::string word = a == 0 ? "pedscreen-prep" : argv[a];
+    const bool plain =
+        !word.empty() && word.find_first_of(" \t'\"\\$`") == std::string::npos;
+    run_request.command += (a > 0 ? " " : "") + (plain ? word : "'" + word + "'");
+  }
   return prep::run_screen(run_request, argc > 0 ? argv[0] : "", std::cout, std::cerr);
 }

@@ -40,6 +40,7 @@ struct RunRequest {
   bool all_traits = false;
   std::string directory;
   bool draw = true;  // pairs.svg through pedscreen-plot
+  std::string command;  // the command line, shown on the run's page
 };
 
 }  // namespace prep

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "prep/check.h"
 #include "prep/child_process.h"
 #include "prep/commands.h"
 #include "prep/outliers_command.h"
@@ -16,6 +17,8 @@
 #include "prep/report_findings.h"
 #include "prep/run_advice.h"
 #include "prep/screen_summary.h"
+#include "prep/trait/run_page.h"
+#include "prep/trait/trait_notes.h"
 #include "prep/value_text.h"
 
 namespace prep {
@@ -33,6 +36,9 @@ struct TraitResult {
   std::string reason;  // why it did not finish
   ScreenFigures figures;
   long outliers = 0;
+  bool fatal = false;                  // the trait could not be prepared: the run stops
+  trait::PageTrait page;               // notes, coefficients, picture, outliers, errors
+  std::string missing_code, pedigree;  // of the converted file
 };
 
 std::string read_text(const fs::path& path) {
@@ -74,6 +80,7 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
     std::ofstream log(folder / "convert.log");
     if (!convert_pedigree(job, summary, log, error)) {
       result.reason = error;
+      result.fatal = request.source.preparation.active();
       return result;
     }
     print_conversion_totals(summary, job, log);
@@ -82,6 +89,13 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
           << (summary.unknown_sex ? ", some sex codes written as 0" : "") << "; see "
           << (folder / "convert.log").string() << "\n";
   }
+  result.page.row.screened = summary.prepared.name;
+  result.page.fit = summary.prepared.fit;
+  result.page.row.notes = trait::trait_notes(
+      summary.prepared, request.source.preparation.transform, -1, 0, 0);
+  result.missing_code = summary.missing_code, result.pedigree = pedigree.string();
+  if (summary.prepared.adjusted)
+    std::ofstream(folder / "adjustment.tsv") << trait::adjustment_table(summary.prepared);
   if (summary.written == 0) {
     result.reason = "no records to screen";
     return result;
@@ -122,9 +136,11 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
     return result;
   }
   if (findings.ending == ReportFindings::Ending::structure_errors) {
-    std::ofstream errors(folder / "errors.txt");
-    std::ostringstream ignored;
-    list_findings((folder / "outlier.out").string(), key, errors, ignored);
+    std::ostringstream listed, ignored;
+    list_findings((folder / "outlier.out").string(), key, listed, ignored);
+    std::ofstream(folder / "errors.txt") << listed.str();
+    std::istringstream lines(listed.str());
+    for (std::string line; std::getline(lines, line);) result.page.errors.push_back(line);
     result.reason = std::to_string(findings.error_lines.size()) +
                     " pedigree structure errors; see " + (folder / "errors.txt").string();
     return result;
@@ -134,16 +150,25 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
                     "): " + last_line(read_text(log_path));
     return result;
   }
-  {
-    std::ofstream outliers(folder / "outliers.txt");
-    std::ostringstream problems;
-    if (list_findings((folder / "outlier.out").string(), key, outliers, problems) != 0) {
-      result.reason = problems.str();
-      return result;
-    }
+  trait::ReportPairs pairs;
+  trait::read_report_pairs(report, pairs);
+  std::vector<KeyEntry> entries;
+  if (!read_key(key, entries, error) ||
+      !trait::outlier_rows(findings.outliers, pairs, entries, result.page.outliers,
+                           error)) {
+    result.reason = error;
+    return result;
   }
+  std::ofstream(folder / "outliers.txt")
+      << trait::outliers_text(result.page.outliers, summary.prepared.name);
   result.outliers = static_cast<long>(findings.outliers.size());
   read_screen_figures(report, result.figures);
+  const double ratio = pairs.expected > 0 ? pairs.threshold / pairs.expected : 0;
+  const auto pair_count = static_cast<long>(pairs.pairs.size());
+  result.page.row.notes =
+      trait::trait_notes(summary.prepared, request.source.preparation.transform,
+                         pair_count, pairs.flagged(), ratio);
+  result.page.row.expected = trait::expected_flagged(pair_count, ratio);
 
   const std::string plot = request.draw ? find_program("pedscreen-plot") : "";
   if (!request.draw) {
@@ -160,8 +185,36 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
     err << trait << ": pairs.svg not drawn; see " << (folder / "plot.log").string()
         << "\n";
   }
+  if (request.draw) result.page.svg = read_text(folder / "pairs.svg");
   result.finished = true;
   return result;
+}
+
+// summary.tsv and index.html in DIR, with the check of the first trait's
+// converted file.
+void write_run_page(const RunRequest& request, std::vector<TraitResult>& results) {
+  trait::RunPage page{request.source.input, request.command, {}, {}};
+  std::vector<trait::SummaryRow> rows;
+  for (TraitResult& r : results) {
+    trait::SummaryRow& row = r.page.row;
+    row.trait = r.trait;
+    if (row.screened.empty()) row.screened = r.trait;
+    row.finished = r.finished, row.reason = r.reason;
+    row.n = r.figures.n, row.mean = r.figures.mean, row.var = r.figures.var;
+    row.sib_corr = r.figures.sib_corr;
+    row.pairs = r.figures.pairs, row.flagged = r.figures.flagged_pairs;
+    row.outliers = r.outliers;
+    rows.push_back(row);
+    if (page.check.empty() && !r.missing_code.empty()) {
+      std::ostringstream found, ignored;
+      run_check({r.pedigree, r.missing_code, 20}, found, ignored);
+      page.check = found.str();
+    }
+    page.traits.push_back(std::move(r.page));
+  }
+  const fs::path directory(request.directory);
+  std::ofstream(directory / "summary.tsv") << trait::summary_tsv(rows);
+  std::ofstream(directory / "index.html") << trait::run_page(page);
 }
 
 }  // namespace
@@ -192,13 +245,23 @@ int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
   }
   std::vector<TraitResult> results;
   std::set<std::string> folders;
+  std::vector<fs::path> made;  // removed again when a trait cannot be prepared
+  std::error_code absent;
+  if (!fs::exists(request.directory, absent)) made.push_back(request.directory);
   for (const std::string& trait : traits) {
     std::string name = plain_name(trait);
     for (int k = 2; folders.count(name); ++k)
       name = plain_name(trait) + "_" + std::to_string(k);
     folders.insert(name);
-    results.push_back(
-        screen_trait(request, trait, fs::path(request.directory) / name, err));
+    const fs::path folder = fs::path(request.directory) / name;
+    if (!fs::exists(folder, absent)) made.push_back(folder);
+    results.push_back(screen_trait(request, trait, folder, err));
+    if (results.back().fatal) {
+      err << "pedscreen-prep run: " << trait << ": " << results.back().reason << "\n";
+      for (auto undo = made.rbegin(); undo != made.rend(); ++undo)
+        fs::remove_all(*undo, absent);
+      return 1;
+    }
   }
 
   out << std::left << std::setw(14) << "trait" << std::right << std::setw(8) << "N"
@@ -208,7 +271,8 @@ int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
       << "\n";
   bool all_finished = true;
   for (const TraitResult& r : results) {
-    out << std::left << std::setw(14) << r.trait << std::right;
+    out << std::left << std::setw(14)
+        << (r.page.row.screened.empty() ? r.trait : r.page.row.screened) << std::right;
     if (r.finished) {
       out << std::setw(8) << r.figures.n << std::setw(14) << r.figures.mean
           << std::setw(14) << r.figures.var << std::setw(10) << r.figures.sib_corr
@@ -218,7 +282,9 @@ int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
       all_finished = false;
       out << "  stopped: " << r.reason << "\n";
     }
+    for (const std::string& note : r.page.row.notes) out << "    " << note << "\n";
   }
+  write_run_page(request, results);
   return all_finished ? 0 : 1;
 }
 
