@@ -175,3 +175,22 @@ TEST_F(TraitRun, InputThatCannotBePreparedStopsAndLeavesNothing) {
 }
 
 }  // namespace
+
+// The pages of the real studies, each with its picture, outliers and
+// check, stay small: together under 2 MB.
+TEST_F(TraitRun, TheRealStudiesPagesTogetherStayUnderTwoMegabytes) {
+  const fs::path source = fs::path(PEDSCREEN_SHARED_DATA) / "pedigrees";
+  if (!fs::is_directory(source)) GTEST_SKIP() << "no real pedigrees beside the project";
+  std::uintmax_t bytes = 0;
+  int pages = 0;
+  for (const auto& entry : fs::directory_iterator(source)) {
+    if (entry.path().extension() != ".ped") continue;
+    const std::string folder = "real-" + entry.path().stem().string();
+    prep({"run", entry.path().string(), "--missing", "-9", "-d", folder});
+    ASSERT_TRUE(fs::exists(dir_ / folder / "index.html")) << console_;
+    bytes += fs::file_size(dir_ / folder / "index.html");
+    ++pages;
+  }
+  EXPECT_GE(pages, 10);
+  EXPECT_LT(bytes, 2'000'000u);
+}
