@@ -1,9 +1,11 @@
 // A trait made ready for the screen as a table is read.
 #include "prep/trait/trait_preparation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "prep/trait/float_text.h"
 #include "prep/trait/transforms.h"
@@ -90,6 +92,20 @@ bool TraitPreparation::finish(std::string& error) {
     done += std::string(done.empty() ? "" : ", then ") + "inverse normal ranks";
   }
   prepared_.description = done;
+  for (std::size_t r = 0; r < values.size(); ++r) {
+    // pedscreen stores 4-byte reals: a value past their range would be
+    // written as infinity, and one lost in the arithmetic as nothing.
+    const bool lost =
+        std::isfinite(values_[r]) && std::isnan(values[r]) &&
+        !std::binary_search(design_.lacking.begin(), design_.lacking.end(), r);
+    if (lost || std::fabs(values[r]) > std::numeric_limits<float>::max()) {
+      error = "the trait of " +
+              (r < lines_.size() ? "line " + std::to_string(lines_[r])
+                                 : "record " + std::to_string(r + 1)) +
+              " becomes a value pedscreen cannot store (beyond ±3.4e38)";
+      return false;
+    }
+  }
   texts_.resize(values.size());
   for (std::size_t r = 0; r < values.size(); ++r)
     if (std::isfinite(values[r])) texts_[r] = float_text(values[r]);
