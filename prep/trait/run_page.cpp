@@ -18,7 +18,8 @@ pre { white-space: pre-wrap; overflow-wrap: anywhere; background: #f6f6f6;
 .scroll { overflow-x: auto; max-width: 100%; }
 table { border-collapse: collapse; margin: 0.5em 0; }
 td, th { border: 1px solid #ccc; padding: 0.2em 0.5em; vertical-align: top; }
-th { background: #eee; } td.n { text-align: right; white-space: nowrap; }
+th { background: #eee; white-space: nowrap; }
+td.n { text-align: right; white-space: nowrap; } td.name { min-width: 7em; }
 td.notes { max-width: 28em; font-size: 0.9em; }
 .stopped { color: #a00; }
 section { border-top: 2px solid #ccc; margin-top: 2em; }
@@ -41,8 +42,9 @@ void summary_table(const RunPage& page, std::string& html) {
       "<th>flagged</th><th>expected</th><th>outliers</th><th>notes</th></tr>\n";
   for (std::size_t t = 0; t < page.traits.size(); ++t) {
     const SummaryRow& row = page.traits[t].row;
-    html += "<tr><td><a href=\"#" + anchor(t) + "\">" + html_text(row.trait) +
-            "</a></td><td>" + html_text(row.screened) + "</td>";
+    html += "<tr><td class=\"name\"><a href=\"#" + anchor(t) + "\">" +
+            html_text(row.trait) + "</a></td><td class=\"name\">" +
+            html_text(row.screened) + "</td>";
     if (row.finished) {
       for (const std::string* figure : {&row.n, &row.mean, &row.var, &row.sib_corr})
         html += "<td class=\"n\">" + html_text(*figure) + "</td>";
