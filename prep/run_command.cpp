@@ -16,6 +16,7 @@
 #include "prep/pedigree_conversion.h"
 #include "prep/report_findings.h"
 #include "prep/run_advice.h"
+#include "prep/run_progress.h"
 #include "prep/screen_summary.h"
 #include "prep/trait/run_page.h"
 #include "prep/trait/trait_notes.h"
@@ -62,7 +63,8 @@ std::string last_line(const std::string& text) {
 }
 
 TraitResult screen_trait(const RunRequest& request, const std::string& trait,
-                         const fs::path& folder, std::ostream& err) {
+                         const fs::path& folder, std::ostream& err, RunProgress& progress,
+                         const std::string& which) {
   TraitResult result;
   result.trait = trait;
   std::error_code failed;
@@ -76,6 +78,7 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
   ConversionJob job{request.source, trait, pedigree.string(), key};
   ConversionSummary summary;
   std::string error;
+  progress.step(which + ": converting");
   {
     std::ofstream log(folder / "convert.log");
     if (!convert_pedigree(job, summary, log, error)) {
@@ -114,6 +117,7 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
   const fs::path log_path = folder / "pedscreen.log";
   int status = 0;
   for (;;) {
+    progress.step(which + ": screening with " + fs::path(program).filename().string());
     if (!run_program(program, {}, folder.string(), answers, log_path.string(), status,
                      error)) {
       result.reason = error;
@@ -174,7 +178,8 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
   if (!request.draw) {
   } else if (plot.empty()) {
     err << trait << ": pedscreen-plot is not installed; no pairs.svg\n";
-  } else if (!run_program(
+  } else if (progress.step(which + ": drawing pairs.svg"),
+             !run_program(
                  plot,
                  // The key names pairs and outliers by the file's own ids.
                  {"--key", fs::path(key).filename().string(), "outlier.out", "pairs.svg"},
@@ -245,6 +250,7 @@ int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
   }
   std::vector<TraitResult> results;
   std::set<std::string> folders;
+  RunProgress progress(standard_error_is_terminal());
   std::vector<fs::path> made;  // removed again when a trait cannot be prepared
   std::error_code absent;
   if (!fs::exists(request.directory, absent)) made.push_back(request.directory);
@@ -255,7 +261,11 @@ int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
     folders.insert(name);
     const fs::path folder = fs::path(request.directory) / name;
     if (!fs::exists(folder, absent)) made.push_back(folder);
-    results.push_back(screen_trait(request, trait, folder, err));
+    results.push_back(screen_trait(request, trait, folder, err, progress,
+                                   "trait " + std::to_string(results.size() + 1) +
+                                       " of " + std::to_string(traits.size()) + " (" +
+                                       trait + ")"));
+    progress.done();
     if (results.back().fatal) {
       err << "pedscreen-prep run: " << trait << ": " << results.back().reason << "\n";
       for (auto undo = made.rbegin(); undo != made.rend(); ++undo)

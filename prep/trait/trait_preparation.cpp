@@ -12,6 +12,16 @@
 #include "prep/value_text.h"
 
 namespace trait {
+namespace {
+
+// "sex, age": the covariates as the user listed them.
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+}  // namespace
 
 bool TraitPreparation::bind(const std::vector<std::string>& names, std::size_t sex_column,
                             std::string& error) {
@@ -83,8 +93,8 @@ bool TraitPreparation::finish(std::string& error) {
     suffix_ += "_res";
     char r2[32];
     std::snprintf(r2, sizeof r2, "%.2f", prepared_.fit.r_squared);
-    done += std::string(done.empty() ? "" : ", then ") + "adjusted for " +
-            name_list(names) + " (R² " + r2 + ")";
+    done += std::string(done.empty() ? "" : ", then ") + "adjusted for " + joined(names) +
+            " (R² " + r2 + ")";
   }
   if (request_.transform == "int") {
     values = inverse_normal_ranks(values);

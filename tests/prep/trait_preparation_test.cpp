@@ -268,7 +268,7 @@ TEST(TraitPreparation, AdjustsThenRanksAndNamesTheTrait) {
   const PreparedTrait& prepared = preparation.prepared("height");
   EXPECT_EQ(prepared.name, "height_res_int");
   EXPECT_EQ(prepared.lacking, 1);
-  EXPECT_NE(prepared.description.find("adjusted for sex and AGE (R² 0."),
+  EXPECT_NE(prepared.description.find("adjusted for sex, AGE (R² 0."),
             std::string::npos)
       << prepared.description;
   EXPECT_EQ(preparation.lacking_lines(),
