@@ -2,6 +2,7 @@
 #include "prep/trait/trait_preparation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -61,8 +62,14 @@ bool TraitPreparation::bind(const std::vector<std::string>& names, std::size_t s
 }
 
 void TraitPreparation::add_trait(long line, std::string_view trait) {
-  values_.push_back(trait.empty() ? NAN
-                                  : std::strtod(std::string(trait).c_str(), nullptr));
+  // The text as convert writes it: a decimal point and a lower-case e,
+  // perhaps a plus sign, which from_chars does not take.
+  double value = NAN;
+  if (!trait.empty() && trait.front() == '+') trait.remove_prefix(1);
+  if (!trait.empty() &&
+      std::from_chars(trait.data(), trait.data() + trait.size(), value).ec != std::errc())
+    value = NAN;
+  values_.push_back(value);
   if (active()) lines_.push_back(line);
 }
 
@@ -74,6 +81,11 @@ void TraitPreparation::add_without_covariates(long line, std::string_view trait)
 bool TraitPreparation::finish(std::string& error) {
   prepared_.values = values_;
   if (!active()) return true;
+  if (!request_.transform.empty() && request_.transform != "log" &&
+      request_.transform != "int") {
+    error = "unknown transform '" + request_.transform + "': log or int";
+    return false;
+  }
   std::vector<double>& values = prepared_.values;
   std::string done;
   if (request_.transform == "log") {

@@ -248,7 +248,7 @@ TEST(FloatText, PedscreenReadsTheRealComputed) {
 TEST(TraitPreparation, AdjustsThenRanksAndNamesTheTrait) {
   // fam id fa mo sex age height, as a table's fields.
   const std::vector<std::vector<std::string>> rows = {
-      {"1", "1", "0", "0", "M", "50", "180.5"}, {"1", "2", "0", "0", "F", "48", "165"},
+      {"1", "1", "0", "0", "M", "50", "+180.5"}, {"1", "2", "0", "0", "F", "48", "165"},
       {"1", "3", "1", "2", "M", "20", "178"},   {"1", "4", "1", "2", "F", "18", "NA"},
       {"1", "5", "1", "2", "F", "NA", "166"},   {"2", "1", "0", "0", "M", "61", "171.2"},
       {"2", "2", "0", "0", "F", "60", "160.1"}, {"2", "3", "1", "2", "M", "30", "182"},
@@ -277,6 +277,7 @@ TEST(TraitPreparation, AdjustsThenRanksAndNamesTheTrait) {
   EXPECT_EQ(preparation.text(3), "");
   EXPECT_EQ(preparation.text(4), "");
   EXPECT_EQ(prepared.fit.terms.size(), 3u);
+  EXPECT_EQ(prepared.fit.n, 8);  // +180.5 among them
   EXPECT_NE(adjustment_table(prepared).find("sex=2\t"), std::string::npos);
 
   TraitPreparation lacking_column({{"bmi"}, {}, ""}, {});
