@@ -1,7 +1,9 @@
 // pedscreen-prep convert on arbitrary bytes as the user's table, read in
 // each form: it must either refuse with a reason or write a pedigree of
 // six integer-and-number fields per line and a key line per record, with
-// every record read either written or dropped.
+// every record read either written or dropped. Most inputs also adjust the
+// trait for covariates named by their first line's seventh and eighth
+// fields (and the sex column), and transform it.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "prep/pedigree_conversion.h"
 
@@ -30,6 +33,21 @@ const char* work_directory() {
   }();
   (void)made;
   return g_work_directory;
+}
+
+// The fields of the first line, split on blanks, tabs, commas and
+// semicolons: names a table may well have.
+std::vector<std::string> first_line_names(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> names(1);
+  for (std::size_t i = 0; i < size && data[i] != '\n'; ++i) {
+    const char c = static_cast<char>(data[i]);
+    if (c == ' ' || c == '\t' || c == ',' || c == ';') {
+      if (!names.back().empty()) names.emplace_back();
+    } else {
+      names.back() += c;
+    }
+  }
+  return names;
 }
 
 long count_lines(const std::string& path) {
@@ -63,6 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   job.source.missing = {"-9"};
   job.output = std::string(work_directory()) + "/out.ped";
   job.key = prep::key_path_for(job.output);
+  // The covariates and transform vary with the input's size.
+  const std::vector<std::string> names = first_line_names(data, size);
+  trait::TraitRequest& preparation = job.source.preparation;
+  if (size / 6 % 2 == 1) preparation.covariates.push_back("sex");
+  if (size / 12 % 2 == 1 && names.size() > 6) preparation.covariates.push_back(names[6]);
+  if (size / 24 % 2 == 1 && names.size() > 7) preparation.factors.push_back(names[7]);
+  static const char* const transforms[] = {"", "log", "int"};
+  preparation.transform = transforms[size / 48 % 3];
   prep::ConversionSummary summary;
   std::ostringstream messages;
   std::string error;

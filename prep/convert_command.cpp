@@ -18,6 +18,10 @@ int run_convert(const ConvertRequest& request, std::ostream& out, std::ostream& 
     return 1;
   }
   print_conversion_totals(summary, job, out);
+  if (!summary.prepared.description.empty())
+    out << "trait written as " << summary.prepared.name << ": "
+        << summary.prepared.description << "\n"
+        << (summary.prepared.adjusted ? trait::adjustment_table(summary.prepared) : "");
   if (summary.written == 0) {
     err << "pedscreen-prep convert: " << request.source.input << ": no record to write\n";
     return 1;

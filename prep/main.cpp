@@ -34,6 +34,20 @@ void add_input_options(CLI::App& command, prep::InputChoice& source) {
   command.add_option("--father", source.columns.father, "Name of the father column");
   command.add_option("--mother", source.columns.mother, "Name of the mother column");
   command.add_option("--sex", source.columns.sex, "Name of the sex column");
+  command
+      .add_option("--covar", source.preparation.covariates,
+                  "Adjust the trait for these columns by least squares and screen the "
+                  "residuals (repeatable or a comma list; sex is the sex column)")
+      ->delimiter(',');
+  command
+      .add_option("--factor", source.preparation.factors,
+                  "Covariate columns read as categories even when they hold numbers")
+      ->delimiter(',');
+  command
+      .add_option("--transform", source.preparation.transform,
+                  "log, or int (rank-based inverse normal), applied after the "
+                  "adjustment (log before it)")
+      ->check(CLI::IsMember({"log", "int"}));
 }
 
 }  // namespace
@@ -104,5 +118,11 @@ int main(int argc, char** argv) {
   if (*convert) return prep::run_convert(convert_request, std::cout, std::cerr);
   if (*outliers) return prep::run_outliers(report_path, key_path, std::cout, std::cerr);
   run_request.draw = !no_plot;
+  for (int a = 0; a < argc; ++a) {
+    const std::string word = a == 0 ? "pedscreen-prep" : argv[a];
+    const bool plain =
+        !word.empty() && word.find_first_of(" \t'\"\\$`") == std::string::npos;
+    run_request.command += (a > 0 ? " " : "") + (plain ? word : "'" + word + "'");
+  }
   return prep::run_screen(run_request, argc > 0 ? argv[0] : "", std::cout, std::cerr);
 }

@@ -301,6 +301,12 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
   // PLINK spells a missing phenotype -9.
   std::vector<std::string> missing_spellings = source.missing;
   if (with_pheno || table.form == TableForm::fam) missing_spellings.push_back("-9");
+  trait::TraitPreparation preparation(source.preparation, missing_spellings);
+  if (preparation.active() && !preparation.bind(table.names, roles.sex, error)) {
+    close_table(table);
+    error = source.input + ": " + error;
+    return false;
+  }
 
   float candidate_codes[kMissingCodeCount];
   bool code_taken[kMissingCodeCount] = {};
@@ -463,6 +469,10 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
                          "' is not a number; written as missing");
       }
     }
+    if (trait_absent)
+      preparation.add_without_covariates(line, written_trait);
+    else
+      preparation.add(line, written_trait, fields);
     if (written_trait.empty()) ++summary.missing;
     append_text(arena, id_text);
     append_text(arena, parent_texts[0]);
@@ -471,6 +481,23 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
     records.push_back(record);
   }
   close_table(table);
+  if (!preparation.finish(error)) {
+    error = source.input + ": " + error;
+    return false;
+  }
+  summary.prepared = preparation.prepared(summary.trait);
+  for (const std::string& lacking : preparation.lacking_lines())
+    warnings.add("a covariate missing", file + ":" + lacking);
+  summary.missing += summary.prepared.lacking;
+  if (preparation.active()) {  // the missing code is chosen among the values written
+    std::fill(std::begin(code_taken), std::end(code_taken), false);
+    summary.minus_nine = 0;
+    for (double value : summary.prepared.values) {
+      summary.minus_nine += static_cast<float>(value) == -9.0f;
+      for (std::size_t k = 0; k < kMissingCodeCount; ++k)
+        code_taken[k] = code_taken[k] || static_cast<float>(value) == candidate_codes[k];
+    }
+  }
   warnings.finish(file);
 
   std::size_t code = 0;
@@ -513,7 +540,7 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
     return false;
   }
   ped.put("fam id fa mo sex ");
-  ped.put(plain_name(summary.trait));
+  ped.put(plain_name(summary.prepared.name));
   ped.put("\n");
   key.put("fam\tid\torig_fam\torig_id\tfile\tline\n");
 
@@ -550,7 +577,9 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
       const std::string_view id = arena_text(arena, offset);
       const std::string_view father = arena_text(arena, offset);
       const std::string_view mother = arena_text(arena, offset);
-      const std::string_view trait = arena_text(arena, offset);
+      const std::string_view raw_trait = arena_text(arena, offset);
+      const std::string_view trait =
+          preparation.active() ? preparation.text(order[k]) : raw_trait;
       auto number = [&](std::string_view text, std::int32_t value) -> long {
         if (kept) return value;
         if (text == "0" || is_missing_text(text, {})) return 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "prep/prep_options.h"
+#include "prep/trait/trait_preparation.h"
 
 namespace prep {
 
@@ -31,7 +32,8 @@ struct ConversionSummary {
   bool regrouped = false;    // a family stood in more than one block
   bool unknown_sex = false;  // some sex was written as 0
   std::string missing_code;
-  long minus_nine = 0;  // real trait values equal to -9
+  long minus_nine = 0;            // real trait values equal to -9
+  trait::PreparedTrait prepared;  // the trait as written, and what was done to it
 };
 
 // The key written beside `output`: OUT.ped gives OUT.key.

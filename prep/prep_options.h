@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "prep/trait/trait_request.h"
+
 namespace prep {
 
 // Column names given on the command line; an empty name means "find it by
@@ -23,6 +25,7 @@ struct InputChoice {
   std::string pheno;                 // phenotype file beside a .fam
   std::vector<std::string> missing;  // the user's own spellings of a missing trait
   ColumnChoice columns;
+  trait::TraitRequest preparation;  // covariates and transform of the trait
 };
 
 struct ConvertRequest {
@@ -38,6 +41,7 @@ struct RunRequest {
   std::string directory;
   bool draw = true;    // pairs.svg through pedscreen-plot
   bool force = false;  // replace the results of another input in `directory`
+  std::string command;  // the command line, shown on the run's page
 };
 
 }  // namespace prep

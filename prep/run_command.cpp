@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "analysis/run_state.h"
+#include "prep/check.h"
 #include "prep/child_process.h"
 #include "prep/commands.h"
 #include "prep/outliers_command.h"
@@ -19,6 +20,11 @@
 #include "prep/report_findings.h"
 #include "prep/run_advice.h"
 #include "prep/run_folder.h"
+#include "prep/run_progress.h"
+#include "prep/trait/outlier_rows.h"
+#include "prep/trait/report_pairs.h"
+#include "prep/trait/run_page.h"
+#include "prep/trait/trait_notes.h"
 #include "prep/trait_sums.h"
 #include "prep/value_text.h"
 
@@ -43,6 +49,9 @@ struct TraitResult {
   std::vector<std::string> figures;  // N, Mean, Var, SibCorr as printed
   long pairs = 0, flagged_pairs = 0, outliers = 0;
   std::vector<std::string> notes;  // what changes the meaning of the row
+  bool fatal = false;                  // the trait could not be prepared: the run stops
+  trait::PageTrait page;               // notes, coefficients, picture, outliers, errors
+  std::string missing_code, pedigree;  // of the converted file
 };
 
 std::string read_text(const fs::path& path) {
@@ -181,28 +190,27 @@ void note_screen(const ReportFindings& findings, const TraitSums& sums,
                            "outliers.txt takes them from the pair table");
 }
 
+// outliers.txt: FID and IID first, as PLINK's --remove reads them, then the
+// value, the sib of the most extreme flagged pair, its D2 and D2/threshold.
 bool write_outliers(const ReportFindings& findings, const std::string& key_path,
-                    const fs::path& path, std::string& error) {
+                    const fs::path& report, const fs::path& path, TraitResult& result,
+                    const std::string& screened, double& threshold_ratio,
+                    std::string& error) {
   std::vector<KeyEntry> key;
+  trait::ReportPairs pairs;
   if (!read_key(key_path, key, error)) return false;
-  std::unordered_map<std::uint64_t, const KeyEntry*> by_number;
-  for (const KeyEntry& entry : key)
-    by_number.try_emplace(person_key(entry.family, entry.id), &entry);
+  trait::read_report_pairs(report.string(), pairs);
+  if (!trait::outlier_rows(findings.outliers, pairs, key, result.page.outliers, error))
+    return false;
   std::ofstream out(path);
-  for (const auto& [fam, id] : findings.outliers) {
-    const auto found = by_number.find(person_key(fam, id));
-    if (found == by_number.end()) {
-      error = "family " + std::to_string(fam) + " individual " + std::to_string(id) +
-              " is not in the key";
-      return false;
-    }
-    out << found->second->original_family << " " << found->second->original_id << "\n";
-  }
+  out << trait::outliers_text(result.page.outliers, screened);
+  threshold_ratio = pairs.expected > 0 ? pairs.threshold / pairs.expected : 0;
   return static_cast<bool>(out.flush());
 }
 
 void draw_pairs(const RunRequest& request, const std::string& trait,
-                const TraitFolder& folder, std::ostream& err) {
+                const TraitFolder& folder, std::ostream& err, RunProgress& progress,
+                const std::string& which) {
   if (!request.draw) return;
   const std::string plot = find_program("pedscreen-plot");
   if (plot.empty()) {
@@ -214,6 +222,7 @@ void draw_pairs(const RunRequest& request, const std::string& trait,
     input += " with " + fs::path(request.source.pheno).filename().string();
   int status = 0;
   std::string error;
+  progress.step(which + ": drawing pairs.svg");
   // The key names pairs and outliers by the file's own ids; the subtitle
   // names the user's file, not the converted one.
   if (!run_program(plot,
@@ -229,16 +238,18 @@ void draw_pairs(const RunRequest& request, const std::string& trait,
 // Converts, screens and lists the results in the work folder; false with
 // `result.reason` when the trait stops short of a screen.
 bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult& result,
-               std::ostream& err) {
+               std::ostream& err, RunProgress& progress, const std::string& which) {
   const fs::path pedigree = folder.work() / kPedigreeName;
   const std::string key = key_path_for(pedigree.string());
   ConversionJob job{request.source, result.trait, pedigree.string(), key};
   ConversionSummary summary;
   std::string error;
+  progress.step(which + ": converting");
   {
     std::ofstream log(folder.work() / "convert.log");
     if (!convert_pedigree(job, summary, log, error)) {
       result.reason = error;
+      result.fatal = request.source.preparation.active();
       return false;
     }
     print_conversion_totals(summary, job, log);
@@ -247,6 +258,14 @@ bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult
           << (summary.unknown_sex ? ", some sex codes written as 0" : "") << "; see "
           << folder.shown("convert.log") << "\n";
   }
+  result.page.row.screened = summary.prepared.name;
+  result.page.fit = summary.prepared.fit;
+  result.page.row.notes = trait::trait_notes(
+      summary.prepared, request.source.preparation.transform, -1, 0, 0);
+  result.missing_code = summary.missing_code;
+  if (summary.prepared.adjusted)
+    std::ofstream(folder.work() / "adjustment.tsv")
+        << trait::adjustment_table(summary.prepared);
   if (summary.written == 0) {
     result.reason = "no records to screen";
     return false;
@@ -258,6 +277,7 @@ bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult
     return false;
   }
   int status = 0;
+  progress.step(which + ": screening with " + fs::path(choice.program).filename().string());
   if (!run_pedscreen(summary, choice, folder, status, result)) return false;
 
   ReportFindings findings;
@@ -266,9 +286,11 @@ bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult
     return false;
   }
   if (findings.ending == ReportFindings::Ending::structure_errors) {
-    std::ofstream errors(folder.work() / "errors.txt");
-    std::ostringstream ignored;
-    list_findings((folder.work() / "outlier.out").string(), key, errors, ignored);
+    std::ostringstream listed, ignored;
+    list_findings((folder.work() / "outlier.out").string(), key, listed, ignored);
+    std::ofstream(folder.work() / "errors.txt") << listed.str();
+    std::istringstream lines(listed.str());
+    for (std::string line; std::getline(lines, line);) result.page.errors.push_back(line);
     result.reason = std::to_string(findings.error_lines.size()) +
                     " pedigree structure errors; see " + folder.shown("errors.txt");
     result.next = "mend those records, then run again: " + run_command_text(request);
@@ -279,7 +301,11 @@ bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult
                     "): " + last_line(read_text(folder.work() / "pedscreen.log"));
     return false;
   }
-  if (!write_outliers(findings, key, folder.work() / "outliers.txt", error)) {
+  double ratio = 0;  // threshold / E(D2)
+  const std::string screened =
+      summary.prepared.name.empty() ? result.trait : summary.prepared.name;
+  if (!write_outliers(findings, key, folder.work() / "outlier.out",
+                      folder.work() / "outliers.txt", result, screened, ratio, error)) {
     result.reason = "outliers.txt: " + error;
     return false;
   }
@@ -289,12 +315,18 @@ bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult
   result.flagged_pairs = findings.flagged_pairs;
   result.outliers = static_cast<long>(findings.outliers.size());
   note_screen(findings, sums, result);
-  draw_pairs(request, result.trait, folder, err);
+  result.page.row.notes =
+      trait::trait_notes(summary.prepared, request.source.preparation.transform,
+                         result.pairs, result.flagged_pairs, ratio);
+  result.page.row.expected = trait::expected_flagged(result.pairs, ratio);
+  draw_pairs(request, result.trait, folder, err, progress, which);
+  if (request.draw) result.page.svg = read_text(folder.work() / "pairs.svg");
   return true;
 }
 
 TraitResult screen_trait(const RunRequest& request, const std::string& trait,
-                         const fs::path& final_folder, std::ostream& err) {
+                         const fs::path& final_folder, std::ostream& err,
+                         RunProgress& progress, const std::string& which) {
   TraitResult result;
   result.trait = trait;
   TraitFolder folder(final_folder);
@@ -303,12 +335,17 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
     result.reason = error;
     return result;
   }
-  result.finished = screen_in(request, folder, result, err);
+  result.finished = screen_in(request, folder, result, err, progress, which);
+  // A trait that cannot be prepared stops the whole run; its work folder
+  // goes with the others.
+  if (result.fatal) return result;
   // The folder is replaced whole, whether the trait finished or stopped.
   if (!folder.swap_in(error)) {
     result.finished = false;
     result.reason = error;
   }
+  if (!result.missing_code.empty())
+    result.pedigree = (final_folder / kPedigreeName).string();
   return result;
 }
 
@@ -319,7 +356,8 @@ void print_summary(const std::vector<TraitResult>& results, std::ostream& out) {
       << "outliers"
       << "\n";
   for (const TraitResult& r : results) {
-    out << std::left << std::setw(14) << r.trait << std::right;
+    out << std::left << std::setw(14)
+        << (r.page.row.screened.empty() ? r.trait : r.page.row.screened) << std::right;
     if (r.finished) {
       out << std::setw(8) << r.figures[0] << std::setw(14) << r.figures[1]
           << std::setw(14) << r.figures[2] << std::setw(10) << r.figures[3]
@@ -328,12 +366,46 @@ void print_summary(const std::vector<TraitResult>& results, std::ostream& out) {
     } else {
       out << "  stopped: " << r.reason << "\n";
     }
+    for (const std::string& note : r.page.row.notes) out << "    " << note << "\n";
   }
   for (const TraitResult& r : results) {
     for (const std::string& note : r.notes)
       out << "note: " << r.trait << ": " << note << "\n";
     if (!r.next.empty()) out << "next: " << r.trait << ": " << r.next << "\n";
   }
+}
+
+// summary.tsv and index.html in DIR, with the check of the first trait's
+// converted file.
+void write_run_page(const RunRequest& request, std::vector<TraitResult>& results) {
+  trait::RunPage page{request.source.input, request.command, {}, {}};
+  std::vector<trait::SummaryRow> rows;
+  for (TraitResult& r : results) {
+    trait::SummaryRow& row = r.page.row;
+    row.trait = r.trait;
+    if (row.screened.empty()) row.screened = r.trait;
+    row.finished = r.finished, row.reason = r.reason;
+    if (r.finished) {
+      row.n = r.figures[0], row.mean = r.figures[1], row.var = r.figures[2];
+      row.sib_corr = r.figures[3];
+    }
+    row.pairs = r.pairs, row.flagged = r.flagged_pairs;
+    row.outliers = r.outliers;
+    // The warnings that change what the row means, and what to do after a
+    // stop, stand in the summary as on the console.
+    row.notes.insert(row.notes.end(), r.notes.begin(), r.notes.end());
+    if (!r.next.empty()) row.notes.push_back("next: " + r.next);
+    rows.push_back(row);
+    if (page.check.empty() && !r.pedigree.empty()) {
+      std::ostringstream found, ignored;
+      run_check({r.pedigree, r.missing_code, 20}, found, ignored);
+      page.check = found.str();
+    }
+    page.traits.push_back(std::move(r.page));
+  }
+  const fs::path directory(request.directory);
+  std::ofstream(directory / "summary.tsv") << trait::summary_tsv(rows);
+  std::ofstream(directory / "index.html") << trait::run_page(page);
 }
 
 // The traits to screen: those asked for, or every one when asked, or the
@@ -380,8 +452,11 @@ int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
     return 2;
   }
   std::error_code failed;
+  const bool made_directory = !fs::exists(directory, failed);
   fs::create_directories(directory, failed);
   std::vector<TraitResult> results;
+  RunProgress progress(standard_error_is_terminal());
+  std::vector<fs::path> made;  // removed again when a trait cannot be prepared
   std::set<std::string> folders = {kRunRecord, kSummaryFile};
   for (const std::string& trait : traits) {
     std::string name = plain_name(trait);
@@ -395,13 +470,26 @@ int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
       err << "pedscreen-prep run: " << error << "\n";
       return 1;
     }
-    results.push_back(screen_trait(request, trait, directory / name, err));
+    if (!fs::exists(directory / name, failed)) made.push_back(directory / name);
+    results.push_back(screen_trait(request, trait, directory / name, err, progress,
+                                   "trait " + std::to_string(results.size() + 1) +
+                                       " of " + std::to_string(traits.size()) + " (" +
+                                       trait + ")"));
+    progress.done();
+    if (results.back().fatal) {
+      err << "pedscreen-prep run: " << trait << ": " << results.back().reason << "\n";
+      if (made_directory) made = {directory};
+      for (auto undo = made.rbegin(); undo != made.rend(); ++undo)
+        fs::remove_all(*undo, failed);
+      return 1;
+    }
   }
   // The summary also stays beside the results, notes and all.
   std::ostringstream summary;
   print_summary(results, summary);
   out << summary.str();
   std::ofstream(directory / kSummaryFile, std::ios::binary) << summary.str();
+  write_run_page(request, results);
   const bool all_finished = std::all_of(results.begin(), results.end(),
                                         [](const TraitResult& r) { return r.finished; });
   return all_finished ? 0 : 1;

@@ -102,6 +102,20 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+// outliers.txt without its header line: the FID IID of each outlier, the
+// columns PLINK's --remove reads.
+std::vector<std::string> outlier_ids(const std::string& text) {
+  std::vector<std::string> ids;
+  for (const std::string& line : lines_of(text)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string family, id;
+    fields >> family >> id;
+    ids.push_back(family + " " + id);
+  }
+  return ids;
+}
+
 class RealPedigreesThroughRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -250,7 +264,7 @@ TEST_F(RealPedigreesThroughRun, EveryRewritingScreensLikeTheCleanFile) {
       const Screen got = read_screen(report, as_is);
       EXPECT_EQ(got.statistics, form.expected->statistics);
       EXPECT_EQ(got.parameters, form.expected->parameters);
-      EXPECT_EQ(lines_of(slurp(results / "outliers.txt")), form.expected->outliers);
+      EXPECT_EQ(outlier_ids(slurp(results / "outliers.txt")), form.expected->outliers);
       EXPECT_EQ(fs::exists(results / "pairs.svg"), c.draw);
       if (c.draw && !form.expected->outliers.empty()) {
         // The picture names the first outlier by the file's own id.

@@ -1,0 +1,24 @@
+// One row per trait of a run, with its notes: what the console, the page
+// and summary.tsv show.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace trait {
+
+struct SummaryRow {
+  std::string trait;     // as the file names it
+  std::string screened;  // as screened: TRAIT_res, TRAIT_int, ...
+  bool finished = false;
+  std::string reason;                  // why the run of this trait stopped
+  std::string n, mean, var, sib_corr;  // as the report prints them
+  long pairs = 0, flagged = 0, outliers = 0;
+  double expected = 0;  // flagged pairs expected by chance
+  std::vector<std::string> notes;
+};
+
+// summary.tsv: a header and one line per trait; notes joined by "; ".
+std::string summary_tsv(const std::vector<SummaryRow>& rows);
+
+}  // namespace trait

@@ -1,0 +1,38 @@
+// What a trait's summary row means: the flagged pairs expected by chance,
+// and the shapes of trait the screen does not suit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "prep/trait/trait_preparation.h"
+
+namespace trait {
+
+// Fewer sib pairs than this give no sib correlation or threshold to trust.
+inline constexpr long kFewPairs = 10;
+
+// Flagged pairs expected by chance when the trait is normal within sibships:
+// D2 / E(D2) is then chi-square with one degree of freedom, and a pair is
+// flagged beyond `threshold_ratio` (the threshold over E(D2), 1 + 4√2).
+double expected_flagged(long pairs, double threshold_ratio);
+
+struct TraitShape {
+  long n = 0;         // values present
+  long distinct = 0;  // counted up to kManyValues + 1
+  double skewness = 0;
+  bool whole = true;  // every value a whole number at or above 0
+  double smallest = 0, largest = 0;
+};
+inline constexpr long kManyValues = 30;
+
+TraitShape trait_shape(const std::vector<double>& values);
+
+// The notes of a trait: the shape of its values, the preparation, and,
+// when it was screened (pairs >= 0), the flagged pairs against those
+// expected by chance.
+std::vector<std::string> trait_notes(const PreparedTrait& prepared,
+                                     const std::string& transform, long pairs,
+                                     long flagged, double threshold_ratio);
+
+}  // namespace trait

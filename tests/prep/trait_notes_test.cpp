@@ -1,0 +1,123 @@
+// What a trait's summary row says: the flagged pairs chance gives, the
+// shapes of trait the screen does not suit, and the outliers' rows with
+// their most extreme flagged pair.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "prep/trait/outlier_rows.h"
+#include "prep/trait/run_summary.h"
+#include "prep/trait/trait_notes.h"
+
+namespace trait {
+namespace {
+
+TEST(TraitNotes, ChanceFlagsAboutOnePairInAHundred) {
+  // The threshold E(D2)+4SD(D2) is 1 + 4√2 times E(D2): the chi-square(1)
+  // tail there is 0.0099.
+  const double ratio = 1 + 4 * std::sqrt(2.0);
+  EXPECT_NEAR(expected_flagged(1'000'000, ratio), 9880, 10);
+  EXPECT_NEAR(expected_flagged(1, 3.841458820694124), 0.05, 1e-12);
+}
+
+TEST(TraitNotes, ShapesTheScreenDoesNotSuit) {
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    long pairs;
+    std::string note;  // empty: none of the shape notes
+  };
+  std::vector<double> skewed, normal, count;
+  for (int k = 1; k <= 200; ++k) {
+    skewed.push_back(std::exp(k / 40.0));
+    normal.push_back(std::sin(k * 1.7));
+    count.push_back(k % 7);
+  }
+  const std::vector<Case> cases = {
+      {"no values", {NAN, NAN}, -1, "no values: every trait is missing or not a number"},
+      {"constant", {4, 4, NAN, 4}, 10, "constant: every value is 4"},
+      {"binary", {0, 1, 1, 0, 1}, 10, "two values only (binary)"},
+      {"skewed", skewed, 100,
+       "strongly skewed (skewness 1.5): the flags follow the long "
+       "tail; try --transform log or int"},
+      {"count", count, 100,
+       "a count (whole numbers 0 to 6): the screen assumes a normal "
+       "trait; try --transform int"},
+      {"few pairs", normal, 3, "only 3 sib pairs: too few"},
+      {"normal", normal, 100, ""},
+  };
+  for (const Case& c : cases) {
+    PreparedTrait prepared;
+    prepared.values = c.values;
+    const std::vector<std::string> notes = trait_notes(prepared, "", c.pairs, 2, 6.66);
+    std::string all;
+    for (const std::string& note : notes) all += note + "\n";
+    if (c.note.empty()) {
+      EXPECT_EQ(notes.size(), 1u) << c.what << ":\n" << all;  // the chance count alone
+      EXPECT_NE(all.find("2 flagged pairs; about 1.0 expected by chance"),
+                std::string::npos)
+          << all;
+    } else {
+      EXPECT_NE(all.find(c.note), std::string::npos) << c.what << ":\n" << all;
+    }
+  }
+  // After ranks to normal quantiles the shape of the raw trait is gone.
+  PreparedTrait ranked;
+  ranked.values = count;
+  ranked.description = "inverse normal ranks";
+  EXPECT_EQ(trait_notes(ranked, "int", -1, 0, 0),
+            std::vector<std::string>{"inverse normal ranks"});
+}
+
+TEST(OutlierRows, TheMostExtremeFlaggedPairInTheFilesOwnIds) {
+  ReportPairs pairs;
+  pairs.threshold = 100;
+  pairs.pairs = {{1, 10, 11, 1.5, 20.5, 361},
+                 {1, 10, 12, 1.5, 16.5, 225},
+                 {1, 11, 12, 20.5, 16.5, 16},
+                 {2, 20, 21, 3, 4, 1}};
+  const std::vector<prep::KeyEntry> key = {
+      {1, 10, "A", "a-10", "f.csv", 2}, {1, 11, "A", "a-11", "f.csv", 3},
+      {1, 12, "A", "a-12", "f.csv", 4}, {2, 20, "B", "b-20", "f.csv", 5},
+      {2, 21, "B", "b-21", "f.csv", 6}, {3, 30, "C", "c-30", "f.csv", 7}};
+  std::vector<OutlierRow> rows;
+  std::string error;
+  ASSERT_TRUE(outlier_rows({{1, 10}, {2, 21}, {3, 30}}, pairs, key, rows, error))
+      << error;
+  EXPECT_EQ(outliers_text(rows, "bmi_res"),
+            "#FID IID bmi_res sib D2 D2/threshold\n"
+            "A a-10 1.5 a-11 361 3.61\n"
+            "B b-21 4 NA NA NA\n"
+            "C c-30 NA NA NA NA\n");
+  EXPECT_FALSE(outlier_rows({{4, 1}}, pairs, key, rows, error));
+  EXPECT_EQ(error, "family 4 individual 1 is not in the key");
+}
+
+TEST(RunSummary, OneLinePerTraitWhateverItsTexts) {
+  SummaryRow screened{"bmi",
+                      "bmi_res",
+                      true,
+                      "",
+                      "10",
+                      "0.0000",
+                      "1.5",
+                      "0.2",
+                      12,
+                      1,
+                      1,
+                      0.1,
+                      {"adjusted for sex (R² 0.10)", "1 flagged\tpair"}};
+  SummaryRow stopped{"crp", "crp", false, "no values\nat all", "", "", "", "", 0, 0,
+                     0,     0,     {}};
+  EXPECT_EQ(summary_tsv({screened, stopped}),
+            "trait\tscreened\tN\tMean\tVar\tSibCorr\tpairs\tflagged\texpected\toutliers\t"
+            "status\tnotes\n"
+            "bmi\tbmi_res\t10\t0.0000\t1.5\t0.2\t12\t1\t0.1\t1\tscreened\t"
+            "adjusted for sex (R² 0.10); 1 flagged pair\n"
+            "crp\tcrp\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tstopped: no values at all\t\n");
+}
+
+}  // namespace
+}  // namespace trait
