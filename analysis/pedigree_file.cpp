@@ -84,7 +84,7 @@ void read_pedigree(recordio::Session& session, RunState& state) {
   if (!session.close_unit(kPedigreeUnit)) return;
 
   if (state.record_count > ND) {
-    session.stop("Increase parameter ND and recompile !", kCapacityStopStatus);
+    session.stop(kRecordCapacityStop, kCapacityStopStatus);
     return;
   }
   state.summary = finish_trait_summary(traits);

@@ -104,7 +104,7 @@ void analyse_sib_pairs(Session& session, RunState& state) {
                             state.pairs.data(), NPAR, &work);
   }
   if (formed.capacity_exceeded) {
-    session.stop("Increase parameter NPAR and recompile !", kCapacityStopStatus);
+    session.stop(kPairCapacityStop, kCapacityStopStatus);
     return;
   }
   state.pair_count = formed.pair_count;

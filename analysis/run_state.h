@@ -3,6 +3,7 @@
 // stages hand on to each other. It lives from the start to the end of the run.
 
 #include <cstdint>
+#include <string_view>
 #include <span>
 
 #include "analysis/run_memory.h"
@@ -22,6 +23,11 @@ inline constexpr std::int32_t NPAR = PEDSCREEN_NPAR;
 // Exit status of a run stopped because the file outgrew ND or NPAR: the run
 // ended without its analysis, and a script must not take it for a screen.
 inline constexpr int kCapacityStopStatus = 3;
+// The stop texts of the two capacities.
+inline constexpr std::string_view kRecordCapacityStop =
+    "Increase parameter ND and recompile !";
+inline constexpr std::string_view kPairCapacityStop =
+    "Increase parameter NPAR and recompile !";
 
 // The code used when the user answers that no value is missing.
 inline constexpr float MISSING_NONE = 999999.0f;

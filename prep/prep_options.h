@@ -23,6 +23,9 @@ struct InputChoice {
   std::string pheno;                 // phenotype file beside a .fam
   std::vector<std::string> missing;  // the user's own spellings of a missing trait
   ColumnChoice columns;
+  // Unknown sex of people who are nobody's parents is written as a sex
+  // pedscreen takes: their sex does not enter the screen.
+  bool unknown_sex_ok = false;
 };
 
 struct ConvertRequest {

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/run_state.h"
 #include "prep/pedigree_conversion.h"
 
 namespace prep {
 
 // pedscreen's record capacity, for the advice on pedscreen-large.
-inline constexpr long kRecordCapacity = 30000;
+inline constexpr long kRecordCapacity = analysis::ND;
 
 void print_conversion_totals(const ConversionSummary& summary, const ConversionJob& job,
                              std::ostream& out);
@@ -19,7 +20,8 @@ void print_conversion_totals(const ConversionSummary& summary, const ConversionJ
 // The shell command that screens `name` in `directory` (empty: here) with
 // the given missing code, answering pedscreen's questions.
 std::string batch_command(const std::string& directory, const std::string& name,
-                          const std::string& missing_code);
+                          const std::string& missing_code,
+                          const std::string& program = "pedscreen");
 
 // Why pedscreen could not open a file of this name, if it could not: it
 // reads at most 20 characters, up to a blank, comma, slash or quote.

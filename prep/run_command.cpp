@@ -16,7 +16,7 @@
 #include "prep/report_findings.h"
 #include "prep/run_advice.h"
 #include "prep/screen_summary.h"
-#include "prep/value_text.h"
+#include "prep/read/values.h"
 
 namespace prep {
 namespace {

@@ -23,8 +23,8 @@ struct Outcome {
 
 Outcome check_file(const fs::path& path, const std::string& missing = "-9") {
   CheckOptions options;
-  options.path = path.string();
-  options.missing = missing;
+  options.source.input = path.string();
+  options.source.missing = {missing};
   std::ostringstream out, err;
   const int status = run_check(options, out, err);
   return {status, out.str(), err.str()};
@@ -210,7 +210,7 @@ TEST(CheckTest, AHugeLineIsMeasuredNotKept) {
       check_file(write_fixture("million_columns", kHeader + line + "\n"));
   EXPECT_EQ(outcome.status, 0) << outcome.out;
   EXPECT_NE(
-      outcome.out.find(":2: warning: column 65537: the line is 2,000,017 bytes long"),
+      outcome.out.find(":2: warning: column 1048577: the line is 2,000,017 bytes long"),
       std::string::npos)
       << outcome.out;
   EXPECT_NE(outcome.out.find("1000006 fields"), std::string::npos) << outcome.out;
