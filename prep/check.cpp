@@ -157,7 +157,8 @@ int Checker::run() {
 }
 
 void Checker::finish() {
-  const FamilyTotals totals = families_->finish(messages_);
+  const FamilyTotals totals =
+      families_->finish(messages_, options_.source.unknown_sex_ok);
   if (records_ == 0 && messages_.errors() == 0)
     messages_.add(0, Severity::warning, Topic::header,
                   "the file holds no records after its header");

@@ -64,6 +64,11 @@ void read_ids(const Record& record, Meaning& meant) {
 
 void read_trait(const Record& record, float missing_code, Meaning& meant) {
   const std::string_view text = record.text[kTrait];
+  for (const Finding& finding : record.findings)
+    if (finding.kind == FindingKind::no_trait_field) {
+      meant.trait_missing = true;
+      return;
+    }
   if (record.quoted[kTrait])
     meant.slips.push_back({FindingKind::quoted_value, 0, 5, 0, std::string(text)});
   meant.trait = record.trait;
@@ -135,8 +140,7 @@ std::optional<Judged> judge_finding(const Finding& finding, const Meaning& meant
     case FindingKind::no_phenotype:
       return Judged{Severity::warning, Topic::value, meant.lead() + text};
     case FindingKind::sex_unknown:
-    case FindingKind::no_trait_field:
-      return Judged{Severity::warning, Topic::value, ""};  // judged elsewhere
+      return Judged{Severity::warning, Topic::value, ""};  // judged with the family
     default:
       return std::nullopt;
   }

@@ -20,6 +20,10 @@ int run_convert(const ConvertRequest& request, std::ostream& out, std::ostream& 
     return summary.usage_error ? 2 : 1;
   }
   print_conversion_totals(summary, job, out);
+  if (summary.sex_filled > 0)
+    out << "note: " << summary.sex_filled
+        << " people of unknown sex who are nobody's parents were written as sex 1 "
+           "(--unknown-sex-ok); their sex does not enter the screen\n";
   if (!summary.common_codes.empty())
     err << "pedscreen-prep convert: warning: trait values equal to codes often used for a "
            "missing value remain in the trait: "

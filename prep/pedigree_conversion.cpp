@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "prep/read/missing_codes.h"
 #include "prep/read/table.h"
@@ -370,13 +371,46 @@ struct Writers {
   Output ped, key;
   std::string file;  // the input's name, for the key
   std::string missing_code;
+  bool unknown_sex_ok = false;
+  long sex_filled = 0;             // unknown sexes of non-parents written as 1
+  long sex_unknown = 0;            // sexes written as 0
+  std::vector<std::int8_t> sexes;  // of the family being written
 };
+
+// With --unknown-sex-ok: the unknown sex of a person who is nobody's parent
+// is written as 1, since sex enters only pedscreen's checks of parents.
+void fill_unknown_sexes(const Conversion& c, const std::uint32_t* begin,
+                        const std::uint32_t* end, Writers& out) {
+  std::vector<std::int8_t>& sexes = out.sexes;
+  sexes.clear();
+  bool unknown = false;
+  for (const std::uint32_t* k = begin; k != end; ++k) {
+    sexes.push_back(c.records[*k].sex);
+    unknown = unknown || c.records[*k].sex == 0;
+  }
+  if (!unknown || !out.unknown_sex_ok) return;
+  std::unordered_set<std::string_view> parents;
+  for (const std::uint32_t* k = begin; k != end; ++k) {
+    std::size_t offset = c.records[*k].texts;
+    arena_text(c.arena, offset);
+    for (int p = 0; p < 2; ++p) parents.insert(arena_text(c.arena, offset));
+  }
+  for (std::size_t k = 0; k < sexes.size(); ++k) {
+    std::size_t offset = c.records[begin[k]].texts;
+    if (sexes[k] == 0 && !parents.count(arena_text(c.arena, offset))) {
+      sexes[k] = 1;
+      ++out.sex_filled;
+    }
+  }
+}
 
 void write_family(const Conversion& c, const std::uint32_t* begin,
                   const std::uint32_t* end, int family_number, Writers& out,
                   std::unordered_map<std::string_view, int>& numbers) {
   const Family& family = c.families[c.records[*begin].family];
   if (!family.ids_kept) number_members(c, begin, end, numbers);
+  fill_unknown_sexes(c, begin, end, out);
+  const std::vector<std::int8_t>& sexes = out.sexes;
   for (const std::uint32_t* k = begin; k != end; ++k) {
     const Stored& r = c.records[*k];
     std::size_t offset = r.texts;
@@ -389,8 +423,10 @@ void write_family(const Conversion& c, const std::uint32_t* begin,
       return unknown_parent(text) ? 0 : numbers.at(text);
     };
     const long new_id = number(id, r.id);
+    const long sex = sexes[static_cast<std::size_t>(k - begin)];
+    out.sex_unknown += sex == 0;
     const long values[] = {family_number, new_id, number(father, r.father),
-                           number(mother, r.mother), r.sex};
+                           number(mother, r.mother), sex};
     for (long value : values) {
       out.ped.put_int(value);
       out.ped.put(" ");
@@ -418,7 +454,10 @@ bool write_outputs(const Conversion& c, const ConversionJob& job,
                    ConversionSummary& summary, std::string& error) {
   const std::string partial_ped = job.output + ".partial",
                     partial_key = job.key + ".partial";
-  Writers out{{}, {}, summary.input_name, summary.missing_code};
+  Writers out;
+  out.file = summary.input_name;
+  out.missing_code = summary.missing_code;
+  out.unknown_sex_ok = job.source.unknown_sex_ok;
   std::error_code ignored;
   if (!open_output(out.ped, partial_ped, error)) return false;
   if (!open_output(out.key, partial_key, error)) {
@@ -440,6 +479,8 @@ bool write_outputs(const Conversion& c, const ConversionJob& job,
                  members);
     summary.written += static_cast<long>(end - begin);
   }
+  summary.sex_filled = out.sex_filled;
+  summary.unknown_sex = out.sex_unknown > 0;
   const bool ped_ok = close_output(out.ped, job.output, error);
   std::string key_error;
   const bool key_ok = close_output(out.key, job.key, key_error);

@@ -30,6 +30,7 @@ struct ConversionSummary {
   long families = 0;
   bool regrouped = false;    // a family stood in more than one block
   bool unknown_sex = false;  // some sex was written as 0
+  long sex_filled = 0;  // unknown sexes of non-parents written as 1 (--unknown-sex-ok)
   std::string missing_code;
   long minus_nine = 0;  // real trait values equal to -9
   // Trait values equal to a code often used for a missing value, as

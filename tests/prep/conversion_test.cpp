@@ -210,6 +210,23 @@ TEST_F(Conversion, FamWithPhenotypeFile) {
       << error_;
 }
 
+// An unknown sex of someone who is nobody's parent does not enter the
+// screen: written as 1 when the user asks; a parent's stays unknown.
+TEST_F(Conversion, UnknownSexOfNonParentsWhenAsked) {
+  write("sex.ped", "fam id fa mo sex h\n1 1 0 0 0 5\n1 2 0 0 2 6\n1 3 1 2 0 7\n");
+  prep::ConversionJob job;
+  job.source.input = path("sex.ped");
+  job.source.unknown_sex_ok = true;
+  job.output = path("out.ped");
+  job.key = prep::key_path_for(job.output);
+  std::ostringstream messages;
+  ASSERT_TRUE(prep::convert_pedigree(job, summary_, messages, error_)) << error_;
+  EXPECT_EQ(read("out.ped"),
+            "fam id fa mo sex h\n1 1 0 0 0 5\n1 2 0 0 2 6\n1 3 1 2 1 7\n");
+  EXPECT_EQ(summary_.sex_filled, 1);
+  EXPECT_TRUE(summary_.unknown_sex);
+}
+
 TEST_F(Conversion, UnusableInputsAreRefusedAndNeverOverwritten) {
   write("two.csv", "famid,id,dadid,momid,sex,h,w\n1,1,0,0,1,2,3\n");
   EXPECT_FALSE(convert("two.csv"));
