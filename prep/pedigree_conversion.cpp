@@ -31,6 +31,9 @@ constexpr long kWarningsShown = 10;  // per kind of finding; drops are all shown
 
 // Missing codes in order of preference; the first that no real value equals.
 constexpr const char* kMissingCodes[] = {"-9", "-99999", "-999999", "-99999999", "-1e30"};
+// Their values as pedscreen reads them.
+constexpr float kMissingValues[] = {-9.0f, -99999.0f, -999999.0f, -99999999.0f, -1e30f};
+static_assert(std::size(kMissingValues) == std::size(kMissingCodes));
 constexpr std::size_t kMissingCodeCount = std::size(kMissingCodes);
 
 constexpr std::int32_t kTextId = -1;  // the id is not kept as it is
@@ -192,7 +195,7 @@ void written_trait(const Record& record, std::string& written) {
 
 void note_value(Conversion& c, float value) {
   for (std::size_t k = 0; k < kMissingCodeCount; ++k)
-    if (value == std::strtof(kMissingCodes[k], nullptr)) c.code_taken[k] = true;
+    if (value == kMissingValues[k]) c.code_taken[k] = true;
   c.codes.add(value);
 }
 

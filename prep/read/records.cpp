@@ -47,6 +47,7 @@ bool plain_values(Record& r) {
 bool Table::next(Record& record) {
   record.findings.clear();
   record.usable = true;
+  record.plain = false;
   if (next_offset_ > 0) {
     const std::size_t offset = next_offset_;
     const std::size_t columns = header_.names.size() - header_.first_column;
@@ -64,6 +65,7 @@ bool Table::next(Record& record) {
   }
   const Line& line = *current_;
   record.line = record.last_line = line.number;
+  if (plain_layout_ && !line.truncated && plain_record(line, record)) return true;
   if (const void* nul = std::memchr(line.text.data(), '\0', line.text.size())) {
     stop_line_ = line.number;
     stop_ = "column " +

@@ -117,6 +117,7 @@ class Table {
   void look_at_row_names();
   void fit_names_to_records();
   const Line* next_line_with_values();
+  bool plain_record(const Line& line, Record& record);
   bool split_current(Record& record);
   bool take_fields(Record& record);
   bool join_next_line(Record& record);
@@ -136,6 +137,7 @@ class Table {
   std::uint64_t stop_line_ = 0;
   bool with_pheno_ = false;
   bool listing_ = false;
+  bool plain_layout_ = false;           // pedscreen's six columns in their order
   std::uint64_t expected_records_ = 0;  // only the trait names are wanted
   std::vector<std::string> trait_names_;
   std::unordered_map<std::string, Phenotype> phenotypes_;
