@@ -241,8 +241,15 @@ int run_check(const CheckOptions& options, std::ostream& out, std::ostream& err)
           << options.source.input << ": 1 error in 0 records: pedscreen would stop\n";
       return 1;
     case prep::OpenStatus::fault:
-      err << "pedscreen-prep check: " << error << '\n';
-      return table.current_line() ? 1 : 2;
+      if (!table.current_line()) {
+        err << "pedscreen-prep check: " << error << '\n';
+        return 2;
+      }
+      // The file is there, but its header cannot be read as meant.
+      out << error << '\n'
+          << options.source.input
+          << ": 1 error: the header cannot be read; convert refuses the file too\n";
+      return 1;
     case prep::OpenStatus::usage:
       err << "pedscreen-prep check: " << error << '\n';
       return 2;

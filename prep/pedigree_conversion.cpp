@@ -268,9 +268,11 @@ bool read_all(Table& table, Conversion& c, ConversionSummary& summary, Messages&
                      << ": error: " << describe(finding) << "\n";
         ++c.not_finite;
       } else {
-        messages.add(finding, "family " + std::string(record.text[kFamily]) +
-                                  " individual " + std::string(record.text[kIndividual]) +
-                                  ": ");
+        messages.add(finding, record.usable
+                                  ? "family " + std::string(record.text[kFamily]) +
+                                        " individual " +
+                                        std::string(record.text[kIndividual]) + ": "
+                                  : std::string());
       }
     }
     if (!usable) {

@@ -48,7 +48,12 @@ bool Table::next(Record& record) {
   record.findings.clear();
   record.usable = true;
   record.plain = false;
+  for (std::string_view& text : record.text) text = {};
   if (next_offset_ > 0) {
+    // A look ahead since the line was split may have moved its bytes: the
+    // line, held since, is split again.
+    std::size_t column = 0;
+    split_line(current_->text, separator_of(header_.form), split_, column);
     const std::size_t offset = next_offset_;
     const std::size_t columns = header_.names.size() - header_.first_column;
     next_offset_ = offset + columns < split_.fields.size() ? offset + columns : 0;
@@ -160,10 +165,15 @@ bool Table::join_next_line(Record& record) {
   SplitLine trial;
   std::size_t column = 0;
   if (split_line(joined_, Separator::blanks, trial, column) != SplitFault::none ||
-      trial.fields.size() != header_.names.size())
+      trial.fields.size() != header_.names.size()) {
+    // The look ahead may have moved the line's bytes: split it again, held.
+    split_line(current_->text, Separator::blanks, split_, column);
     return false;
+  }
   for (std::size_t skipped = 0; skipped < k; ++skipped) current_ = lines_->next();
-  std::swap(split_, trial);
+  // The fields point into joined_, or into the scratch, which moves with them
+  // only when held outside the object: split joined_ again in place.
+  split_line(joined_, Separator::blanks, split_, column);
   record.last_line = current_->number;
   record.findings.push_back(
       {FindingKind::record_over_lines, record.line, record.last_line});
