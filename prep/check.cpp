@@ -45,6 +45,8 @@ class Checker {
   void check_record(const Record& record);
   void compare_with_pedscreen(const Record& record, const Meaning& meant);
   void keep(const Record& record, const Meaning& meant);
+  void keep_plain(const Record& record);
+  void keep_person(const PersonRecord& person, float trait);
   void finish();
   void report_capacity(const FamilyTotals& totals);
   void report_precision();
@@ -96,9 +98,7 @@ void Checker::check_record(const Record& record) {
       record.line == table_.current_line()->number && record.last_line == record.line;
   if (record.plain && own_line && record.line >= pedscreen_resumes_at_ &&
       record.findings.empty()) {
-    Meaning meant;
-    meant.from_plain(record);
-    keep(record, meant);
+    keep_plain(record);
     return;
   }
   const Meaning meant = meaning_of(record, missing_code_);
@@ -123,22 +123,29 @@ void Checker::check_record(const Record& record) {
 void Checker::keep(const Record& record, const Meaning& meant) {
   ++records_;
   if (!meant.ids_known || !record.usable) return;
-  PersonRecord person{meant.values[0],
-                      meant.values[1],
-                      meant.values[2],
-                      meant.values[3],
-                      meant.values[4],
-                      record.line,
-                      false};
-  person.has_trait = meant.trait_known && !meant.trait_missing;
+  const std::int32_t* v = meant.values;
+  keep_person({v[0], v[1], v[2], v[3], v[4], record.line,
+               meant.trait_known && !meant.trait_missing},
+              meant.trait);
+}
+
+void Checker::keep_plain(const Record& record) {
+  ++records_;
+  const std::int32_t* ids = record.ids;
+  keep_person({ids[0], ids[1], ids[2], ids[3], ids[4], record.line,
+               record.trait_state == TraitState::value && record.trait != missing_code_},
+              record.trait);
+}
+
+void Checker::keep_person(const PersonRecord& person, float trait) {
   families_->add(person);
   if (person.has_trait) {
-    precision_.add(meant.trait);
-    codes_.add(meant.trait);
+    precision_.add(trait);
+    codes_.add(trait);
   }
   if (wide_line_ == 0 && (person.fam > kWidestFamily || person.fam < kNarrowestFamily ||
                           person.id > kWidestId || person.id < kNarrowestId))
-    wide_line_ = record.line;
+    wide_line_ = person.line;
 }
 
 int Checker::run() {

@@ -117,8 +117,15 @@ void FamilyBook::gather(const Family& family, Gathered& g) const {
                ? g.members[a].rec.id < g.members[b].rec.id
                : a < b;
   });
-  g.as_father.assign(n, 0);
-  g.as_mother.assign(n, 0);
+  // Children per parent are counted only for a family with a sex code other
+  // than 1 or 2, whose message says whether that person is a parent.
+  g.odd_sex = false;
+  for (const Entry& entry : g.members)
+    g.odd_sex = g.odd_sex || (entry.rec.sex != 1 && entry.rec.sex != 2);
+  if (g.odd_sex) {
+    g.as_father.assign(n, 0);
+    g.as_mother.assign(n, 0);
+  }
 }
 
 // Persons listed twice: every later listing against the first.
@@ -153,7 +160,7 @@ void FamilyBook::judge_parents(Gathered& g, Messages& messages) {
                          std::to_string(parent) + " is not in the family");
         continue;
       }
-      (role == 0 ? g.as_father : g.as_mother)[p] += 1;
+      if (g.odd_sex) (role == 0 ? g.as_father : g.as_mother)[p] += 1;
       const std::int32_t wrong = role == 0 ? 2 : 1;
       // Every listing of the parent counts, as in pedscreen's own check.
       auto it = std::lower_bound(
@@ -201,9 +208,9 @@ void FamilyBook::judge_sexes(const Gathered& g, bool unknown_sex_ok, Messages& m
 
 // Sib pairs: records with a known father and a trait, grouped by their
 // parents; pedscreen pairs them only inside one block.
-void FamilyBook::count_pairs(const Gathered& g, std::uint64_t& formed,
-                             std::uint64_t& meant) {
-  std::vector<std::uint32_t> sibs;
+void FamilyBook::count_pairs(Gathered& g, std::uint64_t& formed, std::uint64_t& meant) {
+  std::vector<std::uint32_t>& sibs = g.sibs;
+  sibs.clear();
   for (std::uint32_t k = 0; k < g.members.size(); ++k)
     if (g.members[k].rec.fa != 0 && g.members[k].rec.has_trait()) sibs.push_back(k);
   const auto& m = g.members;

@@ -75,7 +75,8 @@ class FamilyBook {
   struct Gathered {
     std::int32_t fam = 0;
     std::vector<Entry> members;
-    std::vector<std::uint32_t> by_id, as_father, as_mother;
+    std::vector<std::uint32_t> by_id, as_father, as_mother, sibs;
+    bool odd_sex = false;  // a sex code other than 1 or 2: children are counted
     std::uint32_t find(std::int32_t id) const;  // first member with the id, or size
   };
   std::uint32_t family_of(std::int32_t fam);
@@ -84,7 +85,7 @@ class FamilyBook {
   static void judge_duplicates(const Gathered& g, Messages& messages);
   static void judge_parents(Gathered& g, Messages& messages);
   static void judge_sexes(const Gathered& g, bool unknown_sex_ok, Messages& messages);
-  static void count_pairs(const Gathered& g, std::uint64_t& formed, std::uint64_t& meant);
+  static void count_pairs(Gathered& g, std::uint64_t& formed, std::uint64_t& meant);
   void judge_blocks(const Family& family, std::uint64_t formed, std::uint64_t meant,
                     Messages& messages) const;
 

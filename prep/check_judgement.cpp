@@ -93,12 +93,6 @@ void read_trait(const Record& record, float missing_code, Meaning& meant) {
 
 }  // namespace
 
-void Meaning::from_plain(const Record& record) {
-  for (int k = 0; k < 5; ++k) values[k] = record.ids[k];
-  trait = record.trait;
-  trait_missing = record.trait_state == TraitState::missing;
-}
-
 Meaning meaning_of(const Record& record, float missing_code) {
   Meaning meant;
   if (!record.text[kFamily].empty()) meant.who = "family " + shown(record.text[kFamily]);

@@ -29,7 +29,6 @@ struct Meaning {
   std::string who;              // "family 1, person 111", as far as the record tells
   std::vector<Finding> slips;   // what pedscreen cannot read as meant
 
-  void from_plain(const Record& record);
   std::string lead() const { return who.empty() ? std::string() : who + ": "; }
 };
 

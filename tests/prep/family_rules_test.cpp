@@ -43,7 +43,8 @@ TEST(FamilyRules, CheckAgreesWithPedscreenOnRandomPedigrees) {
        {analysis::test_support::RandomShape{}, analysis::test_support::kLargeShape}) {
     std::mt19937 rng(20261212);
     for (int round = 0; round < 300; ++round) {
-      std::vector<PedigreeRecord> rows = analysis::test_support::random_pedigree(rng, shape);
+      std::vector<PedigreeRecord> rows =
+          analysis::test_support::random_pedigree(rng, shape);
       // Individual 0 is the code of an unknown parent, never a person.
       for (PedigreeRecord& r : rows)
         if (r.id == 0) r.id = shape.max_id + 1;
@@ -53,8 +54,8 @@ TEST(FamilyRules, CheckAgreesWithPedscreenOnRandomPedigrees) {
       const analysis::PairFormation formed =
           analysis::form_sib_pairs(rows.data(), n, kRandomMissingCode, pairs.data(),
                                    static_cast<std::int32_t>(pairs.size()));
-      const std::int32_t errors =
-          analysis::check_structure(rows.data(), n, [](const analysis::StructureError&) {});
+      const std::int32_t errors = analysis::check_structure(
+          rows.data(), n, [](const analysis::StructureError&) {});
       const CheckVerdict verdict = judge_with_check(rows);
       EXPECT_EQ(verdict.pairs, static_cast<std::uint64_t>(formed.pair_count));
       EXPECT_EQ(verdict.structure_stop, errors > 0);
