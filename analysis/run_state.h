@@ -3,6 +3,7 @@
 // stages hand on to each other. It lives from the start to the end of the run.
 
 #include <cstdint>
+#include <string_view>
 #include <span>
 
 #include "analysis/run_memory.h"

@@ -20,16 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     written += static_cast<std::size_t>(n);
   }
   CheckOptions options;
-  options.path = "/proc/self/fd/" + std::to_string(fd);
-  // A missing code of 0 lets "." and "-" be read as meant, the other road.
-  options.missing = size % 2 == 0 ? "-9" : "0";
+  options.source.input = "/proc/self/fd/" + std::to_string(fd);
+  // A missing code of 0 lets "." and "-" be read as meant, the other road;
+  // every form that convert reads is judged in its own way.
+  static const char* const forms[] = {"auto", "ped", "csv", "tsv", "semicolon", "fam"};
+  options.source.missing = {size % 2 == 0 ? "-9" : "0"};
+  options.source.format = forms[size % 6];
   options.limit = 5;
   std::ostringstream out, err;
   const int status = run_check(options, out, err);
   ::close(fd);
-  if (status != 0 && status != 1) std::abort();
-  if (!err.str().empty()) std::abort();
+  if (status != 0 && status != 1 && status != 2) std::abort();
+  // A file that cannot be judged says why on standard error; any other
+  // ends with a summary line.
+  if (status == 2 && err.str().empty()) std::abort();
   const std::string report = out.str();
-  if (report.empty() || report.back() != '\n') std::abort();
+  if (status != 2 && (report.empty() || report.back() != '\n')) std::abort();
   return 0;
 }

@@ -1,16 +1,20 @@
-// Reads a pedigree file as a person means it and reports every place where
-// pedscreen would read something else, or stop.
+// Reads a pedigree file in the form that pedscreen-prep convert reads it,
+// and reports every place where pedscreen would read something else, or
+// stop.
 #pragma once
 
 #include <cstddef>
 #include <ostream>
 #include <string>
 
+#include "prep/prep_options.h"
+
 struct CheckOptions {
-  std::string path;
-  // The answer the user will give at pedscreen's missing-value prompt: a
-  // number, or "no" when no value is missing.
-  std::string missing = "-9";
+  // The file and how to read it, as convert takes them; a missing trait is
+  // spelt -9 in pedscreen's layout unless --missing says otherwise ("no":
+  // no value is missing).
+  prep::InputChoice source;
+  std::string trait;  // the trait column, when the file has several
   // Messages printed per kind of problem; 0 prints every one.
   std::size_t limit = 20;
 };

@@ -30,14 +30,7 @@ std::uint64_t room_for(std::uint64_t records) {
 
 }  // namespace
 
-FamilyBook::FamilyBook(std::uint64_t expected_records)
-    : reserved_(
-          expected_records > 0 &&
-          memory_.reserve(0, room_for(expected_records) *
-                                 (sizeof(Stored) + sizeof(Block) + sizeof(Family)))),
-      work_(memory_), stored_(&work_), blocks_(&work_), families_(&work_),
-      index_(1024, 0) {
-  if (!reserved_) return;  // the tables grow in the heap
+FamilyBook::FamilyBook(std::uint64_t expected_records) : index_(1024, 0) {
   const auto room = static_cast<std::size_t>(room_for(expected_records));
   stored_.reserve(room);
   blocks_.reserve(room);
@@ -99,7 +92,167 @@ void FamilyBook::add(const PersonRecord& record) {
   blocks_.back().end = static_cast<std::uint32_t>(stored_.size());
 }
 
-FamilyTotals FamilyBook::finish(Messages& messages) {
+std::uint32_t FamilyBook::Gathered::find(std::int32_t id) const {
+  const auto n = static_cast<std::uint32_t>(members.size());
+  auto it = std::lower_bound(
+      by_id.begin(), by_id.end(), id,
+      [&](std::uint32_t k, std::int32_t v) { return members[k].rec.id < v; });
+  return it != by_id.end() && members[*it].rec.id == id ? *it : n;
+}
+
+void FamilyBook::gather(const Family& family, Gathered& g) const {
+  g.fam = family.fam;
+  g.members.clear();
+  std::uint32_t ordinal = 0;
+  for (std::uint32_t b = family.first_block; b != UINT32_MAX;
+       b = blocks_[b].next, ++ordinal)
+    for (std::uint32_t r = blocks_[b].start; r < blocks_[b].end; ++r)
+      g.members.push_back({stored_[r], ordinal});
+  // Members by id, file order among equal ids.
+  const auto n = static_cast<std::uint32_t>(g.members.size());
+  g.by_id.resize(n);
+  for (std::uint32_t k = 0; k < n; ++k) g.by_id[k] = k;
+  std::sort(g.by_id.begin(), g.by_id.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return g.members[a].rec.id != g.members[b].rec.id
+               ? g.members[a].rec.id < g.members[b].rec.id
+               : a < b;
+  });
+  // Children per parent are counted only for a family with a sex code other
+  // than 1 or 2, whose message says whether that person is a parent.
+  g.odd_sex = false;
+  for (const Entry& entry : g.members)
+    g.odd_sex = g.odd_sex || (entry.rec.sex != 1 && entry.rec.sex != 2);
+  if (g.odd_sex) {
+    g.as_father.assign(n, 0);
+    g.as_mother.assign(n, 0);
+  }
+}
+
+// Persons listed twice: every later listing against the first.
+void FamilyBook::judge_duplicates(const Gathered& g, Messages& messages) {
+  const std::vector<std::uint32_t>& by_id = g.by_id;
+  for (std::uint32_t k = 1; k < by_id.size(); ++k) {
+    const Stored& again = g.members[by_id[k]].rec;
+    if (g.members[by_id[k - 1]].rec.id != again.id) continue;
+    std::uint32_t j = k - 1;
+    while (j > 0 && g.members[by_id[j - 1]].rec.id == again.id) --j;
+    messages.add(again.line(), Severity::error, Topic::duplicate,
+                 person(g.fam, again.id) + " is listed twice (also on line " +
+                     std::to_string(g.members[by_id[j]].rec.line()) +
+                     "); pedscreen stops on it");
+    messages.note_stop(again.line());
+  }
+}
+
+// Parents: present, of the right sex; children counted per parent.
+void FamilyBook::judge_parents(Gathered& g, Messages& messages) {
+  const auto n = static_cast<std::uint32_t>(g.members.size());
+  for (std::uint32_t k = 0; k < n; ++k) {
+    const Stored& child = g.members[k].rec;
+    for (int role = 0; role < 2; ++role) {
+      const std::int32_t parent = role == 0 ? child.fa : child.mo;
+      if (parent == 0) continue;
+      const char* role_name = role == 0 ? "father" : "mother";
+      const std::uint32_t p = g.find(parent);
+      if (p == n) {
+        messages.add(child.line(), Severity::warning, Topic::absent_parent,
+                     person(g.fam, child.id) + ": " + role_name + " " +
+                         std::to_string(parent) + " is not in the family");
+        continue;
+      }
+      if (g.odd_sex) (role == 0 ? g.as_father : g.as_mother)[p] += 1;
+      const std::int32_t wrong = role == 0 ? 2 : 1;
+      // Every listing of the parent counts, as in pedscreen's own check.
+      auto it = std::lower_bound(
+          g.by_id.begin(), g.by_id.end(), parent,
+          [&](std::uint32_t x, std::int32_t v) { return g.members[x].rec.id < v; });
+      for (; it != g.by_id.end() && g.members[*it].rec.id == parent; ++it) {
+        const Stored& listed = g.members[*it].rec;
+        if (listed.sex != wrong) continue;
+        messages.add(child.line(), Severity::error, Topic::role,
+                     person(g.fam, child.id) + ": " + role_name + " " +
+                         std::to_string(parent) + " is " +
+                         (wrong == 1 ? "male" : "female") + " on line " +
+                         std::to_string(listed.line()) + "; pedscreen stops on it");
+        messages.note_stop(child.line());
+      }
+    }
+  }
+}
+
+// Sex codes other than 1 and 2, and whether the person is a parent.
+void FamilyBook::judge_sexes(const Gathered& g, bool unknown_sex_ok, Messages& messages) {
+  for (const Entry& entry : g.members) {
+    const Stored& rec = entry.rec;
+    if (rec.sex == 1 || rec.sex == 2) continue;
+    const std::uint32_t first = g.find(rec.id);
+    const std::uint32_t fathered = g.as_father[first], mothered = g.as_mother[first];
+    if (fathered == 0 && mothered == 0 && unknown_sex_ok) continue;
+    std::string role;
+    if (fathered > 0 && mothered > 0)
+      role = "is named both as a father and as a mother";
+    else if (fathered > 0)
+      role = "is the father of " + std::to_string(fathered) +
+             " in the family, so 1 is meant";
+    else if (mothered > 0)
+      role = "is the mother of " + std::to_string(mothered) +
+             " in the family, so 2 is meant";
+    else
+      role = "is nobody's parent (convert --unknown-sex-ok screens such people)";
+    messages.add(rec.line(), Severity::error, Topic::sex,
+                 person(g.fam, rec.id) + ": sex " + std::to_string(rec.sex) +
+                     "; pedscreen stops on any code but 1 or 2. This person " + role);
+    messages.note_stop(rec.line());
+  }
+}
+
+// Sib pairs: records with a known father and a trait, grouped by their
+// parents; pedscreen pairs them only inside one block.
+void FamilyBook::count_pairs(Gathered& g, std::uint64_t& formed, std::uint64_t& meant) {
+  std::vector<std::uint32_t>& sibs = g.sibs;
+  sibs.clear();
+  for (std::uint32_t k = 0; k < g.members.size(); ++k)
+    if (g.members[k].rec.fa != 0 && g.members[k].rec.has_trait()) sibs.push_back(k);
+  const auto& m = g.members;
+  std::sort(sibs.begin(), sibs.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (m[a].rec.fa != m[b].rec.fa) return m[a].rec.fa < m[b].rec.fa;
+    if (m[a].rec.mo != m[b].rec.mo) return m[a].rec.mo < m[b].rec.mo;
+    return m[a].block < m[b].block;
+  });
+  formed = meant = 0;
+  for (std::size_t start = 0, end = 0; start < sibs.size(); start = end) {
+    while (end < sibs.size() && m[sibs[end]].rec.fa == m[sibs[start]].rec.fa &&
+           m[sibs[end]].rec.mo == m[sibs[start]].rec.mo)
+      ++end;
+    meant += pairs_among(end - start);
+    for (std::size_t b = start, block_end = start; b < end; b = block_end) {
+      while (block_end < end && m[sibs[block_end]].block == m[sibs[b]].block) ++block_end;
+      formed += pairs_among(block_end - b);
+    }
+  }
+}
+
+void FamilyBook::judge_blocks(const Family& family, std::uint64_t formed,
+                              std::uint64_t meant, Messages& messages) const {
+  if (family.blocks <= 1) return;
+  const Block& second = blocks_[blocks_[family.first_block].next];
+  const std::uint64_t line = stored_[second.start].line();
+  const std::uint64_t first_line = stored_[blocks_[family.first_block].start].line();
+  std::string text = "family " + std::to_string(family.fam) + " is in " +
+                     std::to_string(family.blocks) +
+                     " separate blocks (it began on line " + std::to_string(first_line) +
+                     "); pedscreen forms sib pairs only inside a block";
+  if (meant > formed) {
+    text += " and loses " + std::to_string(meant - formed) + " of its " +
+            std::to_string(meant) + " pairs. Keep each family's records together";
+    messages.add(line, Severity::error, Topic::split_family, text);
+  } else {
+    text += "; no pair is lost here";
+    messages.add(line, Severity::warning, Topic::split_family, text);
+  }
+}
+
+FamilyTotals FamilyBook::finish(Messages& messages, bool unknown_sex_ok) {
   FamilyTotals totals;
   totals.records = records_;
   totals.families = families_.size();
@@ -107,167 +260,17 @@ FamilyTotals FamilyBook::finish(Messages& messages) {
     messages.add(0, Severity::warning, Topic::capacity,
                  "families are judged only in the first " +
                      std::to_string(kMostRecordsJudged) + " records");
-
-  struct Entry {
-    Stored rec;
-    std::uint32_t block;  // ordinal of the family's block, from 0
-  };
-  std::vector<Entry> members;
-  std::vector<std::uint32_t> by_id, sibs;
-  std::vector<std::uint32_t> as_father, as_mother;
+  Gathered g;
   for (const Family& family : families_) {
-    members.clear();
-    std::uint32_t ordinal = 0;
-    for (std::uint32_t b = family.first_block; b != UINT32_MAX;
-         b = blocks_[b].next, ++ordinal)
-      for (std::uint32_t r = blocks_[b].start; r < blocks_[b].end; ++r)
-        members.push_back({stored_[r], ordinal});
-    const std::int32_t fam = family.fam;
-    const auto n = static_cast<std::uint32_t>(members.size());
-
-    // Members by id, file order among equal ids.
-    by_id.resize(n);
-    for (std::uint32_t k = 0; k < n; ++k) by_id[k] = k;
-    std::sort(by_id.begin(), by_id.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return members[a].rec.id != members[b].rec.id
-                 ? members[a].rec.id < members[b].rec.id
-                 : a < b;
-    });
-    // The first member with an id, or n.
-    auto find = [&](std::int32_t id) -> std::uint32_t {
-      auto it = std::lower_bound(
-          by_id.begin(), by_id.end(), id,
-          [&](std::uint32_t k, std::int32_t v) { return members[k].rec.id < v; });
-      return it != by_id.end() && members[*it].rec.id == id ? *it : n;
-    };
-
-    // Persons listed twice: every later listing against the first.
-    for (std::uint32_t k = 1; k < n; ++k) {
-      const Stored& first = members[by_id[k - 1]].rec;
-      const Stored& again = members[by_id[k]].rec;
-      if (first.id != again.id) continue;
-      std::uint32_t j = k - 1;
-      while (j > 0 && members[by_id[j - 1]].rec.id == again.id) --j;
-      messages.add(again.line(), Severity::error, Topic::duplicate,
-                   person(fam, again.id) + " is listed twice (also on line " +
-                       std::to_string(members[by_id[j]].rec.line()) +
-                       "); pedscreen stops on it");
-      messages.note_stop(again.line());
-    }
-
-    // Parents: present, of the right sex; children counted per parent.
-    // Children per parent are counted only for a family with a sex code
-    // other than 1 or 2, whose message says whether that person is a parent.
-    bool odd_sex = false;
-    for (std::uint32_t k = 0; k < n && !odd_sex; ++k)
-      odd_sex = members[k].rec.sex != 1 && members[k].rec.sex != 2;
-    if (odd_sex) {
-      as_father.assign(n, 0);
-      as_mother.assign(n, 0);
-    }
-    for (std::uint32_t k = 0; k < n; ++k) {
-      const Stored& child = members[k].rec;
-      for (int role = 0; role < 2; ++role) {
-        const std::int32_t parent = role == 0 ? child.fa : child.mo;
-        if (parent == 0) continue;
-        const char* role_name = role == 0 ? "father" : "mother";
-        const std::uint32_t p = find(parent);
-        if (p == n) {
-          messages.add(child.line(), Severity::warning, Topic::absent_parent,
-                       person(fam, child.id) + ": " + role_name + " " +
-                           std::to_string(parent) + " is not in the family");
-          continue;
-        }
-        if (odd_sex) (role == 0 ? as_father : as_mother)[p] += 1;
-        const std::int32_t wrong = role == 0 ? 2 : 1;
-        // Every listing of the parent counts, as in pedscreen's own check.
-        auto it = std::lower_bound(
-            by_id.begin(), by_id.end(), parent,
-            [&](std::uint32_t x, std::int32_t v) { return members[x].rec.id < v; });
-        for (; it != by_id.end() && members[*it].rec.id == parent; ++it) {
-          const Stored& listed = members[*it].rec;
-          if (listed.sex != wrong) continue;
-          messages.add(child.line(), Severity::error, Topic::role,
-                       person(fam, child.id) + ": " + role_name + " " +
-                           std::to_string(parent) + " is " +
-                           (wrong == 1 ? "male" : "female") + " on line " +
-                           std::to_string(listed.line()) + "; pedscreen stops on it");
-          messages.note_stop(child.line());
-        }
-      }
-    }
-
-    // Sex codes other than 1 and 2, and whether the person is a parent.
-    for (std::uint32_t k = 0; k < n; ++k) {
-      const Stored& rec = members[k].rec;
-      if (rec.sex == 1 || rec.sex == 2) continue;
-      const std::uint32_t first = find(rec.id);
-      std::string role;
-      if (as_father[first] > 0 && as_mother[first] > 0)
-        role = "is named both as a father and as a mother";
-      else if (as_father[first] > 0)
-        role = "is the father of " + std::to_string(as_father[first]) +
-               " in the family, so 1 is meant";
-      else if (as_mother[first] > 0)
-        role = "is the mother of " + std::to_string(as_mother[first]) +
-               " in the family, so 2 is meant";
-      else
-        role = "is nobody's parent";
-      messages.add(rec.line(), Severity::error, Topic::sex,
-                   person(fam, rec.id) + ": sex " + std::to_string(rec.sex) +
-                       "; pedscreen stops on any code but 1 or 2. This person " + role);
-      messages.note_stop(rec.line());
-    }
-
-    // Sib pairs: records with a known father and a trait, grouped by their
-    // parents; pedscreen pairs them only inside one block.
-    sibs.clear();
-    for (std::uint32_t k = 0; k < n; ++k)
-      if (members[k].rec.fa != 0 && members[k].rec.has_trait()) sibs.push_back(k);
-    std::sort(sibs.begin(), sibs.end(), [&](std::uint32_t a, std::uint32_t b) {
-      const Entry& x = members[a];
-      const Entry& y = members[b];
-      if (x.rec.fa != y.rec.fa) return x.rec.fa < y.rec.fa;
-      if (x.rec.mo != y.rec.mo) return x.rec.mo < y.rec.mo;
-      return x.block < y.block;
-    });
+    gather(family, g);
+    judge_duplicates(g, messages);
+    judge_parents(g, messages);
+    judge_sexes(g, unknown_sex_ok, messages);
     std::uint64_t formed = 0, meant = 0;
-    for (std::size_t g = 0; g < sibs.size();) {
-      std::size_t end = g;
-      while (end < sibs.size() && members[sibs[end]].rec.fa == members[sibs[g]].rec.fa &&
-             members[sibs[end]].rec.mo == members[sibs[g]].rec.mo)
-        ++end;
-      meant += pairs_among(end - g);
-      for (std::size_t b = g; b < end;) {
-        std::size_t block_end = b;
-        while (block_end < end &&
-               members[sibs[block_end]].block == members[sibs[b]].block)
-          ++block_end;
-        formed += pairs_among(block_end - b);
-        b = block_end;
-      }
-      g = end;
-    }
+    count_pairs(g, formed, meant);
     totals.pairs_formed += formed;
     totals.pairs_meant += meant;
-
-    if (family.blocks > 1) {
-      const Block& second = blocks_[blocks_[family.first_block].next];
-      const std::uint64_t line = stored_[second.start].line();
-      const std::uint64_t first_line = stored_[blocks_[family.first_block].start].line();
-      std::string text =
-          "family " + std::to_string(fam) + " is in " + std::to_string(family.blocks) +
-          " separate blocks (it began on line " + std::to_string(first_line) +
-          "); pedscreen forms sib pairs only " + "inside a block";
-      if (meant > formed) {
-        text += " and loses " + std::to_string(meant - formed) + " of its " +
-                std::to_string(meant) + " pairs. Keep each family's records together";
-        messages.add(line, Severity::error, Topic::split_family, text);
-      } else {
-        text += "; no pair is lost here";
-        messages.add(line, Severity::warning, Topic::split_family, text);
-      }
-    }
+    judge_blocks(family, formed, meant, messages);
   }
   return totals;
 }

@@ -6,10 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory_resource>
 #include <vector>
 
-#include "analysis/run_memory.h"
 #include "prep/check_messages.h"
 
 namespace prep {
@@ -39,15 +37,16 @@ inline constexpr std::uint64_t kMostRecordsJudged = 12'000'000;
 
 class FamilyBook {
  public:
-  // Room for about this many records (0: no estimate), asked for once: the
-  // tables then never move while they grow, and they sit in huge pages, as
-  // pedscreen's tables do (analysis/run_memory.h). Memory that no record
+  // Room for about this many records (0: no estimate), asked for once, so
+  // that the tables never move while they grow; memory that no record
   // reaches is never touched.
   explicit FamilyBook(std::uint64_t expected_records = 0);
   // Records in file order.
   void add(const PersonRecord& record);
-  // Judges every family and reports through messages.
-  FamilyTotals finish(Messages& messages);
+  // Judges every family and reports through messages. unknown_sex_ok: a
+  // person of unknown sex who is nobody's parent is no error (the user
+  // screens such people with --unknown-sex-ok).
+  FamilyTotals finish(Messages& messages, bool unknown_sex_ok = false);
 
  private:
   // 20 bytes a record: the line's top bit says whether the trait is there.
@@ -68,15 +67,31 @@ class FamilyBook {
     std::uint32_t first_block, last_block;
     std::uint32_t blocks = 1;
   };
+  struct Entry {
+    Stored rec;
+    std::uint32_t block;  // ordinal of the family's block, from 0
+  };
+  // One family gathered from its blocks, with its members sorted by id.
+  struct Gathered {
+    std::int32_t fam = 0;
+    std::vector<Entry> members;
+    std::vector<std::uint32_t> by_id, as_father, as_mother, sibs;
+    bool odd_sex = false;  // a sex code other than 1 or 2: children are counted
+    std::uint32_t find(std::int32_t id) const;  // first member with the id, or size
+  };
   std::uint32_t family_of(std::int32_t fam);
   void grow_index();
+  void gather(const Family& family, Gathered& g) const;
+  static void judge_duplicates(const Gathered& g, Messages& messages);
+  static void judge_parents(Gathered& g, Messages& messages);
+  static void judge_sexes(const Gathered& g, bool unknown_sex_ok, Messages& messages);
+  static void count_pairs(Gathered& g, std::uint64_t& formed, std::uint64_t& meant);
+  void judge_blocks(const Family& family, std::uint64_t formed, std::uint64_t meant,
+                    Messages& messages) const;
 
-  analysis::RunMemory memory_;
-  bool reserved_;  // set between the two: the area sees the reservation
-  analysis::WorkArea work_;
-  std::pmr::vector<Stored> stored_;
-  std::pmr::vector<Block> blocks_;
-  std::pmr::vector<Family> families_;
+  std::vector<Stored> stored_;
+  std::vector<Block> blocks_;
+  std::vector<Family> families_;
   std::vector<std::uint32_t> index_;  // open addressing: family number + 1, 0 free
   std::uint64_t records_ = 0;
   bool full_ = false;  // records are no longer kept

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "prep/check_lines.h"
+#include "prep/read/lines.h"
 
 namespace prep {
 

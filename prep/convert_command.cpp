@@ -1,7 +1,9 @@
 // pedscreen-prep convert: writes the converted pedigree and its key, the
-// totals, and the command that screens the result with pedscreen.
+// totals, and the command that screens the result with pedscreen, or with
+// pedscreen-large past pedscreen's capacity.
 #include <filesystem>
 
+#include "analysis/run_state.h"
 #include "prep/commands.h"
 #include "prep/pedigree_conversion.h"
 #include "prep/run_advice.h"
@@ -15,21 +17,30 @@ int run_convert(const ConvertRequest& request, std::ostream& out, std::ostream& 
   std::string error;
   if (!convert_pedigree(job, summary, err, error)) {
     err << "pedscreen-prep convert: " << error << "\n";
-    return 1;
+    return summary.usage_error ? 2 : 1;
   }
   print_conversion_totals(summary, job, out);
   if (!summary.prepared.description.empty())
     out << "trait written as " << summary.prepared.name << ": "
         << summary.prepared.description << "\n"
         << (summary.prepared.adjusted ? trait::adjustment_table(summary.prepared) : "");
+  if (summary.sex_filled > 0)
+    out << "note: " << summary.sex_filled
+        << " people of unknown sex who are nobody's parents were written as sex 1 "
+           "(--unknown-sex-ok); their sex does not enter the screen\n";
+  if (!summary.common_codes.empty())
+    err << "pedscreen-prep convert: warning: trait values equal to codes often used for a "
+           "missing value remain in the trait: "
+        << summary.common_codes << "; if they mark missing values, give --missing CODE\n";
   if (summary.written == 0) {
     err << "pedscreen-prep convert: " << request.source.input << ": no record to write\n";
     return 1;
   }
   const std::filesystem::path output(request.output);
+  const bool large = summary.written > analysis::ND;
   out << "run: "
       << batch_command(output.parent_path().string(), output.filename().string(),
-                       summary.missing_code)
+                       summary.missing_code, large ? "pedscreen-large" : "pedscreen")
       << "\n";
   for (const std::string& advice : file_name_advice(output.filename().string()))
     out << "note: " << advice << "\n";

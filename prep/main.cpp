@@ -1,5 +1,7 @@
 // The command line of pedscreen-prep: subcommands check, convert, outliers
 // and run. A usage error exits with status 2, as the field's tools do.
+// Options come in any order: an option given several times takes one value
+// each time, so that a file name after it is never taken as a second value.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -11,6 +13,12 @@
 namespace {
 
 constexpr int usage_error = 2;
+
+// One value per occurrence of the option, however many times it is given.
+CLI::Option* one_value_each(CLI::Option* option) {
+  return option->allow_extra_args(false)->expected(1)->multi_option_policy(
+      CLI::MultiOptionPolicy::TakeAll);
+}
 
 void add_input_options(CLI::App& command, prep::InputChoice& source) {
   command
@@ -25,10 +33,11 @@ void add_input_options(CLI::App& command, prep::InputChoice& source) {
   command.add_option(
       "--pheno", source.pheno,
       "Phenotype file for a .fam: FID IID then trait columns, with a header");
-  command.add_option(
+  one_value_each(command.add_option(
       "--missing", source.missing,
-      "A spelling of a missing trait value besides NA, NaN, '.', '-' and empty "
-      "(repeatable), e.g. --missing -9");
+      "A spelling of a missing trait value besides NA, N/A, NaN, NULL, '.', '-' and "
+      "empty (repeatable); -9 by default in pedscreen's layout, a .fam and a phenotype "
+      "file; 'no' for none"));
   command.add_option("--fam", source.columns.family, "Name of the family column");
   command.add_option("--id", source.columns.individual, "Name of the individual column");
   command.add_option("--father", source.columns.father, "Name of the father column");
@@ -48,6 +57,9 @@ void add_input_options(CLI::App& command, prep::InputChoice& source) {
                   "log, or int (rank-based inverse normal), applied after the "
                   "adjustment (log before it)")
       ->check(CLI::IsMember({"log", "int"}));
+  command.add_flag("--unknown-sex-ok", source.unknown_sex_ok,
+                   "Screen people of unknown sex who are nobody's parents: their sex "
+                   "does not enter the screen");
 }
 
 }  // namespace
@@ -62,14 +74,9 @@ int main(int argc, char** argv) {
   CLI::App* check = app.add_subcommand("check",
                                        "Report every place where pedscreen would "
                                        "read FILE other than it is meant, or stop");
-  check->add_option("FILE", check_options.path, "Pedigree file in pedscreen's layout")
-      ->required();
-  check
-      ->add_option(
-          "--missing", check_options.missing,
-          "The answer you will give at pedscreen's missing-value prompt: a number, "
-          "or no")
-      ->capture_default_str();
+  add_input_options(*check, check_options.source);
+  check->add_option("--trait", check_options.trait,
+                    "Trait column, when there are several");
   check
       ->add_option("--limit", check_options.limit,
                    "Messages shown per kind of problem; 0 shows them all")
@@ -98,7 +105,8 @@ int main(int argc, char** argv) {
                                      "Convert, screen each trait with pedscreen and "
                                      "draw its pairs");
   add_input_options(*run, run_request.source);
-  run->add_option("--trait", run_request.traits, "Trait column to screen (repeatable)");
+  one_value_each(run->add_option("--trait", run_request.traits,
+                                 "Trait column to screen (repeatable)"));
   run->add_flag("--all-traits", run_request.all_traits, "Screen every trait column");
   bool no_plot = false;
   run->add_flag("--no-plot", no_plot, "Do not draw pairs.svg");

@@ -8,7 +8,7 @@
 
 #include "prep/commands.h"
 #include "prep/report_findings.h"
-#include "prep/table_reader.h"
+#include "prep/read/rows.h"
 
 namespace prep {
 namespace {
@@ -21,19 +21,18 @@ std::vector<int> converted_sexes(const std::string& key_path) {
   ped.replace_extension(".ped");
   std::error_code ignored;
   if (!std::filesystem::is_regular_file(ped, ignored)) return sexes;
-  TableReader table;
   std::string error;
-  if (!open_table(table, ped.string(), "ped", false, error)) return sexes;
-  for (;;) {
-    const RowResult result = next_row(table, error);
-    if (result == RowResult::end) break;
-    if (result != RowResult::row || table.fields.count < 5) {
-      sexes.clear();
-      break;
-    }
-    sexes.push_back(table.fields[4] == "1" ? 1 : table.fields[4] == "2" ? 2 : 0);
-  }
-  close_table(table);
+  bool header = true, sound = true;
+  for_each_row(
+      ped.string(), Separator::blanks,
+      [&](std::uint64_t, const std::vector<Field>& fields) {
+        if (header) return !(header = false);
+        if (fields.size() < 5) return sound = false;
+        sexes.push_back(fields[4].text == "1" ? 1 : fields[4].text == "2" ? 2 : 0);
+        return true;
+      },
+      error);
+  if (!sound) sexes.clear();
   return sexes;
 }
 

@@ -31,16 +31,22 @@ struct ConversionSummary {
   long families = 0;
   bool regrouped = false;    // a family stood in more than one block
   bool unknown_sex = false;  // some sex was written as 0
+  long sex_filled = 0;  // unknown sexes of non-parents written as 1 (--unknown-sex-ok)
   std::string missing_code;
   long minus_nine = 0;            // real trait values equal to -9
   trait::PreparedTrait prepared;  // the trait as written, and what was done to it
+  // Trait values equal to a code often used for a missing value, as
+  // "-9 (12 values)", when they remain in the trait.
+  std::string common_codes;
+  bool usage_error = false;  // the options name a column there is not, or must
 };
 
 // The key written beside `output`: OUT.ped gives OUT.key.
 std::string key_path_for(const std::string& output);
 
 // Converts; record-level messages ("FILE:LINE: ...") go to `messages`. False
-// with `error` when nothing could be written.
+// with `error` when nothing could be written (summary.usage_error when the
+// options must name a column).
 bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
                       std::ostream& messages, std::string& error);
 

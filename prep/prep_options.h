@@ -26,6 +26,9 @@ struct InputChoice {
   std::vector<std::string> missing;  // the user's own spellings of a missing trait
   ColumnChoice columns;
   trait::TraitRequest preparation;  // covariates and transform of the trait
+  // Unknown sex of people who are nobody's parents is written as a sex
+  // pedscreen takes: their sex does not enter the screen.
+  bool unknown_sex_ok = false;
 };
 
 struct ConvertRequest {

@@ -11,9 +11,7 @@
 
 #include "analysis/outliers.h"
 #include "analysis/report_layout.h"
-#include "prep/field_split.h"
-#include "prep/table_reader.h"
-#include "prep/text_lines.h"
+#include "prep/read/rows.h"
 
 namespace prep {
 namespace {
@@ -95,35 +93,37 @@ std::string describe(const KeyEntry& entry) {
 bool read_key(const std::string& path, std::vector<KeyEntry>& entries,
               std::string& error) {
   entries.clear();
-  TableReader table;
-  if (!open_table(table, path, "tsv", false, error)) return false;
   const std::vector<std::string> expected = {"fam",     "id",   "orig_fam",
                                              "orig_id", "file", "line"};
-  if (!table.has_header || table.names != expected) {
-    close_table(table);
-    error = path + ": not a key written by pedscreen-prep convert";
-    return false;
-  }
-  std::string row_error;
-  for (;;) {
-    const RowResult result = next_row(table, row_error);
-    if (result == RowResult::end) break;
-    const auto fam = result == RowResult::row && table.fields.count == 6
-                         ? number(table.fields[0])
-                         : std::nullopt;
-    const auto id = fam ? number(table.fields[1]) : std::nullopt;
-    const auto line = id ? number(table.fields[5]) : std::nullopt;
-    if (!line) {
-      close_table(table);
-      error = path + ":" + std::to_string(table.line_number) + ": not a line of a key";
-      return false;
-    }
-    entries.push_back(KeyEntry{*fam, *id, std::string(table.fields[2]),
-                               std::string(table.fields[3]), std::string(table.fields[4]),
-                               *line});
-  }
-  close_table(table);
-  return true;
+  bool header = true;
+  std::string fault;
+  const bool read = for_each_row(
+      path, Separator::tab,
+      [&](std::uint64_t line_number, const std::vector<Field>& fields) {
+        if (header) {
+          header = false;
+          bool same = fields.size() == expected.size();
+          for (std::size_t k = 0; same && k < fields.size(); ++k)
+            same = fields[k].text == expected[k];
+          if (!same) fault = path + ": not a key written by pedscreen-prep convert";
+          return same;
+        }
+        const auto fam = fields.size() == 6 ? number(fields[0].text) : std::nullopt;
+        const auto id = fam ? number(fields[1].text) : std::nullopt;
+        const auto line = id ? number(fields[5].text) : std::nullopt;
+        if (!line) {
+          fault = path + ":" + std::to_string(line_number) + ": not a line of a key";
+          return false;
+        }
+        entries.push_back(KeyEntry{*fam, *id, std::string(fields[2].text),
+                                   std::string(fields[3].text),
+                                   std::string(fields[4].text), *line});
+        return true;
+      },
+      error);
+  if (read && header) fault = path + ": not a key written by pedscreen-prep convert";
+  if (!fault.empty()) error = fault;
+  return read && fault.empty();
 }
 
 namespace {

@@ -38,8 +38,8 @@ std::string shell_quoted(const std::string& text) {
 }
 
 std::string batch_command(const std::string& directory, const std::string& name,
-                          const std::string& missing_code) {
-  std::string command = "printf '" + name + "\\n" + missing_code + "\\n\\n' | pedscreen";
+                          const std::string& missing_code, const std::string& program) {
+  std::string command = "printf '" + name + "\\n" + missing_code + "\\n\\n' | " + program;
   if (!directory.empty()) command = "cd " + shell_quoted(directory) + " && " + command;
   return command;
 }

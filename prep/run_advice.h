@@ -20,7 +20,8 @@ void print_conversion_totals(const ConversionSummary& summary, const ConversionJ
 // The shell command that screens `name` in `directory` (empty: here) with
 // the given missing code, answering pedscreen's questions.
 std::string batch_command(const std::string& directory, const std::string& name,
-                          const std::string& missing_code);
+                          const std::string& missing_code,
+                          const std::string& program = "pedscreen");
 
 // Why pedscreen could not open a file of this name, if it could not: it
 // reads at most 20 characters, up to a blank, comma, slash or quote.

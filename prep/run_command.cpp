@@ -26,7 +26,7 @@
 #include "prep/trait/run_page.h"
 #include "prep/trait/trait_notes.h"
 #include "prep/trait_sums.h"
-#include "prep/value_text.h"
+#include "prep/read/values.h"
 
 namespace prep {
 namespace {

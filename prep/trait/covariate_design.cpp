@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "prep/value_text.h"
+#include "prep/read/values.h"
 
 namespace trait {
 namespace {
@@ -28,9 +28,15 @@ std::string where(const std::vector<long>& lines, std::size_t record) {
 
 // A number as the trait's numbers are read (a decimal comma allowed).
 bool number_value(std::string_view text, double& value) {
-  std::string written;
   float ignored;
-  if (!prep::trait_number(text, written, ignored)) return false;
+  const prep::NumberText kind = prep::number_of(text, ignored);
+  if (kind != prep::NumberText::number && kind != prep::NumberText::decimal_comma)
+    return false;
+  std::string written(text);
+  for (char& c : written) {
+    if (c == ',') c = '.';
+    if (c == 'd' || c == 'D') c = 'e';
+  }
   value = std::strtod(written.c_str(), nullptr);
   return std::isfinite(value);
 }
@@ -107,7 +113,7 @@ bool read_column(const Covariate& covariate, std::size_t records,
   column.numbers.assign(records, NAN);
   std::size_t numbers = 0, others = 0, first_other = records;
   for (std::size_t r = 0; r < records; ++r) {
-    present[r] = !prep::is_missing_text(texts[r], missing);
+    present[r] = !prep::is_missing(texts[r], missing);
     if (!present[r]) continue;
     if (number_value(texts[r], column.numbers[r])) {
       ++numbers;

@@ -10,7 +10,7 @@
 
 #include "prep/trait/float_text.h"
 #include "prep/trait/transforms.h"
-#include "prep/value_text.h"
+#include "prep/read/values.h"
 
 namespace trait {
 namespace {

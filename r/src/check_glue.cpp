@@ -79,8 +79,10 @@ Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   text.shrink_to_fit();
 
   CheckOptions options;
-  options.path = "/proc/self/fd/" + std::to_string(file.fd());
-  options.missing = missing;
+  options.source.input = "/proc/self/fd/" + std::to_string(file.fd());
+  // The frame is written in pedscreen's own layout, NA traits as the code.
+  options.source.format = "ped";
+  options.source.missing = {missing};
   options.limit = 0;
   std::ostringstream out, err;
   const int status = run_check(options, out, err);

@@ -23,8 +23,8 @@ struct Outcome {
 
 Outcome check_file(const fs::path& path, const std::string& missing = "-9") {
   CheckOptions options;
-  options.path = path.string();
-  options.missing = missing;
+  options.source.input = path.string();
+  options.source.missing = {missing};
   std::ostringstream out, err;
   const int status = run_check(options, out, err);
   return {status, out.str(), err.str()};
@@ -159,6 +159,51 @@ TEST(CheckTest, TheMissingCodeDecidesWhatCountsAsMissing) {
   EXPECT_EQ(check_file(path, "0").status, 0);
 }
 
+TEST(CheckTest, UnknownSexOfNonParentsPassesWhenAsked) {
+  const fs::path path = write_fixture(
+      "sex_zero_child_ok", kHeader + "1 101 0 0 1 1\n1 102 0 0 2 2\n1 110 101 102 0 3\n");
+  CheckOptions options;
+  options.source.input = path.string();
+  options.source.unknown_sex_ok = true;
+  std::ostringstream out, err;
+  EXPECT_EQ(run_check(options, out, err), 0) << out.str();
+}
+
+// Files in the forms convert reads are judged as convert reads them.
+TEST(CheckTest, EveryFormIsJudgedAsConvertReadsIt) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int status;
+    const char* words;
+  };
+  const std::vector<Case> cases = {
+      {"plain_csv", "famid,id,dadid,momid,sex,h\n1,1,0,0,1,5\n1,2,0,0,2,6\n", 0,
+       "reads all 2 records as meant"},
+      {"r_csv",
+       "\"famid\",\"id\",\"dadid\",\"momid\",\"sex\",\"h\"\n\"1\",\"1\",NA,NA,\"M\",5\n",
+       1, "family \"1\" is in quotes"},
+      {"csv_order", "id,famid,dadid,momid,sex,h\n7,1,0,0,1,5\n", 1,
+       "reads the family as 7"},
+      {"exponent_d", kHeader + "1 101 0 0 1 1.5d2\n", 0, "reads all 1 record as meant"},
+      {"comma_in_name", "fam id fa mo sex height,cm\n1 101 0 0 1 5\n", 0, "as meant"},
+      {"seventh_name", "fam id fa mo sex h cm\n1 101 0 0 1 5\n", 0, "as meant"},
+      {"two_records", kHeader + "1 101 0 0 1 5 1 102 0 0 2 6\n", 1,
+       "2 records on one line (12 fields): pedscreen reads the first and loses this one"},
+      {"over_two_lines", kHeader + "1 101 0 0 1\n5\n", 0,
+       "the record goes on into line 3, and pedscreen reads it on there as meant"},
+      {"infinite", kHeader + "1 101 0 0 1 1e400\n", 1, "is not a finite 4-byte real"},
+      {"common_code", kHeader + "1 101 0 0 1 999\n1 102 0 0 2 6\n", 0,
+       "codes often used for a missing value remain in the trait: 999 (1 value)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = check_file(write_fixture(c.name, c.text));
+    EXPECT_EQ(outcome.status, c.status) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.out.find(c.words), std::string::npos) << outcome.out;
+  }
+}
+
 TEST(CheckTest, CapacityCountsRecordsAndPairsAndNamesTheLargeBuild) {
   // 301 families of a couple and 100 children: 4950 pairs each, past both
   // capacities. The trait's mean is large against its spread, but the run
@@ -210,7 +255,7 @@ TEST(CheckTest, AHugeLineIsMeasuredNotKept) {
       check_file(write_fixture("million_columns", kHeader + line + "\n"));
   EXPECT_EQ(outcome.status, 0) << outcome.out;
   EXPECT_NE(
-      outcome.out.find(":2: warning: column 65537: the line is 2,000,017 bytes long"),
+      outcome.out.find(":2: warning: column 1048577: the line is 2,000,017 bytes long"),
       std::string::npos)
       << outcome.out;
   EXPECT_NE(outcome.out.find("1000006 fields"), std::string::npos) << outcome.out;

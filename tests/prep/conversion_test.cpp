@@ -102,32 +102,59 @@ TEST_F(Conversion, SlipsInPedscreensLayoutAreMendedOrReported) {
         "2 203 0 0 2 x1\n"
         "2 \"204 0 0 1 5\n");
   ASSERT_TRUE(convert("family.ped")) << error_;
+  // Fields past the sixth are ignored, as pedscreen ignores them.
   EXPECT_EQ(read("out.ped"),
             "fam id fa mo sex HEIGHT\n"
             "1 101 0 0 1 177.9\n"
             "1 102 0 0 2 -9\n"
             "1 111 101 102 1 -9\n"
             "1 112 101 102 0 170.5\n"
+            "2 201 0 0 1 160\n"
             "2 203 0 0 2 -9\n");
   EXPECT_EQ(summary_.read, 8);
-  EXPECT_EQ(summary_.dropped, 3);
+  EXPECT_EQ(summary_.dropped, 2);
   EXPECT_TRUE(summary_.unknown_sex);
-  EXPECT_NE(messages_.find("family.ped:6: dropped: 7 fields where the header names 6"),
-            std::string::npos)
-      << messages_;
-  EXPECT_NE(messages_.find("family.ped:7: dropped: 2 fields"), std::string::npos)
-      << messages_;
-  EXPECT_NE(
-      messages_.find("family.ped:10: dropped: quote not closed on this line (column 3)"),
-      std::string::npos)
-      << messages_;
-  EXPECT_NE(messages_.find("family.ped:4: family 1 individual 111: five fields"),
-            std::string::npos);
-  EXPECT_NE(messages_.find("family.ped:5: family 1 individual 112: sex '0'"),
-            std::string::npos);
-  EXPECT_NE(
-      messages_.find("family.ped:9: family 2 individual 203: trait 'x1' is not a number"),
-      std::string::npos);
+  for (
+      const char* words : {
+          "family.ped:6: family 2 individual 201: 7 fields; those past the sixth are ignored",
+          "family.ped:7: dropped: 2 fields where the columns are 6",
+          "family.ped:10: dropped: column 3: quote not closed on this line",
+          "family.ped:4: family 1 individual 111: five fields: the trait is missing",
+          "family.ped:5: family 1 individual 112: sex \"0\" is not M, F, 1 or 2",
+          "family.ped:9: family 2 individual 203: trait \"x1\" is not a number",
+      })
+    EXPECT_NE(messages_.find(words), std::string::npos) << words << "\n" << messages_;
+}
+
+// The slips on which check and pedscreen once disagreed with convert: each
+// is read here as pedscreen reads it.
+TEST_F(Conversion, SlipsAreReadAsPedscreenReadsThem) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string written;  // the records of out.ped
+  };
+  const std::string h = "fam id fa mo sex h\n";
+  const Case cases[] = {
+      {"exponent_d", h + "1 1 0 0 1 1.5d2\n1 2 0 0 2 1.5D2\n",
+       "1 1 0 0 1 1.5e2\n1 2 0 0 2 1.5e2\n"},
+      {"null", h + "1 1 0 0 1 NULL\n", "1 1 0 0 1 -9\n"},
+      {"trailing_comma", h + "1 1 0 0 1 0.5,\n", "1 1 0 0 1 0.5\n"},
+      {"commas", h + "1, 23, 0, 0, 2, 7\n", "1 23 0 0 2 7\n"},
+      {"two_records", h + "1 1 0 0 1 5 1 2 0 0 2 6\n", "1 1 0 0 1 5\n1 2 0 0 2 6\n"},
+      {"over_two_lines", h + "1 1 0 0 1\n5\n", "1 1 0 0 1 5\n"},
+      {"no_header", "1 1 0 0 1 5\n", "1 1 0 0 1 5\n"},
+      {"five_names", "fam id fa mo sex\n1 1 0 0 1 5\n", "1 1 0 0 1 5\n"},
+      {"seventh_name", "fam id fa mo sex h cm\n1 1 0 0 1 5\n", "1 1 0 0 1 5\n"},
+      {"comma_in_name", "fam id fa mo sex height,cm\n1 1 0 0 1 5\n", "1 1 0 0 1 5\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("in.txt", c.text);
+    ASSERT_TRUE(convert("in.txt")) << error_;
+    const std::string ped = read("out.ped");
+    EXPECT_EQ(ped.substr(ped.find('\n') + 1), c.written);
+  }
 }
 
 // A text id anywhere in a family renumbers that family only, parents who
@@ -183,6 +210,23 @@ TEST_F(Conversion, FamWithPhenotypeFile) {
       << error_;
 }
 
+// An unknown sex of someone who is nobody's parent does not enter the
+// screen: written as 1 when the user asks; a parent's stays unknown.
+TEST_F(Conversion, UnknownSexOfNonParentsWhenAsked) {
+  write("sex.ped", "fam id fa mo sex h\n1 1 0 0 0 5\n1 2 0 0 2 6\n1 3 1 2 0 7\n");
+  prep::ConversionJob job;
+  job.source.input = path("sex.ped");
+  job.source.unknown_sex_ok = true;
+  job.output = path("out.ped");
+  job.key = prep::key_path_for(job.output);
+  std::ostringstream messages;
+  ASSERT_TRUE(prep::convert_pedigree(job, summary_, messages, error_)) << error_;
+  EXPECT_EQ(read("out.ped"),
+            "fam id fa mo sex h\n1 1 0 0 0 5\n1 2 0 0 2 6\n1 3 1 2 1 7\n");
+  EXPECT_EQ(summary_.sex_filled, 1);
+  EXPECT_TRUE(summary_.unknown_sex);
+}
+
 TEST_F(Conversion, UnusableInputsAreRefusedAndNeverOverwritten) {
   write("two.csv", "famid,id,dadid,momid,sex,h,w\n1,1,0,0,1,2,3\n");
   EXPECT_FALSE(convert("two.csv"));
@@ -193,8 +237,21 @@ TEST_F(Conversion, UnusableInputsAreRefusedAndNeverOverwritten) {
 
   write("noroles.csv", "a,b,c,d,e,f\nx,y,z,1,1,2\n");
   EXPECT_FALSE(convert("noroles.csv"));
-  EXPECT_NE(error_.find("no family column: name it with --fam NAME"), std::string::npos)
+  EXPECT_NE(
+      error_.find("no column found for the family (--fam NAME), individual (--id "
+                  "NAME), father (--father NAME), mother (--mother NAME), sex (--sex "
+                  "NAME); the columns are a, b, c, d, e, f"),
+      std::string::npos)
       << error_;
+  EXPECT_TRUE(summary_.usage_error);
+
+  write("infinite.csv", "famid,id,dadid,momid,sex,h\n1,1,0,0,1,1e400\n1,2,0,0,2,inf\n");
+  EXPECT_FALSE(convert("infinite.csv"));
+  EXPECT_NE(messages_.find(
+                "infinite.csv:2: error: trait \"1e400\" is not a finite 4-byte real"),
+            std::string::npos)
+      << messages_;
+  EXPECT_NE(messages_.find("infinite.csv:3: error: trait \"inf\""), std::string::npos);
 
   write("out.ped", "fam id fa mo sex h\n1 1 0 0 1 2\n");
   const std::string before = read("out.ped");

@@ -77,10 +77,32 @@ TEST_F(PrepCommandLine, UnreadableInputIsNamedWithLineAndColumn) {
   using namespace std::string_literals;
   write("image.csv", "famid,id,dadid,momid,sex,h\n1,1,0,0,1,\x89PNG\x00\x1a\n"s);
   EXPECT_EQ(prep({"convert", "image.csv", "-o", "out.ped"}), 1);
-  EXPECT_NE(console_.find("image.csv:2:15: NUL byte"), std::string::npos) << console_;
+  EXPECT_NE(console_.find("image.csv:2: column 15: a NUL byte"), std::string::npos)
+      << console_;
   EXPECT_FALSE(fs::exists(dir_ / "out.ped"));
   EXPECT_EQ(prep({"convert", "absent.csv", "-o", "out.ped"}), 1);
   EXPECT_NE(console_.find("absent.csv: cannot open"), std::string::npos) << console_;
+}
+
+// Options come before or after the file, and an option given twice takes a
+// value each time; the same slip gets the same status in check and convert.
+TEST_F(PrepCommandLine, OptionsInAnyOrderAndOneStatusPerSlip) {
+  write("s.ped", "fam id fa mo sex h\n1 1 0 0 1 -9\n1 2 0 0 2 -99\n1 3 1 2 1 5\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"convert", "-o", "a.ped", "--missing", "-99", "s.ped"},
+        {"convert", "--missing", "-9", "s.ped", "-o", "a.ped"},
+        {"convert", "s.ped", "--missing", "-9", "--missing", "-99", "-o", "a.ped"},
+        {"check", "--missing", "-9", "s.ped"},
+        {"check", "s.ped", "--missing", "-9"}})
+    EXPECT_EQ(prep(args), 0) << console_;
+  EXPECT_EQ(read(dir_ / "a.ped"),
+            "fam id fa mo sex h\n1 1 0 0 1 -9\n1 2 0 0 2 -9\n1 3 1 2 1 5\n");
+
+  write("two.csv", "famid,id,dadid,momid,sex,h,w\n1,1,0,0,1,2,3\n");
+  EXPECT_EQ(prep({"convert", "two.csv", "-o", "b.ped"}), 2) << console_;
+  EXPECT_NE(console_.find("several trait columns"), std::string::npos) << console_;
+  EXPECT_EQ(prep({"check", "two.csv"}), 2) << console_;
+  EXPECT_EQ(prep({"check", "two.csv", "--trait", "w"}), 1) << console_;
 }
 
 // 120 records of 40 sibships: past the 100 records of the small build,

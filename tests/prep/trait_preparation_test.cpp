@@ -15,7 +15,7 @@
 #include "prep/trait/least_squares.h"
 #include "prep/trait/trait_preparation.h"
 #include "prep/trait/transforms.h"
-#include "prep/value_text.h"
+#include "prep/read/values.h"
 #include "recordio/free_input.h"
 #include "recordio/input_source.h"
 
@@ -237,9 +237,8 @@ TEST(FloatText, PedscreenReadsTheRealComputed) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(read_by_pedscreen(text)),
               std::bit_cast<std::uint32_t>(expected))
         << value << " written " << text;
-    std::string written;
     float converted;
-    ASSERT_TRUE(prep::trait_number(text, written, converted)) << text;
+    ASSERT_EQ(prep::number_of(text, converted), prep::NumberText::number) << text;
     EXPECT_EQ(converted, expected) << text;
     EXPECT_LE(text.size(), 15u) << text;
   }

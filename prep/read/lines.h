@@ -1,4 +1,5 @@
-// The lines of a file, one at a time, in bounded memory: a line longer than
+// The lines of a file, one at a time, in bounded memory, without their line
+// ends and without a byte order mark at the start of the file: a line longer than
 // the part kept of it is passed over, and only its length and the number of
 // fields in the part not kept are remembered. A few lines can be looked at
 // ahead, for a record that a reader would take across line ends.
@@ -14,7 +15,7 @@
 namespace prep {
 
 // How much of one line is kept; the rest is only measured.
-inline constexpr std::size_t kKeptLineBytes = 64 * 1024;
+inline constexpr std::size_t kKeptLineBytes = 1024 * 1024;
 
 struct Line {
   std::uint64_t number = 0;  // from 1
@@ -26,6 +27,7 @@ struct Line {
   // Fields that start in the part not kept (see LineReader::set_separator).
   std::uint64_t dropped_fields = 0;
   bool ends_with_line_feed = false;
+  bool byte_order_mark = false;  // the file's first line began with one
 };
 
 class LineReader {

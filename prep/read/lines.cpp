@@ -1,5 +1,5 @@
 // Reading a file line by line in bounded memory, with a short look ahead.
-#include "prep/check_lines.h"
+#include "prep/read/lines.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@ namespace prep {
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 1024 * 1024;
+constexpr std::size_t kBufferBytes = 4 * 1024 * 1024;
 static_assert(kBufferBytes > kKeptLineBytes);
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -141,16 +141,30 @@ void LineReader::hold_current() {
   current_in_buffer_ = false;
 }
 
+namespace {
+
+// A UTF-8 byte order mark, which spreadsheet programs write before the header.
+void drop_byte_order_mark(Line& line) {
+  if (line.number == 1 && line.text.starts_with("\xEF\xBB\xBF")) {
+    line.text.remove_prefix(3);
+    line.byte_order_mark = true;
+  }
+}
+
+}  // namespace
+
 const Line* LineReader::next() {
   if (!ahead_.empty()) {
     current_ = std::move(ahead_.front());
     ahead_.pop_front();
     current_.line.text = current_.storage;
     current_in_buffer_ = false;
+    drop_byte_order_mark(current_.line);
     return &current_.line;
   }
   if (!read_line(current_, false)) return nullptr;
   current_in_buffer_ = current_.line.text.data() != current_.storage.data();
+  drop_byte_order_mark(current_.line);
   return &current_.line;
 }
 
@@ -166,6 +180,7 @@ const Line* LineReader::peek(std::size_t k) {
   // for long strings, but short strings live inside the object: repoint.
   HeldLine& held = ahead_[k - 1];
   held.line.text = held.storage;
+  drop_byte_order_mark(held.line);
   return &held.line;
 }
 

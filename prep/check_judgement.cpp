@@ -1,0 +1,367 @@
+// check's judgement of what the one reader yields.
+#include "prep/check_judgement.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "analysis/run_state.h"
+#include "prep/read/values.h"
+
+namespace prep {
+namespace {
+
+// The build of pedscreen with raised capacities.
+constexpr std::uint64_t kLargeRecords = PEDSCREEN_LARGE_RECORDS;
+constexpr std::uint64_t kLargePairs = PEDSCREEN_LARGE_PAIRS;
+
+const char* column_name(int item) {
+  static const char* const names[] = {"family", "individual", "father",
+                                      "mother", "sex",        "trait"};
+  return item >= 0 && item < 6 ? names[item] : "value";
+}
+
+std::string value_text(float x) {
+  if (std::isnan(x))
+    return "NaN, which turns Mean, Var and every figure after them into NaN";
+  if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
+  return number_text(x);
+}
+
+// The five integers as a person means them.
+void read_ids(const Record& record, Meaning& meant) {
+  for (int k = 0; k < 5; ++k) {
+    const std::string_view text = record.text[k];
+    if (record.quoted[k])
+      meant.slips.push_back(
+          {FindingKind::quoted_value, 0, std::uint64_t(k), 0, std::string(text)});
+    if (k >= 2 && is_missing_spelling(text)) {
+      meant.slips.push_back(
+          {FindingKind::missing_spelling, 0, std::uint64_t(k), 0, std::string(text)});
+      meant.values[k] = 0;
+      continue;
+    }
+    switch (integer_of(text, meant.values[k])) {
+      case IntegerText::integer:
+        break;
+      case IntegerText::out_of_range:
+        meant.slips.push_back(
+            {FindingKind::id_out_of_range, 0, std::uint64_t(k), 0, std::string(text)});
+        meant.ids_known = false;
+        break;
+      case IntegerText::not_integer:
+        if (k == 4 && sex_code(text)) {
+          meant.slips.push_back({FindingKind::sex_word, 0, 4, 0, std::string(text)});
+          meant.values[k] = *sex_code(text);
+        } else {
+          meant.slips.push_back(
+              {FindingKind::id_not_integer, 0, std::uint64_t(k), 0, std::string(text)});
+          meant.ids_known = false;
+        }
+        break;
+    }
+  }
+}
+
+void read_trait(const Record& record, float missing_code, Meaning& meant) {
+  const std::string_view text = record.text[kTrait];
+  for (const Finding& finding : record.findings)
+    if (finding.kind == FindingKind::no_trait_field) {
+      meant.trait_missing = true;
+      return;
+    }
+  if (record.quoted[kTrait])
+    meant.slips.push_back({FindingKind::quoted_value, 0, 5, 0, std::string(text)});
+  meant.trait = record.trait;
+  switch (record.trait_state) {
+    case TraitState::missing:
+      meant.trait_missing = true;
+      if (is_missing_spelling(text))
+        meant.slips.push_back(
+            {FindingKind::missing_spelling, 0, 5, 0, std::string(text)});
+      break;
+    case TraitState::value:
+      meant.trait_missing = record.trait == missing_code;
+      if (text.find(',') != std::string_view::npos)
+        meant.slips.push_back({FindingKind::decimal_comma, 0, 5, 0, std::string(text)});
+      break;
+    case TraitState::not_number:
+    case TraitState::not_finite:
+      meant.trait_known = false;
+      break;
+  }
+}
+
+}  // namespace
+
+Meaning meaning_of(const Record& record, float missing_code) {
+  Meaning meant;
+  if (!record.text[kFamily].empty()) meant.who = "family " + shown(record.text[kFamily]);
+  if (!record.text[kIndividual].empty())
+    meant.who +=
+        (meant.who.empty() ? "person " : ", person ") + shown(record.text[kIndividual]);
+  for (const Finding& finding : record.findings) {
+    if (finding.kind == FindingKind::records_on_one_line) meant.continues_line = true;
+    if (!judge_finding(finding, meant)) meant.slips.push_back(finding);
+  }
+  if (!record.usable) {
+    meant.ids_known = meant.trait_known = false;
+    return meant;
+  }
+  read_ids(record, meant);
+  read_trait(record, missing_code, meant);
+  return meant;
+}
+
+std::optional<Judged> judge_finding(const Finding& finding, const Meaning& meant) {
+  const std::string text = describe(finding);
+  switch (finding.kind) {
+    case FindingKind::invalid_utf8:
+    case FindingKind::long_line:
+      return Judged{Severity::warning, Topic::text, text};
+    case FindingKind::extra_fields:
+      return Judged{Severity::warning, Topic::field_count,
+                    meant.lead() + std::to_string(finding.number) +
+                        " fields; pedscreen reads the first six and ignores the rest"};
+    case FindingKind::record_over_lines:
+      return Judged{Severity::warning, Topic::lost_record,
+                    meant.lead() + text + ", and pedscreen reads it on there as meant"};
+    case FindingKind::records_on_one_line:
+      return Judged{
+          Severity::error, Topic::lost_record,
+          meant.lead() + text + ": pedscreen reads the first and loses this one"};
+    case FindingKind::trait_not_finite:
+      return Judged{Severity::error, Topic::value, meant.lead() + text};
+    case FindingKind::no_phenotype:
+      return Judged{Severity::warning, Topic::value, meant.lead() + text};
+    case FindingKind::sex_unknown:
+      return Judged{Severity::warning, Topic::value, ""};  // judged with the family
+    default:
+      return std::nullopt;
+  }
+}
+
+namespace {
+
+std::string slips_text(const Meaning& meant) {
+  std::string text;
+  for (const Finding& slip : meant.slips)
+    text += (text.empty() ? "" : "; ") + describe(slip);
+  return text;
+}
+
+// Where pedscreen's read of one line takes other values than it means.
+std::string differences(const PedscreenRead& read, const Meaning& meant,
+                        float missing_code) {
+  std::string found;
+  const auto differ = [&](const std::string& what) {
+    found += (found.empty() ? "" : ", ") + what;
+  };
+  for (int k = 0; k < 5; ++k) {
+    if (read.value_missing[k])
+      differ("gets no " + std::string(column_name(k)) + " and keeps 0");
+    else if (meant.ids_known && read.values[k] != meant.values[k])
+      differ("reads the " + std::string(column_name(k)) + " as " +
+             std::to_string(read.values[k]));
+  }
+  const bool read_missing = read.trait == missing_code;
+  if (read.value_missing[5]) {
+    differ("gets no trait and keeps 0");
+  } else if (meant.trait_known &&
+             (meant.trait_missing ? !read_missing
+                                  : (read_missing || read.trait != meant.trait))) {
+    differ(read_missing ? "reads the trait as missing"
+                        : "reads the trait as " + value_text(read.trait));
+  }
+  if (found.empty() && (!meant.ids_known || !meant.trait_known)) {
+    // pedscreen reads a record here, but not one the line can mean.
+    std::string values;
+    for (int k = 0; k < 5; ++k) values += std::to_string(read.values[k]) + " ";
+    differ("reads it as " + values + value_text(read.trait));
+  }
+  return found;
+}
+
+}  // namespace
+
+RecordVerdict judge_record(const PedscreenRead& read, const Meaning& meant,
+                           std::uint64_t line, float missing_code) {
+  RecordVerdict verdict;
+  const std::uint64_t last = line + read.lines_used - 1;
+  std::string text = meant.lead();
+  const std::string slips = slips_text(meant);
+  if (!slips.empty()) text += slips + "; ";
+  verdict.resumes_at = line + 1;
+  verdict.topic = Topic::lost_record;
+  if (read.runaway) {
+    verdict.text =
+        text + "pedscreen reads this record on past line " + std::to_string(last);
+    return verdict;
+  }
+  if (read.status == PedscreenRead::Status::error) {
+    verdict.topic = Topic::value;
+    verdict.stops = true;
+    verdict.text = text +
+                   (last == line ? "pedscreen stops here"
+                                 : "pedscreen takes the rest of this record from line " +
+                                       std::to_string(last) + " and stops there") +
+                   " (" + read.message + ": the " + column_name(read.failed_item - 1) +
+                   ")";
+    return verdict;
+  }
+  if (read.status == PedscreenRead::Status::end_of_file) {
+    verdict.text = text +
+                   "pedscreen drops this record without a word: the file ends before its "
+                   "sixth value";
+    return verdict;
+  }
+  if (last > line) {
+    verdict.resumes_at = last + 1;
+    verdict.text = text + "pedscreen reads this record on into line " +
+                   std::to_string(last) + " and takes its trait as " +
+                   value_text(read.trait);
+    return verdict;
+  }
+  const std::string found = differences(read, meant, missing_code);
+  verdict.topic = Topic::value;
+  if (!found.empty()) verdict.text = text + "pedscreen " + found;
+  return verdict;
+}
+
+HeaderVerdict judge_header(const Header& header, const PedscreenRead& read,
+                           std::uint64_t line) {
+  HeaderVerdict verdict;
+  const std::uint64_t last = line + read.lines_used - 1;
+  verdict.resumes_at = last + 1;
+  const auto say = [&verdict](Severity severity, std::string text) {
+    verdict.messages.emplace_back(severity, std::move(text));
+  };
+  if (header.form == Form::semicolon)
+    say(Severity::error,
+        "the fields are separated by semicolons, which pedscreen reads as part of a "
+        "value; pedscreen-prep convert reads such a file");
+  if (read.status != PedscreenRead::Status::ok) {
+    verdict.stops = true;
+    say(Severity::error,
+        read.status == PedscreenRead::Status::end_of_file
+            ? "the file ends before pedscreen has read six column names; it stops with "
+              "\"End of file\""
+            : "pedscreen cannot read the header (" + read.message + ") and stops");
+    return verdict;
+  }
+  std::string trait_name = read.trait_name;
+  while (!trait_name.empty() && trait_name.back() == ' ') trait_name.pop_back();
+  const std::size_t names = header.names.size();
+  if (!header.has_header) {
+    say(Severity::error,
+        "the first line looks like a record, not a header naming the six columns; "
+        "pedscreen takes its values as the column names and loses this record. Add a "
+        "header line such as FAMID ID FATHER MOTHER SEX TRAIT (pedscreen-prep convert "
+        "does)");
+  } else if (last > line && !read.runaway && names == 6 && header.findings.size() > 0 &&
+             header.findings.back().kind == FindingKind::five_names) {
+    say(Severity::error,
+        "the header names 5 columns where pedscreen reads six: it takes "
+        "the rest from line " +
+            std::to_string(last) +
+            " and loses the record there (the trait is then named " + quoted(trait_name) +
+            ")");
+  } else if (last > line || read.runaway) {
+    say(Severity::error,
+        "a quote in the header is not closed on its line: pedscreen reads the name on "
+        "into line " +
+            std::to_string(last) + " and loses the records there");
+  } else if (names > 6 && separator_of(header.form) == Separator::blanks) {
+    say(Severity::warning, "the header names " + std::to_string(names) +
+                               " columns; pedscreen takes the sixth, " +
+                               quoted(trait_name) +
+                               ", as the trait and ignores the rest");
+  }
+  return verdict;
+}
+
+CapacityVerdict judge_capacity(std::uint64_t records, std::uint64_t pairs) {
+  CapacityVerdict verdict;
+  const auto nd = static_cast<std::uint64_t>(analysis::ND);
+  const auto npar = static_cast<std::uint64_t>(analysis::NPAR);
+  if (records <= nd && pairs <= npar) return verdict;
+  verdict.past = true;
+  std::string& text = verdict.text;
+  if (records > nd)
+    text = with_commas(records) + " records: pedscreen holds at most " + with_commas(nd) +
+           " and stops (\"" + std::string(analysis::kRecordCapacityStop) + "\")";
+  if (pairs > npar)
+    text += (text.empty() ? "" : "; ") + with_commas(pairs) +
+            " sib pairs: pedscreen holds at most " + with_commas(npar) +
+            " and stops (\"" + std::string(analysis::kPairCapacityStop) + "\")";
+  if (records <= kLargeRecords && pairs <= kLargePairs)
+    text += ". Run pedscreen-large instead, the same program with room for " +
+            with_commas(kLargeRecords) + " records and " + with_commas(kLargePairs) +
+            " pairs";
+  else
+    text += ". That is more than even pedscreen-large holds (" +
+            with_commas(kLargeRecords) + " records, " + with_commas(kLargePairs) +
+            " pairs): screen the families in parts";
+  return verdict;
+}
+
+std::string precision_text(const PrecisionLoss& loss) {
+  std::string text = "the trait's mean, " + number_text(loss.mean) +
+                     ", is large against its spread (SD " + number_text(loss.sd) +
+                     "): pedscreen sums the values in 4-byte reals and will report Var " +
+                     number_text(loss.reported_var) + " where the values give " +
+                     number_text(loss.true_var);
+  if (std::isfinite(loss.reported_var)) {
+    std::ostringstream percent;
+    percent.precision(2);
+    percent << 100.0 * std::fabs(loss.reported_var - loss.true_var) / loss.true_var;
+    text += " (" + percent.str() + "% off)";
+  }
+  text += ", and E(D2) and the outlier threshold move with it";
+  if (loss.shift != 0.0f && loss.shift_helps)
+    text += ". Subtract a constant near the mean from every trait value, for example " +
+            number_text(loss.shift) + ": Var then comes out as " +
+            number_text(loss.shifted_var);
+  return text;
+}
+
+std::vector<std::string> join_texts(const JoinSummary& join) {
+  std::vector<std::string> texts = join.notes;
+  const auto examples = [](const std::vector<std::string>& ids, std::uint64_t count) {
+    std::string text;
+    for (const std::string& id : ids) text += (text.empty() ? " (" : ", ") + id;
+    return text + (count > ids.size() ? ", ...)" : ")");
+  };
+  std::string text =
+      std::to_string(join.matched) + " people of the .fam matched the phenotype file";
+  if (join.fam_only > 0)
+    text += ", " + std::to_string(join.fam_only) + " are only in the .fam" +
+            examples(join.fam_only_examples, join.fam_only);
+  if (join.pheno_only > 0)
+    text += ", " + std::to_string(join.pheno_only) + " only in the phenotype file" +
+            examples(join.pheno_only_examples, join.pheno_only);
+  if (join.matched == 0) text += "; FID and IID must both match";
+  texts.push_back(text);
+  return texts;
+}
+
+std::string with_commas(std::uint64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    if (k > 0 && (digits.size() - k) % 3 == 0) out.push_back(',');
+    out.push_back(digits[k]);
+  }
+  return out;
+}
+
+std::string counted(std::uint64_t n, const char* one, const char* many) {
+  return with_commas(n) + " " + (n == 1 ? one : many);
+}
+
+std::string number_text(double x) {
+  std::ostringstream out;
+  out.precision(7);
+  out << x;
+  return out.str();
+}
+
+}  // namespace prep

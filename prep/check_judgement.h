@@ -1,0 +1,78 @@
+// check's judgement of what the one reader yields: what a record means as
+// integers and a trait, the spellings pedscreen cannot read, and how
+// pedscreen's own reads of the header and of a record compare with that.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "prep/check_messages.h"
+#include "prep/check_pedscreen_read.h"
+#include "prep/check_trait.h"
+#include "prep/read/missing_codes.h"
+#include "prep/read/table.h"
+
+namespace prep {
+
+struct Meaning {
+  // The five integers (family, individual, father, mother, sex) are known;
+  // an unknown parent counts as 0, sex M/F as 1/2.
+  bool ids_known = true;
+  std::int32_t values[5] = {0, 0, 0, 0, 0};
+  bool trait_known = true;
+  bool trait_missing = false;
+  float trait = 0.0f;
+  bool continues_line = false;  // a further record of a line: pedscreen never reads it
+  std::string who;              // "family 1, person 111", as far as the record tells
+  std::vector<Finding> slips;   // what pedscreen cannot read as meant
+
+  std::string lead() const { return who.empty() ? std::string() : who + ": "; }
+};
+
+Meaning meaning_of(const Record& record, float missing_code);
+
+struct Judged {
+  Severity severity;
+  Topic topic;
+  std::string text;
+};
+
+// A finding of the reader that stands as a message of its own; the others
+// are slips, said with pedscreen's read of the record.
+std::optional<Judged> judge_finding(const Finding& finding, const Meaning& meant);
+
+struct RecordVerdict {
+  std::uint64_t resumes_at = 0;  // the line pedscreen's next read starts on
+  Severity severity = Severity::error;
+  Topic topic = Topic::value;
+  std::string text;  // empty: read as meant
+  bool stops = false;
+};
+RecordVerdict judge_record(const PedscreenRead& read, const Meaning& meant,
+                           std::uint64_t line, float missing_code);
+
+struct HeaderVerdict {
+  std::uint64_t resumes_at = 0;
+  std::vector<std::pair<Severity, std::string>> messages;
+  bool stops = false;
+};
+HeaderVerdict judge_header(const Header& header, const PedscreenRead& read,
+                           std::uint64_t line);
+
+struct CapacityVerdict {
+  bool past = false;
+  std::string text;
+};
+CapacityVerdict judge_capacity(std::uint64_t records, std::uint64_t pairs);
+
+std::string precision_text(const PrecisionLoss& loss);
+std::vector<std::string> join_texts(const JoinSummary& join);
+
+std::string with_commas(std::uint64_t n);
+std::string counted(std::uint64_t n, const char* one, const char* many);
+std::string number_text(double x);
+
+}  // namespace prep

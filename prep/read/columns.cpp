@@ -1,0 +1,127 @@
+// Finding the columns of a table by their names.
+#include "prep/read/columns.h"
+
+#include <optional>
+
+#include "prep/read/values.h"
+
+namespace prep {
+namespace {
+
+struct Role {
+  const char* what;
+  const char* option;
+  std::vector<const char*> common_names;
+  const std::string& given;
+};
+
+std::optional<std::size_t> column_named(const std::vector<std::string>& names,
+                                        std::size_t first, std::string_view name) {
+  for (std::size_t c = first; c < names.size(); ++c)
+    if (same_name(names[c], name)) return c;
+  return std::nullopt;
+}
+
+std::string listed(const std::vector<std::string>& names, std::size_t first) {
+  std::string text;
+  for (std::size_t c = first; c < names.size(); ++c)
+    text += (text.empty() ? "" : ", ") + names[c];
+  return text;
+}
+
+std::vector<Role> wanted_roles(const ColumnChoice& choice) {
+  return {
+      {"family",
+       "--fam",
+       {"famid", "fid", "ped", "fam", "family", "pedigree", "family_id", "pedid",
+        "family id"},
+       choice.family},
+      {"individual",
+       "--id",
+       {"id", "iid", "indiv", "individual", "animal", "person", "subject",
+        "individual id"},
+       choice.individual},
+      {"father",
+       "--father",
+       {"dadid", "pat", "father", "fa", "fatherid", "father_id", "sire", "dad",
+        "paternal id"},
+       choice.father},
+      {"mother",
+       "--mother",
+       {"momid", "mat", "mother", "mo", "motherid", "mother_id", "dam", "mom",
+        "maternal id"},
+       choice.mother},
+      {"sex", "--sex", {"sex", "gender"}, choice.sex},
+  };
+}
+
+}  // namespace
+
+std::string name_faults(const std::vector<std::string>& names, std::size_t first) {
+  std::string faults;
+  for (std::size_t c = first; c < names.size(); ++c) {
+    if (names[c].empty()) {
+      faults += (faults.empty() ? "" : "; ") + std::string("column ") +
+                std::to_string(c + 1) + " has no name";
+      continue;
+    }
+    const auto earlier = column_named(names, first, names[c]);
+    if (earlier && *earlier < c)
+      faults += (faults.empty() ? "" : "; ") + std::string("columns ") +
+                std::to_string(*earlier + 1) + " and " + std::to_string(c + 1) +
+                " are both named " + quoted(names[c]);
+  }
+  return faults;
+}
+
+bool find_roles(const std::vector<std::string>& names, std::size_t first, bool positional,
+                const ColumnChoice& choice, ColumnRoles& roles, std::string& error) {
+  const std::vector<Role> wanted = wanted_roles(choice);
+  std::size_t* slots[] = {&roles.family, &roles.individual, &roles.father, &roles.mother,
+                          &roles.sex};
+  std::string missing;
+  for (std::size_t r = 0; r < wanted.size(); ++r) {
+    const Role& role = wanted[r];
+    std::optional<std::size_t> column;
+    if (!role.given.empty()) {
+      column = column_named(names, first, role.given);
+      if (!column) {
+        error = "no column named '" + role.given + "' (" + role.option +
+                "); the columns are " + listed(names, first);
+        return false;
+      }
+    } else {
+      for (const char* name : role.common_names)
+        if ((column = column_named(names, first, name))) break;
+    }
+    if (column)
+      *slots[r] = *column;
+    else
+      missing += (missing.empty() ? "" : ", ") + std::string(role.what) + " (" +
+                 role.option + " NAME)";
+  }
+  if (!missing.empty()) {
+    if (!positional || names.size() < first + 5) {
+      error = "no column found for the " + missing + "; the columns are " +
+              listed(names, first);
+      return false;
+    }
+    // pedscreen's own layout: the first five columns, whatever their names.
+    for (std::size_t r = 0; r < 5; ++r) *slots[r] = first + r;
+  }
+  for (std::size_t r = 0; r < 5; ++r)
+    for (std::size_t s = r + 1; s < 5; ++s)
+      if (*slots[r] == *slots[s]) {
+        error = std::string("the ") + wanted[r].what + " and " + wanted[s].what +
+                " columns are both '" + names[*slots[r]] + "'";
+        return false;
+      }
+  roles.traits.clear();
+  for (std::size_t c = first; c < names.size(); ++c)
+    if (c != roles.family && c != roles.individual && c != roles.father &&
+        c != roles.mother && c != roles.sex)
+      roles.traits.push_back(c);
+  return true;
+}
+
+}  // namespace prep

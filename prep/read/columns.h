@@ -1,0 +1,31 @@
+// Finds the family, individual, father, mother and sex columns of a table
+// by their common names, by the user's names, or by position, and lists the
+// columns left over as traits.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "prep/prep_options.h"
+
+namespace prep {
+
+struct ColumnRoles {
+  std::size_t family = 0, individual = 1, father = 2, mother = 3, sex = 4;
+  std::vector<std::size_t> traits;  // the other columns, in table order
+};
+
+// `first` is the first column that holds data (1 past R's row-name column).
+// `positional`: the first five columns may be taken whatever their names
+// (pedscreen's layout, a .fam, a file without a header). False with `error`
+// when a role cannot be found (every missing one is named) or two roles
+// fall on one column.
+bool find_roles(const std::vector<std::string>& names, std::size_t first, bool positional,
+                const ColumnChoice& choice, ColumnRoles& roles, std::string& error);
+
+// Empty names (past `first`) and names given twice, in words; empty when
+// there is none.
+std::string name_faults(const std::vector<std::string>& names, std::size_t first);
+
+}  // namespace prep

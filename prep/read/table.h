@@ -1,0 +1,160 @@
+// The one reader of a user's pedigree file, for every command of
+// pedscreen-prep: it recognises the form (pedscreen's layout, CSV, TSV,
+// semicolon-separated, a .fam with its phenotype file), takes the header,
+// finds the columns, and yields records with their line and what each value
+// means, together with findings about them. check judges what it yields;
+// convert writes it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "prep/prep_options.h"
+#include "prep/read/columns.h"
+#include "prep/read/fields.h"
+#include "prep/read/findings.h"
+#include "prep/read/lines.h"
+
+namespace prep {
+
+enum Role { kFamily = 0, kIndividual, kFather, kMother, kSex, kTrait };
+
+enum class TraitState { value, missing, not_number, not_finite };
+
+struct Record {
+  std::uint64_t line = 0;       // where the record starts
+  std::uint64_t last_line = 0;  // where it ends: later for a record over two lines
+  // The fields of the roles, in Role order, valid until the next record.
+  std::string_view text[6];
+  bool quoted[6] = {};
+  bool usable = true;  // false: no person comes from it (see the findings)
+  int sex = 0;         // 1, 2, or 0 unknown
+  TraitState trait_state = TraitState::missing;
+  float trait = 0.0f;
+  // Five integers and a plain number, unquoted, between blanks, with
+  // nothing to find: read by pedscreen exactly as written.
+  bool plain = false;
+  std::int32_t ids[5] = {};  // family to sex as integers, when plain
+  std::vector<Finding> findings;
+  // Every field of the record's row by header column (empty past the
+  // row's end), when the table keeps them: covariates are read from here.
+  std::vector<std::string_view> columns;
+};
+
+struct Header {
+  Form form = Form::ped;
+  bool has_header = false;
+  std::uint64_t line = 0;          // of the header; 0 without one
+  std::vector<std::string> names;  // one per column, made up without a header
+  std::size_t first_column = 0;    // 1 past R's row-name column
+  ColumnRoles roles;
+  std::size_t trait_column = 0;  // in the phenotype file when there is one
+  std::string trait_name;
+  // Spellings of a missing trait besides the common ones, and the number
+  // among them that pedscreen is told (MISSING_NONE when none).
+  std::vector<std::string> missing;
+  float missing_code = 0.0f;
+  std::vector<Finding> findings;  // about the file and its header
+};
+
+// The .fam and its phenotype file, matched on FID and IID.
+struct JoinSummary {
+  std::uint64_t matched = 0;
+  std::uint64_t fam_only = 0, pheno_only = 0;
+  std::vector<std::string> fam_only_examples, pheno_only_examples;  // "FID IID"
+  std::vector<std::string> notes;  // lines of the phenotype file passed over
+};
+
+enum class OpenStatus { ok, empty, fault, usage };
+
+class Table {
+ public:
+  Table();
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // Opens the input and reads up to its first record. `trait`: the trait
+  // column to read; empty, the only one there is (the sixth in pedscreen's
+  // layout). With `list_traits` no trait is chosen (for listing them).
+  // Not ok with `error`: empty (no line with values), fault (unreadable,
+  // or a header that cannot be read), usage (a column the options name or
+  // must name).
+  OpenStatus open(const InputChoice& source, const std::string& trait, bool list_traits,
+                  std::string& error);
+
+  // After open: every record also carries all the fields of its row
+  // (Record::columns), for the covariates of a trait.
+  void keep_columns() {
+    keep_columns_ = true;
+    plain_layout_ = false;
+  }
+
+  // The next record; false at the end of the file or when reading stops
+  // (stopped() then says why, with its line).
+  bool next(Record& record);
+  const std::string& stopped() const { return stop_; }
+  std::uint64_t stop_line() const { return stop_line_; }
+
+  const Header& header() const { return header_; }
+  // About how many records the file holds, from its size (0: not known).
+  std::uint64_t expected_records() const { return expected_records_; }
+  // The trait columns there are: of the phenotype file when there is one.
+  const std::vector<std::string>& trait_names() const { return trait_names_; }
+  const JoinSummary& join() const { return join_; }
+  // The lines of the input, for a judge that reads them as pedscreen does.
+  LineReader& lines() { return *lines_; }
+  const Line* current_line() const { return current_; }
+
+ private:
+  struct Phenotype {
+    std::string trait;
+    bool used = false;
+  };
+  OpenStatus read_header(const InputChoice& source, std::string& error);
+  OpenStatus choose_trait(const InputChoice& source, const std::string& trait,
+                          std::string& error);
+  OpenStatus phenotype_header(const std::string& path, LineReader& lines,
+                              std::vector<std::string>& names, Separator& separator,
+                              std::string& error);
+  OpenStatus read_phenotypes(const InputChoice& source, const std::string& trait,
+                             std::string& error);
+  void set_missing(const InputChoice& source);
+  void look_at_row_names();
+  void fit_names_to_records();
+  const Line* next_line_with_values();
+  bool plain_record(const Line& line, Record& record);
+  bool split_current(Record& record);
+  bool take_fields(Record& record);
+  bool join_next_line(Record& record);
+  void fill(Record& record, std::size_t offset);
+  void read_values(Record& record);
+  void finish_join();
+
+  int fd_ = -1;
+  std::unique_ptr<LineReader> lines_;
+  const Line* current_ = nullptr;
+  bool first_pending_ = false;  // a header-less first line not yet yielded
+  Header header_;
+  SplitLine split_;
+  std::string joined_;           // a record over two lines, as one
+  std::size_t next_offset_ = 0;  // more records on the current line from here
+  std::string stop_;
+  std::uint64_t stop_line_ = 0;
+  bool with_pheno_ = false;
+  bool listing_ = false;
+  bool keep_columns_ = false;
+  bool plain_layout_ = false;           // pedscreen's six columns in their order
+  std::uint64_t expected_records_ = 0;  // only the trait names are wanted
+  std::vector<std::string> trait_names_;
+  std::unordered_map<std::string, Phenotype> phenotypes_;
+  std::string key_;
+  JoinSummary join_;
+  bool join_done_ = false;
+};
+
+}  // namespace prep

@@ -1,0 +1,150 @@
+// The meaning of single fields.
+#include "prep/read/values.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "recordio/free_input.h"
+#include "recordio/input_source.h"
+#include "recordio/plain_number.h"
+
+namespace prep {
+namespace {
+
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The shape of a number; the position of a decimal comma and of an
+// exponent letter, npos when there is none.
+bool number_shape(std::string_view text, std::size_t& comma, std::size_t& exponent) {
+  std::size_t i = 0;
+  comma = exponent = std::string_view::npos;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool digits = false;
+  while (i < text.size() && is_digit(text[i])) ++i, digits = true;
+  if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+    if (text[i] == ',') comma = i;
+    ++i;
+    while (i < text.size() && is_digit(text[i])) ++i, digits = true;
+  }
+  if (!digits) return false;
+  if (i < text.size() && (lower(text[i]) == 'e' || lower(text[i]) == 'd')) {
+    exponent = i++;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool exponent_digits = false;
+    while (i < text.size() && is_digit(text[i])) ++i, exponent_digits = true;
+    if (!exponent_digits) return false;
+  }
+  return i == text.size();
+}
+
+bool is_infinity_word(std::string_view text) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  return same_name(text, "inf") || same_name(text, "infinity");
+}
+
+// pedscreen's own reader on a number of any spelling it takes.
+bool read_as_pedscreen(std::string text, float& value) {
+  recordio::InputSource source = recordio::InputSource::from_bytes(std::move(text));
+  recordio::ListRead read(source);
+  read.real(value);
+  return read.finish() == recordio::ReadStatus::ok;
+}
+
+}  // namespace
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+bool is_missing_spelling(std::string_view text) {
+  return text.empty() || text == "." || text == "-" || same_name(text, "NA") ||
+         same_name(text, "N/A") || same_name(text, "NaN") || same_name(text, "NULL");
+}
+
+bool is_missing(std::string_view text, const std::vector<std::string>& own_spellings) {
+  if (is_missing_spelling(text)) return true;
+  for (const std::string& spelling : own_spellings)
+    if (text == spelling) return true;
+  return false;
+}
+
+std::optional<int> sex_code(std::string_view text) {
+  if (text == "1" || same_name(text, "M") || same_name(text, "male")) return 1;
+  if (text == "2" || same_name(text, "F") || same_name(text, "female")) return 2;
+  return std::nullopt;
+}
+
+bool is_sex_word(std::string_view text) {
+  return sex_code(text) && text != "1" && text != "2";
+}
+
+IntegerText integer_of(std::string_view text, std::int32_t& value) {
+  std::size_t k = 0;
+  bool negative = false;
+  if (k < text.size() && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
+  if (k == text.size()) return IntegerText::not_integer;
+  std::uint64_t magnitude = 0;
+  bool overflow = false;
+  for (; k < text.size(); ++k) {
+    if (!is_digit(text[k])) return IntegerText::not_integer;
+    if (!overflow) {
+      magnitude = magnitude * 10 + static_cast<unsigned>(text[k] - '0');
+      overflow = magnitude > 2147483647u;
+    }
+  }
+  if (overflow) return IntegerText::out_of_range;
+  value = negative ? -static_cast<std::int32_t>(magnitude)
+                   : static_cast<std::int32_t>(magnitude);
+  return IntegerText::integer;
+}
+
+NumberText number_of(std::string_view text, float& value) {
+  std::size_t comma = 0, exponent = 0;
+  if (!number_shape(text, comma, exponent))
+    return is_infinity_word(text) ? NumberText::not_finite : NumberText::not_number;
+  const NumberText kind =
+      comma == std::string_view::npos ? NumberText::number : NumberText::decimal_comma;
+  // Nearly every trait is plain: scanned where it stands, ended by a NUL.
+  char plain[32];
+  if (kind == NumberText::number && exponent == std::string_view::npos &&
+      text.size() < sizeof plain) {
+    std::memcpy(plain, text.data(), text.size());
+    plain[text.size()] = '\0';
+    const auto* start = reinterpret_cast<const unsigned char*>(plain);
+    const recordio::PlainNumber number = recordio::scan_plain_number(start);
+    if (number.end == start + text.size() && number.real(value)) return kind;
+  }
+  std::string written(text);
+  if (comma != std::string_view::npos) written[comma] = '.';
+  if (!read_as_pedscreen(std::move(written), value) || !std::isfinite(value))
+    return NumberText::not_finite;
+  return kind;
+}
+
+std::string plain_name(std::string_view text) {
+  std::string name;
+  for (char c : text) {
+    const bool plain = is_digit(c) || (lower(c) >= 'a' && lower(c) <= 'z') || c == '_' ||
+                       c == '.' || c == '-';
+    name += plain ? c : '_';
+  }
+  if (name.empty() || name == "." || name == "..") return "trait";
+  return name;
+}
+
+std::string shown(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, 40))
+    out.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
+  return text.size() > 40 ? out + "..." : out;
+}
+
+std::string quoted(std::string_view text) { return '"' + shown(text) + '"'; }
+
+}  // namespace prep
