@@ -398,7 +398,11 @@ void write_run_page(const RunRequest& request, std::vector<TraitResult>& results
     rows.push_back(row);
     if (page.check.empty() && !r.pedigree.empty()) {
       std::ostringstream found, ignored;
-      run_check({r.pedigree, r.missing_code, 20}, found, ignored);
+      CheckOptions options;
+      options.source.input = r.pedigree;
+      options.source.format = "ped";
+      options.source.missing = {r.missing_code};
+      run_check(options, found, ignored);
       page.check = found.str();
     }
     page.traits.push_back(std::move(r.page));

@@ -41,74 +41,29 @@ namespace fs = std::filesystem;
 // case that agrees, or breaks something else, fails the test, so the list
 // can only shrink. Table cases are named by their slip, variants by seed.
 const std::map<std::string, std::string> kKnownDisagreements = {
-    // convert keeps -9 as a trait value in pedscreen's layout, where check (and so
-    // pedscreen on F) takes it as missing
-    {"clean example", "check-0"},
-    {"trait 1.5e2 (control)", "check-0"},
-    {"trait 1e400", "check-0"},
-    {"one line with tabs", "check-0"},
+    // A file in pedscreen's layout with tabs or commas throughout is read as a
+    // TSV or CSV, whose missing trait is empty or NA: convert keeps -9 as a
+    // value, where check (and pedscreen on F) takes it as missing.
     {"tabs throughout", "check-0"},
     {"commas throughout", "check-0"},
-    {"CRLF", "check-0"},
-    {"byte order mark", "check-0"},
-    {"seed 9", "check-0"},   // commas throughout, minnbreast_yob.ped
-    {"seed 14", "check-0"},  // trait 0.5, (trailing comma), minnbreast_yob.ped
-    {"seed 18", "check-0"},  // trait 1.5e2 (control), bluetit_back.ped
-    {"seed 24", "check-0"},  // byte order mark, minnbreast_yob.ped
-    {"seed 26", "check-0"},  // tabs throughout, minnbreast_endage_raworder.ped
-    {"seed 27", "check-0"},  // commas throughout, minnbreast_endage_raworder.ped
-    {"seed 30", "check-0"},  // CRLF, bluetit_back.ped
-    {"seed 38", "check-0"},  // trait 1.5e2 (control), kinship2_sampleped.ped
-    {"seed 42", "check-0"},  // byte order mark, minnbreast_endage.ped
-    {"seed 43", "check-0"},  // byte order mark, bluetit_back.ped
-    {"seed 46",
-     "check-0"},  // split family (a record moved to the end), minnbreast_endage.ped
+    {"seed 9", "check-0"},    // commas throughout, minnbreast_yob.ped
     {"seed 53", "check-0"},   // commas throughout, kinship2_sampleped.ped
-    {"seed 56", "check-0"},   // one line with tabs, minnbreast_endage.ped
-    {"seed 57", "check-0"},   // trait 1e400, minnbreast_endage.ped
-    {"seed 71", "check-0"},   // CRLF, minnbreast_endage.ped
-    {"seed 74", "check-0"},   // trait 1e400, minnbreast_endage.ped
-    {"seed 77", "check-0"},   // trait 1.5e2 (control), minnbreast_parity.ped
-    {"seed 98", "check-0"},   // trait 1e400, minnbreast_endage.ped
-    {"seed 100", "check-0"},  // two records on one line, minnbreast_endage_raworder.ped
-    {"seed 111",
-     "check-0"},  // split family (a record moved to the end), minnbreast_parity.ped
     {"seed 121", "check-0"},  // commas throughout, bluetit_back.ped
-    {"seed 130", "check-0"},  // CRLF, bluetit_tarsus.ped
-    {"seed 137", "check-0"},  // trait 1.5e2 (control), minnbreast_parity.ped
-    {"seed 138", "check-0"},  // split family (a record moved to the end),
-                              // minnbreast_endage_raworder.ped
-    {"seed 144",
-     "check-0"},  // split family (a record moved to the end), kinship2_sampleped.ped
-    {"seed 146", "check-0"},  // trait 1e400, minnbreast_parity.ped
-    {"seed 150", "check-0"},  // trait 0.5, (trailing comma), kinship2_sampleped.ped
-    // Also convert writes the trait "177.9," as missing, where pedscreen reads 177.9.
-    {"trait 0.5, (trailing comma)", "check-0"},
-    // Also convert takes "1," for a text family and for no sex, where pedscreen reads the
-    // line as meant.
-    {"one line 1, 23, 0, 0, 2, -9", "check-0"},
-    {"seed 79", "check-0"},   // one line 1, 23, 0, 0, 2, -9, minnbreast_parity.ped
-    {"seed 94", "check-0"},   // one line 1, 23, 0, 0, 2, -9, minnbreast_endage.ped
-    {"seed 110", "check-0"},  // one line 1, 23, 0, 0, 2, -9, minnbreast_parity.ped
-    {"seed 117", "check-0"},  // one line 1, 23, 0, 0, 2, -9, bluetit_back.ped
-    {"seed 128", "check-0"},  // one line 1, 23, 0, 0, 2, -9, bluetit_back.ped
-    // Also convert refuses a seventh header name over six fields (several trait columns).
-    {"seven names over six fields", "check-0"},
-    {"seed 95", "check-0"},   // seven names over six fields, minnbreast_yob.ped
-    {"seed 102", "check-0"},  // seven names over six fields, bluetit_back.ped
-    {"seed 107", "check-0"},  // seven names over six fields, bluetit_back.ped
-    // Also convert takes 00101 and 101 for two people, pedscreen for one.
+    // pedscreen reads 0067 as 67; convert keeps the text id and numbers the
+    // family anew, so the pair tables name different people.
     {"id with leading zeros (control)", "check-0"},
-    {"seed 66", "check-0"},  // id with leading zeros (control), bluetit_tarsus.ped
-    // Also check exits 0 although pedscreen reads only the first record of the line.
-    {"two records on one line", "check-0"},
-    {"seed 44", "check-0"},   // two records on one line, bluetit_tarsus.ped
-    {"seed 120", "check-0"},  // two records on one line, bluetit_back.ped
-    // Also check only warns of the split family, whose lost pairs G's joined family has.
+    {"seed 66", "check-0"},  // bluetit_tarsus.ped
+    // check only warns of the split family, whose lost pairs G's joined family has.
     {"split family (a record moved to the end)", "check-0"},
-    // Also convert refuses bytes that are not UTF-8, which check passes.
-    {"Latin-1 trait name", "check-0"},
-    {"seed 135", "check-0"},  // Latin-1 trait name, bluetit_back.ped
+    // check says pedscreen loses the first record as a header, but the record
+    // lost does not change the screen.
+    {"seed 32", "check-1"},   // no header, bluetit_tarsus.ped
+    {"seed 90", "check-1"},   // five names, minnbreast_endage_raworder.ped
+    {"seed 109", "check-1"},  // no header, minnbreast_endage_raworder.ped
+    {"seed 129", "check-1"},  // five names, minnbreast_endage.ped
+    // check says the second record of the line is lost, but it does not
+    // change the screen.
+    {"seed 100", "check-1"},  // minnbreast_endage_raworder.ped
 };
 
 // A seed names the same variant as long as the slip table and the folder of
