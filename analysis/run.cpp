@@ -80,8 +80,7 @@ void check_pedigree(Session& session, RunState& state) {
 }
 
 void analyse_sib_pairs(Session& session, RunState& state) {
-  if (!analyse_pairs(state))
-    session.stop(kPairCapacityStop, kCapacityStopStatus);
+  if (!analyse_pairs(state)) session.stop(kPairCapacityStop, kCapacityStopStatus);
 }
 
 void finish_report(Session& session, RunState& state) {

@@ -42,8 +42,8 @@ struct RunRequest {
   std::vector<std::string> traits;
   bool all_traits = false;
   std::string directory;
-  bool draw = true;    // pairs.svg through pedscreen-plot
-  bool force = false;  // replace the results of another input in `directory`
+  bool draw = true;     // pairs.svg through pedscreen-plot
+  bool force = false;   // replace the results of another input in `directory`
   std::string command;  // the command line, shown on the run's page
 };
 

@@ -48,7 +48,7 @@ struct TraitResult {
   std::string next;                  // what to do about it
   std::vector<std::string> figures;  // N, Mean, Var, SibCorr as printed
   long pairs = 0, flagged_pairs = 0, outliers = 0;
-  std::vector<std::string> notes;  // what changes the meaning of the row
+  std::vector<std::string> notes;      // what changes the meaning of the row
   bool fatal = false;                  // the trait could not be prepared: the run stops
   trait::PageTrait page;               // notes, coefficients, picture, outliers, errors
   std::string missing_code, pedigree;  // of the converted file
@@ -277,7 +277,8 @@ bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult
     return false;
   }
   int status = 0;
-  progress.step(which + ": screening with " + fs::path(choice.program).filename().string());
+  progress.step(which + ": screening with " +
+                fs::path(choice.program).filename().string());
   if (!run_pedscreen(summary, choice, folder, status, result)) return false;
 
   ReportFindings findings;

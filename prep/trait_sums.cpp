@@ -88,7 +88,14 @@ TraitSums sum_traits(const std::string& pedigree_path, const std::string& missin
 
 double sums_drift(const TraitSums& sums) {
   if (!sums.read) return 0;
-  return std::max(relative(sums.mean_4byte, sums.mean_exact),
+  // A mean near zero (residuals, a centred trait) is judged against the
+  // spread of the trait, not against itself: an error of 1e-6 on a mean of
+  // 1e-7 moves nothing the screen computes.
+  const double spread = std::sqrt(std::fabs(sums.var_exact));
+  const double mean_drift = spread > std::fabs(sums.mean_exact) && std::isfinite(spread)
+                                ? std::fabs(sums.mean_4byte - sums.mean_exact) / spread
+                                : relative(sums.mean_4byte, sums.mean_exact);
+  return std::max(std::isfinite(mean_drift) ? mean_drift : 0.0,
                   relative(sums.var_4byte, sums.var_exact));
 }
 

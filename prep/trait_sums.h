@@ -20,7 +20,8 @@ struct TraitSums {
 TraitSums sum_traits(const std::string& pedigree_path, const std::string& missing_code);
 
 // The share by which the 4-byte Mean or Var is off the exact one, the larger
-// of the two; 0 when either is not a finite number.
+// of the two (a Mean smaller than the trait's standard deviation is judged
+// against that deviation); 0 when either is not a finite number.
 double sums_drift(const TraitSums& sums);
 
 // pedscreen-large screens a file whose 4-byte sums are off by more than this.

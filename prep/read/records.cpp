@@ -204,7 +204,8 @@ void Table::fill(Record& record, std::size_t offset) {
   record.columns.clear();
   if (keep_columns_)
     for (std::size_t c = 0; c < header_.names.size(); ++c)
-      record.columns.push_back(c >= header_.first_column && c + shift < split_.fields.size()
+      record.columns.push_back(c >= header_.first_column &&
+                                       c + shift < split_.fields.size()
                                    ? split_.fields[c + shift].text
                                    : std::string_view());
   // Records after the first of a line: pedscreen loses them.

@@ -23,8 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kSection = "## Screening your own data";
-const std::vector<std::string> kInputs = {"family.ped", "family.csv", "slips.ped",
-                                          "family.fam", "family.pheno"};
+const std::vector<std::string> kInputs = {"family.ped", "family.csv",   "slips.ped",
+                                          "family.fam", "family.pheno", "heights.csv"};
 
 std::string slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

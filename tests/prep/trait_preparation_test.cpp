@@ -248,10 +248,10 @@ TEST(TraitPreparation, AdjustsThenRanksAndNamesTheTrait) {
   // fam id fa mo sex age height, as a table's fields.
   const std::vector<std::vector<std::string>> rows = {
       {"1", "1", "0", "0", "M", "50", "+180.5"}, {"1", "2", "0", "0", "F", "48", "165"},
-      {"1", "3", "1", "2", "M", "20", "178"},   {"1", "4", "1", "2", "F", "18", "NA"},
-      {"1", "5", "1", "2", "F", "NA", "166"},   {"2", "1", "0", "0", "M", "61", "171.2"},
-      {"2", "2", "0", "0", "F", "60", "160.1"}, {"2", "3", "1", "2", "M", "30", "182"},
-      {"2", "4", "1", "2", "F", "33", "170.5"}, {"2", "5", "1", "2", "M", "25", "176"}};
+      {"1", "3", "1", "2", "M", "20", "178"},    {"1", "4", "1", "2", "F", "18", "NA"},
+      {"1", "5", "1", "2", "F", "NA", "166"},    {"2", "1", "0", "0", "M", "61", "171.2"},
+      {"2", "2", "0", "0", "F", "60", "160.1"},  {"2", "3", "1", "2", "M", "30", "182"},
+      {"2", "4", "1", "2", "F", "33", "170.5"},  {"2", "5", "1", "2", "M", "25", "176"}};
   TraitRequest request;
   request.covariates = {"sex", "AGE"};
   request.transform = "int";
@@ -267,8 +267,7 @@ TEST(TraitPreparation, AdjustsThenRanksAndNamesTheTrait) {
   const PreparedTrait& prepared = preparation.prepared("height");
   EXPECT_EQ(prepared.name, "height_res_int");
   EXPECT_EQ(prepared.lacking, 1);
-  EXPECT_NE(prepared.description.find("adjusted for sex, AGE (R² 0."),
-            std::string::npos)
+  EXPECT_NE(prepared.description.find("adjusted for sex, AGE (R² 0."), std::string::npos)
       << prepared.description;
   EXPECT_EQ(preparation.lacking_lines(),
             std::vector<std::string>{

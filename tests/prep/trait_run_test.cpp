@@ -104,8 +104,7 @@ TEST_F(TraitRun, AnAdjustedRunNamesWhatWasScreened) {
   const std::string pedigree = read(folder / "pedigree.ped");
   EXPECT_EQ(pedigree.substr(0, pedigree.find('\n')), "fam id fa mo sex height_res_int");
   EXPECT_NE(console_.find("height_res_int"), std::string::npos) << console_;
-  EXPECT_NE(console_.find("adjusted for sex, age (R² 0."), std::string::npos)
-      << console_;
+  EXPECT_NE(console_.find("adjusted for sex, age (R² 0."), std::string::npos) << console_;
   EXPECT_NE(console_.find("expected by chance"), std::string::npos) << console_;
 
   const std::string adjustment = read(folder / "adjustment.tsv");
