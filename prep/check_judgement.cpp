@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "analysis/large_capacity.h"
 #include "analysis/run_state.h"
 #include "prep/read/values.h"
 
@@ -11,8 +12,8 @@ namespace prep {
 namespace {
 
 // The build of pedscreen with raised capacities.
-constexpr std::uint64_t kLargeRecords = PEDSCREEN_LARGE_RECORDS;
-constexpr std::uint64_t kLargePairs = PEDSCREEN_LARGE_PAIRS;
+constexpr auto kLargeRecords = static_cast<std::uint64_t>(analysis::kLargeRecordCapacity);
+constexpr auto kLargePairs = static_cast<std::uint64_t>(analysis::kLargePairCapacity);
 
 const char* column_name(int item) {
   static const char* const names[] = {"family", "individual", "father",
