@@ -5,6 +5,7 @@
 #include "prep/check.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -62,7 +63,9 @@ class Checker {
   std::uint64_t records_ = 0;
   std::uint64_t wide_line_ = 0;
   bool past_capacity_ = false;
-  std::optional<FamilyBook> families_;
+  // Made once the header is read, sized from the file; held by pointer, as an
+  // optional of it trips the sanitizer build's uninitialised-use warning.
+  std::unique_ptr<FamilyBook> families_;
   TraitPrecision precision_;
   CommonCodes codes_;
 };
@@ -149,7 +152,7 @@ void Checker::keep_person(const PersonRecord& person, float trait) {
 }
 
 int Checker::run() {
-  families_.emplace(table_.expected_records());
+  families_ = std::make_unique<FamilyBook>(table_.expected_records());
   check_header();
   Record record;
   while (table_.next(record)) check_record(record);
