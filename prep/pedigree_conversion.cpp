@@ -86,13 +86,13 @@ std::string_view arena_text(const std::string& arena, std::size_t& offset) {
   return {start, length};
 }
 
-// The value of an id written as a plain positive integer (digits only, no
-// leading zero) not above `largest`.
+// The value of an id written as a positive integer in digits only, not above
+// `largest`. Leading zeros stay: pedscreen reads 0067 as 67, and so does
+// the family written with its ids kept.
 std::optional<int> kept_id(std::string_view text, int largest) {
-  if (text.empty() || text[0] == '0' || text[0] == '+' || text[0] == '-')
-    return std::nullopt;
+  if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
   std::int32_t value = 0;
-  if (integer_of(text, value) != IntegerText::integer || value > largest)
+  if (integer_of(text, value) != IntegerText::integer || value <= 0 || value > largest)
     return std::nullopt;
   return value;
 }
@@ -219,8 +219,8 @@ std::uint32_t family_of(Conversion& c, std::string_view fam, ConversionSummary& 
   return family;
 }
 
-void store(Conversion& c, const Record& r, ConversionSummary& summary,
-           Messages& messages, trait::TraitPreparation& preparation) {
+void store(Conversion& c, const Record& r, ConversionSummary& summary, Messages& messages,
+           trait::TraitPreparation& preparation) {
   const std::uint32_t family = family_of(c, r.text[kFamily], summary, messages, r.line);
   Family& fam = c.families[family];
   Stored stored{static_cast<std::uint32_t>(r.line), family,        0, 0, 0,
@@ -379,7 +379,7 @@ void number_members(const Conversion& c, const std::uint32_t* begin,
 struct Writers {
   Output ped, key;
   const trait::TraitPreparation* preparation = nullptr;  // when the trait is prepared
-  std::string file;  // the input's name, for the key
+  std::string file;                                      // the input's name, for the key
   std::string missing_code;
   bool unknown_sex_ok = false;
   long sex_filled = 0;             // unknown sexes of non-parents written as 1
