@@ -113,7 +113,7 @@ void Checker::check_record(const Record& record) {
         meant.lead() + "this record is lost: pedscreen takes " +
             (record.line == lost_to_ ? std::string("it as the column names")
                                      : "its first values as the end of line " +
-                                           std::to_string(lost_to_) + "'s read") +
+                                           std::to_string(lost_to_) + "'s record") +
             lost_without_change(meant));
   } else if (own_line && !meant.continues_line) {
     compare_with_pedscreen(record, meant);
