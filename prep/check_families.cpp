@@ -279,8 +279,8 @@ void FamilyBook::judge_blocks(const Family& family, const PairCounts& pairs,
     messages.add(line, Severity::error, Topic::split_family, text);
   } else if (pairs.formed_later > 0 || (measured_later && sums_move)) {
     text +=
-        "; no pair is lost, but in the joined family pedscreen-prep convert writes "
-        "pedscreen sums the trait in another order, and its screen differs in the "
+        "; no pair is lost, but pedscreen's 4-byte sums follow the file's order, so "
+        "the screen of the joined family pedscreen-prep convert writes differs in its "
         "last digits. Keep each family's records together";
     messages.add(line, Severity::error, Topic::split_family, text);
   } else {

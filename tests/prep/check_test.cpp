@@ -115,6 +115,15 @@ TEST(CheckTest, EachSlipIsFoundAtItsLine) {
        h + "1 101 0 0 1 1\n1 102 0 0 2 2\n1 110 101 102 1 3\n2 201 0 0 1 4\n"
            "1 111 101 102 1 5\n1 112 101 102 2 6\n",
        6, "loses 2 of its 3 pairs", 1},
+      // A later block's pairs come earlier in the joined family convert writes.
+      {"split_family_pairs_in_later_block",
+       h + "1 101 0 0 1 -9\n1 102 0 0 2 -9\n2 201 0 0 1 4\n1 110 101 102 1 3\n"
+           "1 111 101 102 1 5\n",
+       5, "no pair is lost, but pedscreen's 4-byte sums follow the file's order", 1},
+      {"split_family_unmeasured_record",
+       h + "1 101 0 0 1 -9\n1 110 101 102 1 3\n1 111 101 102 1 5\n2 201 0 0 1 4\n"
+           "1 102 0 0 2 -9\n",
+       6, "no pair is lost here", 0},
       {"absent_parent", h + "1 101 0 0 1 1\n1 110 101 107 1 3\n", 3,
        "mother 107 is not in the family", 0},
       {"seven_fields", h + "1 101 0 0 1 177.9 note\n", 2,
