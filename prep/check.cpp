@@ -47,7 +47,7 @@ class Checker {
   void compare_with_pedscreen(const Record& record, const Meaning& meant);
   void keep(const Record& record, const Meaning& meant);
   void keep_plain(const Record& record);
-  void keep_person(const PersonRecord& person, float trait);
+  void keep_person(const PersonRecord& person);
   void finish();
   void report_capacity(const FamilyTotals& totals);
   void report_precision();
@@ -110,11 +110,14 @@ void Checker::check_record(const Record& record) {
         judged && !judged->text.empty())
       messages_.add(finding.line, judged->severity, judged->topic, judged->text);
   if (record.line < pedscreen_resumes_at_) {
-    messages_.add(record.line, Severity::error, Topic::lost_record,
-                  meant.lead() +
-                      "this record is lost: pedscreen takes its first values as the end "
-                      "of line " +
-                      std::to_string(lost_to_) + "'s record");
+    messages_.add(
+        record.line, meant.loss_matters() ? Severity::error : Severity::warning,
+        Topic::lost_record,
+        meant.lead() + "this record is lost: pedscreen takes " +
+            (record.line == lost_to_ ? std::string("it as the column names")
+                                     : "its first values as the end of line " +
+                                           std::to_string(lost_to_) + "'s record") +
+            lost_without_change(meant));
   } else if (own_line && !meant.continues_line) {
     compare_with_pedscreen(record, meant);
   } else if (record.last_line > record.line) {
@@ -128,23 +131,22 @@ void Checker::keep(const Record& record, const Meaning& meant) {
   if (!meant.ids_known || !record.usable) return;
   const std::int32_t* v = meant.values;
   keep_person({v[0], v[1], v[2], v[3], v[4], record.line,
-               meant.trait_known && !meant.trait_missing},
-              meant.trait);
+               meant.trait_known && !meant.trait_missing, meant.trait});
 }
 
 void Checker::keep_plain(const Record& record) {
   ++records_;
   const std::int32_t* ids = record.ids;
   keep_person({ids[0], ids[1], ids[2], ids[3], ids[4], record.line,
-               record.trait_state == TraitState::value && record.trait != missing_code_},
-              record.trait);
+               record.trait_state == TraitState::value && record.trait != missing_code_,
+               record.trait});
 }
 
-void Checker::keep_person(const PersonRecord& person, float trait) {
+void Checker::keep_person(const PersonRecord& person) {
   families_->add(person);
   if (person.has_trait) {
-    precision_.add(trait);
-    codes_.add(trait);
+    precision_.add(person.trait);
+    codes_.add(person.trait);
   }
   if (wide_line_ == 0 && (person.fam > kWidestFamily || person.fam < kNarrowestFamily ||
                           person.id > kWidestId || person.id < kNarrowestId))
@@ -182,6 +184,17 @@ void Checker::finish() {
   // Past a capacity the run to make is pedscreen-large's, whose sums are
   // extended: the 4-byte loss would not happen there.
   if (!past_capacity_) report_precision();
+  // pedscreen is answered -9 at its missing-value prompt as a rule; a CSV or
+  // TSV with no numeric missing code keeps its -9s as values, and that
+  // answer would drop them.
+  if (missing_code_ == analysis::MISSING_NONE && codes_.minus_nines() > 0)
+    messages_.add(0, Severity::error, Topic::value,
+                  counted(codes_.minus_nines(), "trait value is", "trait values are") +
+                      " -9, which this " + form_name(table_.header().form) +
+                      " keeps as measures; pedscreen, answered -9 at its prompt for "
+                      "missing values, drops them. Give --missing -9 if they mark "
+                      "missing values; otherwise answer the code pedscreen-prep "
+                      "convert names");
   const std::string codes = codes_.text();
   if (!codes.empty())
     messages_.add(0, Severity::warning, Topic::value,

@@ -2,7 +2,10 @@
 // file order; at the end each family is gathered from its blocks and judged.
 #include "prep/check_families.h"
 
+#include "analysis/trait_summary.h"
+
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <string>
 
@@ -88,7 +91,8 @@ void FamilyBook::add(const PersonRecord& record) {
   }
   stored_.push_back(
       {record.id, record.fa, record.mo, record.sex,
-       static_cast<std::uint32_t>(record.line) | (record.has_trait ? ~kLineBits : 0u)});
+       static_cast<std::uint32_t>(record.line) | (record.has_trait ? ~kLineBits : 0u),
+       record.trait});
   blocks_.back().end = static_cast<std::uint32_t>(stored_.size());
 }
 
@@ -208,7 +212,8 @@ void FamilyBook::judge_sexes(const Gathered& g, bool unknown_sex_ok, Messages& m
 
 // Sib pairs: records with a known father and a trait, grouped by their
 // parents; pedscreen pairs them only inside one block.
-void FamilyBook::count_pairs(Gathered& g, std::uint64_t& formed, std::uint64_t& meant) {
+FamilyBook::PairCounts FamilyBook::count_pairs(Gathered& g) {
+  PairCounts counts;
   std::vector<std::uint32_t>& sibs = g.sibs;
   sibs.clear();
   for (std::uint32_t k = 0; k < g.members.size(); ++k)
@@ -219,32 +224,64 @@ void FamilyBook::count_pairs(Gathered& g, std::uint64_t& formed, std::uint64_t& 
     if (m[a].rec.mo != m[b].rec.mo) return m[a].rec.mo < m[b].rec.mo;
     return m[a].block < m[b].block;
   });
-  formed = meant = 0;
   for (std::size_t start = 0, end = 0; start < sibs.size(); start = end) {
     while (end < sibs.size() && m[sibs[end]].rec.fa == m[sibs[start]].rec.fa &&
            m[sibs[end]].rec.mo == m[sibs[start]].rec.mo)
       ++end;
-    meant += pairs_among(end - start);
+    counts.meant += pairs_among(end - start);
     for (std::size_t b = start, block_end = start; b < end; b = block_end) {
       while (block_end < end && m[sibs[block_end]].block == m[sibs[b]].block) ++block_end;
-      formed += pairs_among(block_end - b);
+      const std::uint64_t formed = pairs_among(block_end - b);
+      counts.formed += formed;
+      if (m[sibs[b]].block > 0) counts.formed_later += formed;
     }
   }
+  return counts;
 }
 
-void FamilyBook::judge_blocks(const Family& family, std::uint64_t formed,
-                              std::uint64_t meant, Messages& messages) const {
+// Whether pedscreen's 4-byte sums of the trait come out otherwise when each
+// family's blocks stand together, as convert writes them, than in file order.
+bool FamilyBook::joining_moves_sums() const {
+  analysis::FloatSumAccumulator in_file, joined;
+  const float take_all = std::numeric_limits<float>::quiet_NaN();
+  for (const Stored& rec : stored_)
+    if (rec.has_trait()) analysis::add_trait_value(in_file, rec.trait, take_all);
+  for (const Family& family : families_)
+    for (std::uint32_t b = family.first_block; b != UINT32_MAX; b = blocks_[b].next)
+      for (std::uint32_t k = blocks_[b].start; k < blocks_[b].end; ++k)
+        if (stored_[k].has_trait())
+          analysis::add_trait_value(joined, stored_[k].trait, take_all);
+  const analysis::TraitSummary a = analysis::finish_trait_summary(in_file);
+  const analysis::TraitSummary b = analysis::finish_trait_summary(joined);
+  return !(a.Mean == b.Mean && a.Var == b.Var);
+}
+
+void FamilyBook::judge_blocks(const Family& family, const PairCounts& pairs,
+                              bool sums_move, Messages& messages) const {
   if (family.blocks <= 1) return;
-  const Block& second = blocks_[blocks_[family.first_block].next];
-  const std::uint64_t line = stored_[second.start].line();
+  const std::uint32_t second_block = blocks_[family.first_block].next;
+  const std::uint64_t line = stored_[blocks_[second_block].start].line();
   const std::uint64_t first_line = stored_[blocks_[family.first_block].start].line();
   std::string text = "family " + std::to_string(family.fam) + " is in " +
                      std::to_string(family.blocks) +
                      " separate blocks (it began on line " + std::to_string(first_line) +
                      "); pedscreen forms sib pairs only inside a block";
-  if (meant > formed) {
-    text += " and loses " + std::to_string(meant - formed) + " of its " +
-            std::to_string(meant) + " pairs. Keep each family's records together";
+  // pedscreen sums the trait and the pairs in 4-byte reals in file order; in
+  // the joined family convert writes, a later block's measures and pairs
+  // come earlier, and the last digits of the screen may move with them.
+  bool measured_later = false;
+  for (std::uint32_t b = second_block; b != UINT32_MAX; b = blocks_[b].next)
+    for (std::uint32_t k = blocks_[b].start; k < blocks_[b].end && !measured_later; ++k)
+      measured_later = stored_[k].has_trait();
+  if (pairs.meant > pairs.formed) {
+    text += " and loses " + std::to_string(pairs.meant - pairs.formed) + " of its " +
+            std::to_string(pairs.meant) + " pairs. Keep each family's records together";
+    messages.add(line, Severity::error, Topic::split_family, text);
+  } else if (pairs.formed_later > 0 || (measured_later && sums_move)) {
+    text +=
+        "; no pair is lost, but pedscreen's 4-byte sums follow the file's order, so "
+        "the screen of the joined family pedscreen-prep convert writes differs in its "
+        "last digits. Keep each family's records together";
     messages.add(line, Severity::error, Topic::split_family, text);
   } else {
     text += "; no pair is lost here";
@@ -260,17 +297,19 @@ FamilyTotals FamilyBook::finish(Messages& messages, bool unknown_sex_ok) {
     messages.add(0, Severity::warning, Topic::capacity,
                  "families are judged only in the first " +
                      std::to_string(kMostRecordsJudged) + " records");
+  bool split = false;
+  for (const Family& family : families_) split = split || family.blocks > 1;
+  const bool sums_move = split && joining_moves_sums();
   Gathered g;
   for (const Family& family : families_) {
     gather(family, g);
     judge_duplicates(g, messages);
     judge_parents(g, messages);
     judge_sexes(g, unknown_sex_ok, messages);
-    std::uint64_t formed = 0, meant = 0;
-    count_pairs(g, formed, meant);
-    totals.pairs_formed += formed;
-    totals.pairs_meant += meant;
-    judge_blocks(family, formed, meant, messages);
+    const PairCounts pairs = count_pairs(g);
+    totals.pairs_formed += pairs.formed;
+    totals.pairs_meant += pairs.meant;
+    judge_blocks(family, pairs, sums_move, messages);
   }
   return totals;
 }

@@ -20,6 +20,7 @@ struct PersonRecord {
   std::int32_t sex = 0;
   std::uint64_t line = 0;
   bool has_trait = false;  // a trait value that is not missing
+  float trait = 0.0f;
 };
 
 struct FamilyTotals {
@@ -49,10 +50,11 @@ class FamilyBook {
   FamilyTotals finish(Messages& messages, bool unknown_sex_ok = false);
 
  private:
-  // 20 bytes a record: the line's top bit says whether the trait is there.
+  // 24 bytes a record: the line's top bit says whether the trait is there.
   struct Stored {
     std::int32_t id, fa, mo, sex;
     std::uint32_t line_and_trait;
+    float trait;
     std::uint32_t line() const { return line_and_trait & kLineBits; }
     bool has_trait() const { return (line_and_trait & ~kLineBits) != 0; }
   };
@@ -85,8 +87,13 @@ class FamilyBook {
   static void judge_duplicates(const Gathered& g, Messages& messages);
   static void judge_parents(Gathered& g, Messages& messages);
   static void judge_sexes(const Gathered& g, bool unknown_sex_ok, Messages& messages);
-  static void count_pairs(Gathered& g, std::uint64_t& formed, std::uint64_t& meant);
-  void judge_blocks(const Family& family, std::uint64_t formed, std::uint64_t meant,
+  struct PairCounts {
+    std::uint64_t formed = 0, meant = 0;
+    std::uint64_t formed_later = 0;  // in blocks after the family's first
+  };
+  static PairCounts count_pairs(Gathered& g);
+  bool joining_moves_sums() const;
+  void judge_blocks(const Family& family, const PairCounts& pairs, bool sums_move,
                     Messages& messages) const;
 
   std::vector<Stored> stored_;

@@ -113,6 +113,11 @@ Meaning meaning_of(const Record& record, float missing_code) {
   return meant;
 }
 
+std::string lost_without_change(const Meaning& meant) {
+  return meant.loss_matters() ? ""
+                              : ", which has no trait and leaves the screen as it is";
+}
+
 std::optional<Judged> judge_finding(const Finding& finding, const Meaning& meant) {
   const std::string text = describe(finding);
   switch (finding.kind) {
@@ -128,8 +133,9 @@ std::optional<Judged> judge_finding(const Finding& finding, const Meaning& meant
                     meant.lead() + text + ", and pedscreen reads it on there as meant"};
     case FindingKind::records_on_one_line:
       return Judged{
-          Severity::error, Topic::lost_record,
-          meant.lead() + text + ": pedscreen reads the first and loses this one"};
+          meant.loss_matters() ? Severity::error : Severity::warning, Topic::lost_record,
+          meant.lead() + text + ": pedscreen reads the first and loses this one" +
+              lost_without_change(meant)};
     case FindingKind::trait_not_finite:
       return Judged{Severity::error, Topic::value, meant.lead() + text};
     case FindingKind::no_phenotype:
@@ -253,14 +259,14 @@ HeaderVerdict judge_header(const Header& header, const PedscreenRead& read,
   while (!trait_name.empty() && trait_name.back() == ' ') trait_name.pop_back();
   const std::size_t names = header.names.size();
   if (!header.has_header) {
-    say(Severity::error,
+    say(Severity::warning,
         "the first line looks like a record, not a header naming the six columns; "
         "pedscreen takes its values as the column names and loses this record. Add a "
         "header line such as FAMID ID FATHER MOTHER SEX TRAIT (pedscreen-prep convert "
         "does)");
   } else if (last > line && !read.runaway && names == 6 && header.findings.size() > 0 &&
              header.findings.back().kind == FindingKind::five_names) {
-    say(Severity::error,
+    say(Severity::warning,
         "the header names 5 columns where pedscreen reads six: it takes "
         "the rest from line " +
             std::to_string(last) +

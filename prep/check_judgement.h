@@ -30,6 +30,10 @@ struct Meaning {
   std::vector<Finding> slips;   // what pedscreen cannot read as meant
 
   std::string lead() const { return who.empty() ? std::string() : who + ": "; }
+  // A record pedscreen loses changes its screen unless it is known to have
+  // no trait: then it enters neither N nor a pair, and its family's checks
+  // are judged with it all the same.
+  bool loss_matters() const { return !(ids_known && trait_known && trait_missing); }
 };
 
 Meaning meaning_of(const Record& record, float missing_code);
@@ -39,6 +43,9 @@ struct Judged {
   Topic topic;
   std::string text;
 };
+
+// ", which has no trait ..." when losing the record leaves the screen alone.
+std::string lost_without_change(const Meaning& meant);
 
 // A finding of the reader that stands as a message of its own; the others
 // are slips, said with pedscreen's read of the record.

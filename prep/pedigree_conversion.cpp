@@ -86,13 +86,13 @@ std::string_view arena_text(const std::string& arena, std::size_t& offset) {
   return {start, length};
 }
 
-// The value of an id written as a plain positive integer (digits only, no
-// leading zero) not above `largest`.
+// The value of an id written as a positive integer in digits only, not above
+// `largest`. Leading zeros stay: pedscreen reads 0067 as 67, and so does
+// the family written with its ids kept.
 std::optional<int> kept_id(std::string_view text, int largest) {
-  if (text.empty() || text[0] == '0' || text[0] == '+' || text[0] == '-')
-    return std::nullopt;
+  if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
   std::int32_t value = 0;
-  if (integer_of(text, value) != IntegerText::integer || value > largest)
+  if (integer_of(text, value) != IntegerText::integer || value <= 0 || value > largest)
     return std::nullopt;
   return value;
 }

@@ -13,6 +13,7 @@ class CommonCodes {
  public:
   void add(float x);
   std::string text() const;  // "-9 (12 values), ..."; empty when none
+  std::uint64_t minus_nines() const { return counts_[0]; }  // values equal to -9
 
  private:
   static constexpr float kCodes[] = {-9.0f, -99.0f, -999.0f, -9999.0f,

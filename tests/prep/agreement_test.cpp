@@ -36,35 +36,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The cases that break the agreement today, with what each breaks. The
-// shared reading layer of check and convert is to empty this list. A listed
-// case that agrees, or breaks something else, fails the test, so the list
-// can only shrink. Table cases are named by their slip, variants by seed.
-const std::map<std::string, std::string> kKnownDisagreements = {
-    // A file in pedscreen's layout with tabs or commas throughout is read as a
-    // TSV or CSV, whose missing trait is empty or NA: convert keeps -9 as a
-    // value, where check (and pedscreen on F) takes it as missing.
-    {"tabs throughout", "check-0"},
-    {"commas throughout", "check-0"},
-    {"seed 9", "check-0"},    // commas throughout, minnbreast_yob.ped
-    {"seed 53", "check-0"},   // commas throughout, kinship2_sampleped.ped
-    {"seed 121", "check-0"},  // commas throughout, bluetit_back.ped
-    // pedscreen reads 0067 as 67; convert keeps the text id and numbers the
-    // family anew, so the pair tables name different people.
-    {"id with leading zeros (control)", "check-0"},
-    {"seed 66", "check-0"},  // bluetit_tarsus.ped
-    // check only warns of the split family, whose lost pairs G's joined family has.
-    {"split family (a record moved to the end)", "check-0"},
-    // check says pedscreen loses the first record as a header, but the record
-    // lost does not change the screen.
-    {"seed 32", "check-1"},   // no header, bluetit_tarsus.ped
-    {"seed 90", "check-1"},   // five names, minnbreast_endage_raworder.ped
-    {"seed 109", "check-1"},  // no header, minnbreast_endage_raworder.ped
-    {"seed 129", "check-1"},  // five names, minnbreast_endage.ped
-    // check says the second record of the line is lost, but it does not
-    // change the screen.
-    {"seed 100", "check-1"},  // minnbreast_endage_raworder.ped
-};
+// The cases that break the agreement, with what each breaks: none known. A
+// listed case that agrees, or breaks something else, fails the test, so the
+// list can only shrink. Table cases are named by their slip, variants by
+// seed ({"seed 17", "check-0"}).
+const std::map<std::string, std::string> kKnownDisagreements = {};
 
 // A seed names the same variant as long as the slip table and the folder of
 // real pedigrees stay as they are. The sanitized programs run several times

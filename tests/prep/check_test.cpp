@@ -70,6 +70,20 @@ TEST(CheckTest, EachSlipIsFoundAtItsLine) {
       {"five_names", "FAMID ID FATHER MOTHER SEX\n" + kFamily, 1,
        "the header names 5 columns", 1},
       {"no_header", kFamily, 1, "looks like a record, not a header", 1},
+      // A record pedscreen loses without a trait leaves the screen as it is.
+      {"no_header_first_without_trait", "1 100 0 0 1 -9\n" + kFamily, 1,
+       "this record is lost: pedscreen takes it as the column names, which has no "
+       "trait",
+       0},
+      {"five_names_lost_without_trait",
+       "FAMID ID FATHER MOTHER SEX\n1 100 0 0 1 -9\n" + kFamily, 2,
+       "which has no trait and leaves the screen as it is", 0},
+      {"second_record_of_a_line_without_trait",
+       h + "1 100 0 0 1 177.9 1 109 0 0 2 -9\n" + kFamily, 2,
+       "pedscreen reads the first and loses this one, which has no trait", 0},
+      {"second_record_of_a_line_measured",
+       h + "1 100 0 0 1 -9 1 109 0 0 2 170.1\n" + kFamily, 2,
+       "pedscreen reads the first and loses this one", 1},
       {"na_trait", h + "1 101 0 0 1 NA\n", 2, "Bad not-a-number", 1},
       {"dot_trait", h + "1 101 0 0 1 .\n", 2, "reads the trait as 0", 1},
       {"dash_trait", h + "1 101 0 0 1 -\n", 2, "reads the trait as", 1},
@@ -101,6 +115,15 @@ TEST(CheckTest, EachSlipIsFoundAtItsLine) {
        h + "1 101 0 0 1 1\n1 102 0 0 2 2\n1 110 101 102 1 3\n2 201 0 0 1 4\n"
            "1 111 101 102 1 5\n1 112 101 102 2 6\n",
        6, "loses 2 of its 3 pairs", 1},
+      // A later block's pairs come earlier in the joined family convert writes.
+      {"split_family_pairs_in_later_block",
+       h + "1 101 0 0 1 -9\n1 102 0 0 2 -9\n2 201 0 0 1 4\n1 110 101 102 1 3\n"
+           "1 111 101 102 1 5\n",
+       5, "no pair is lost, but pedscreen's 4-byte sums follow the file's order", 1},
+      {"split_family_unmeasured_record",
+       h + "1 101 0 0 1 -9\n1 110 101 102 1 3\n1 111 101 102 1 5\n2 201 0 0 1 4\n"
+           "1 102 0 0 2 -9\n",
+       6, "no pair is lost here", 0},
       {"absent_parent", h + "1 101 0 0 1 1\n1 110 101 107 1 3\n", 3,
        "mother 107 is not in the family", 0},
       {"seven_fields", h + "1 101 0 0 1 177.9 note\n", 2,
@@ -131,6 +154,22 @@ TEST(CheckTest, EachSlipIsFoundAtItsLine) {
     EXPECT_TRUE(found) << outcome.out;
     EXPECT_EQ(outcome.status, slip.status) << outcome.out;
   }
+}
+
+TEST(CheckTest, MinusNineKeptAsAValueByACsvIsAnErrorUnlessItMeansMissing) {
+  const fs::path path =
+      write_fixture("csv_minus_nine",
+                    "FAMID,ID,FATHER,MOTHER,SEX,HEIGHT\n1,101,0,0,1,-9\n"
+                    "1,102,0,0,2,169\n1,110,101,102,1,163.6\n");
+  CheckOptions options;
+  options.source.input = path.string();
+  std::ostringstream out, err;
+  EXPECT_EQ(run_check(options, out, err), 1) << out.str();
+  EXPECT_NE(out.str().find("1 trait value is -9, which this CSV keeps as measures"),
+            std::string::npos)
+      << out.str();
+  const Outcome missing = check_file(path, "-9");
+  EXPECT_EQ(missing.status, 0) << missing.out;
 }
 
 TEST(CheckTest, TheExampleIsReadAsMeantAndSaysSoInOneLine) {

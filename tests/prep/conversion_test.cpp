@@ -147,6 +147,8 @@ TEST_F(Conversion, SlipsAreReadAsPedscreenReadsThem) {
       {"five_names", "fam id fa mo sex\n1 1 0 0 1 5\n", "1 1 0 0 1 5\n"},
       {"seventh_name", "fam id fa mo sex h cm\n1 1 0 0 1 5\n", "1 1 0 0 1 5\n"},
       {"comma_in_name", "fam id fa mo sex height,cm\n1 1 0 0 1 5\n", "1 1 0 0 1 5\n"},
+      {"leading_zeros", h + "1 0067 0 0 1 5\n1 3 067 0 2 6\n",
+       "1 67 0 0 1 5\n1 3 67 0 2 6\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -26,7 +26,8 @@ CheckVerdict judge_with_check(const std::vector<PedigreeRecord>& rows) {
   prep::FamilyBook book(rows.size());
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const PedigreeRecord& r = rows[k];
-    book.add({r.fam, r.id, r.fa, r.mo, r.sex, k + 2, r.trait != kRandomMissingCode});
+    book.add(
+        {r.fam, r.id, r.fa, r.mo, r.sex, k + 2, r.trait != kRandomMissingCode, r.trait});
   }
   prep::Messages messages(0);
   CheckVerdict verdict;
