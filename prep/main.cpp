@@ -43,14 +43,14 @@ void add_input_options(CLI::App& command, prep::InputChoice& source) {
   command.add_option("--father", source.columns.father, "Name of the father column");
   command.add_option("--mother", source.columns.mother, "Name of the mother column");
   command.add_option("--sex", source.columns.sex, "Name of the sex column");
-  command
-      .add_option("--covar", source.preparation.covariates,
-                  "Adjust the trait for these columns by least squares and screen the "
-                  "residuals (repeatable or a comma list; sex is the sex column)")
+  one_value_each(command.add_option(
+                     "--covar", source.preparation.covariates,
+                     "Adjust the trait for these columns by least squares and screen the "
+                     "residuals (repeatable or a comma list; sex is the sex column)"))
       ->delimiter(',');
-  command
-      .add_option("--factor", source.preparation.factors,
-                  "Covariate columns read as categories even when they hold numbers")
+  one_value_each(command.add_option(
+                     "--factor", source.preparation.factors,
+                     "Covariate columns read as categories even when they hold numbers"))
       ->delimiter(',');
   command
       .add_option("--transform", source.preparation.transform,

@@ -103,6 +103,19 @@ TEST_F(PrepCommandLine, OptionsInAnyOrderAndOneStatusPerSlip) {
   EXPECT_NE(console_.find("several trait columns"), std::string::npos) << console_;
   EXPECT_EQ(prep({"check", "two.csv"}), 2) << console_;
   EXPECT_EQ(prep({"check", "two.csv", "--trait", "w"}), 1) << console_;
+
+  // A list option before the input takes its one value, not the input too.
+  write("age.csv",
+        "famid,id,dadid,momid,sex,age,h\n1,1,0,0,1,50,180\n1,2,0,0,2,48,165\n"
+        "1,3,1,2,1,20,178\n1,4,1,2,2,18,166\n1,5,1,2,1,25,176\n");
+  EXPECT_EQ(
+      prep({"convert", "--covar", "sex,age", "age.csv", "--trait", "h", "-o", "c.ped"}),
+      0)
+      << console_;
+  EXPECT_EQ(prep({"convert", "--covar", "sex", "--factor", "sex", "age.csv", "--trait",
+                  "h", "-o", "d.ped"}),
+            0)
+      << console_;
 }
 
 // 120 records of 40 sibships: past the 100 records of the small build,
