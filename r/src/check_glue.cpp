@@ -94,7 +94,7 @@ Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   Rcpp::CharacterVector severities, messages;
   std::string summary;
   std::istringstream in(out.str());
-  const std::string prefix = options.path + ":";
+  const std::string prefix = options.source.input + ":";
   for (std::string row; std::getline(in, row);) {
     if (row.compare(0, prefix.size(), prefix) != 0) continue;
     std::string rest = row.substr(prefix.size());

@@ -1,8 +1,8 @@
 // pedscreen-large's build of the analysis: its capacities and extended sums,
 // in a namespace of its own so that it sits beside pedscreen's build in one
-// library. The capacities are those of the project's default build.
+// library. The capacities come from Makevars.
 #pragma once
-#define PEDSCREEN_ND 10000000
-#define PEDSCREEN_NPAR 20000000
+#define PEDSCREEN_ND PEDSCREEN_LARGE_RECORDS
+#define PEDSCREEN_NPAR PEDSCREEN_LARGE_PAIRS
 #define PEDSCREEN_EXTENDED_SUMS
 #define analysis analysis_large
