@@ -114,7 +114,7 @@ summary.pedscreen <- function(object, ...) {
 print.summary.pedscreen <- function(x, ...) {
   s <- x$summary
   fmt <- function(v) formatC(v, format = "f", digits = 4, width = 12)
-  cat("pedscreen", if (x$large) " (pedscreen-large's capacities)", "\n", sep = "")
+  cat("pedscreen", if (x$large) " (pedscreen-large's build)", "\n", sep = "")
   cat("missing value:", if (is.na(x$missing)) "NA only" else format(x$missing), "\n")
   cat(formatC("trait", width = -13), formatC("N", width = 8),
       formatC(c("Min", "Max", "Mean", "Var", "SibCorr"), width = 12), "\n")
