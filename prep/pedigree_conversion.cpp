@@ -20,6 +20,7 @@
 #include "prep/read/missing_codes.h"
 #include "prep/read/table.h"
 #include "prep/read/values.h"
+#include "prep/trait/missing_code.h"
 
 namespace prep {
 namespace {
@@ -30,11 +31,8 @@ constexpr int kLargestKeptFamily = 99999;
 constexpr int kLargestKeptId = 999999;
 constexpr long kWarningsShown = 10;  // per kind of finding; drops are all shown
 
-// Missing codes in order of preference; the first that no real value equals.
-constexpr const char* kMissingCodes[] = {"-9", "-99999", "-999999", "-99999999", "-1e30"};
-// Their values as pedscreen reads them.
-constexpr float kMissingValues[] = {-9.0f, -99999.0f, -999999.0f, -99999999.0f, -1e30f};
-static_assert(std::size(kMissingValues) == std::size(kMissingCodes));
+using trait::kMissingCodes;
+using trait::kMissingValues;
 constexpr std::size_t kMissingCodeCount = std::size(kMissingCodes);
 
 constexpr std::int32_t kTextId = -1;  // the id is not kept as it is

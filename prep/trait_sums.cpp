@@ -54,15 +54,38 @@ double relative(double value, double exact) {
   return std::fabs(value - exact) / scale;
 }
 
+// The trait summed both ways, value by value.
+struct BothSums {
+  float code;
+  analysis::FloatSumAccumulator narrow;
+  analysis::ExtendedSumAccumulator wide;
+  long non_finite = 0;
+  void add(float value) {
+    if (analysis::is_missing(value, code)) return;
+    if (!std::isfinite(value)) ++non_finite;
+    analysis::add_trait_value(narrow, value, code);
+    analysis::add_trait_value(wide, value, code);
+  }
+  TraitSums finish() const {
+    const analysis::TraitSummary as_reported = analysis::finish_trait_summary(narrow);
+    const analysis::TraitSummary exact = analysis::finish_trait_summary(wide);
+    TraitSums sums;
+    sums.read = true;
+    sums.values = wide.N;
+    sums.non_finite = non_finite;
+    sums.mean_4byte = as_reported.Mean, sums.var_4byte = as_reported.Var;
+    sums.mean_exact = exact.Mean, sums.var_exact = exact.Var;
+    return sums;
+  }
+};
+
 }  // namespace
 
 TraitSums sum_traits(const std::string& pedigree_path, const std::string& missing_code) {
-  TraitSums sums;
   const auto code = trait_value(missing_code);
   std::ifstream in(pedigree_path, std::ios::binary);
-  if (!code || !in) return sums;
-  analysis::FloatSumAccumulator narrow;
-  analysis::ExtendedSumAccumulator wide;
+  if (!code || !in) return TraitSums{};
+  BothSums both{*code, {}, {}};
   bool first = true;
   for (std::string line; std::getline(in, line);) {
     const std::string_view field = sixth_field(line);
@@ -71,19 +94,20 @@ TraitSums sum_traits(const std::string& pedigree_path, const std::string& missin
     // A first line of column names holds no trait.
     if (!value && std::exchange(first, false)) continue;
     first = false;
-    if (!value) return sums;
-    if (analysis::is_missing(*value, *code)) continue;
-    if (!std::isfinite(*value)) ++sums.non_finite;
-    analysis::add_trait_value(narrow, *value, *code);
-    analysis::add_trait_value(wide, *value, *code);
+    if (!value) {
+      TraitSums unread;
+      unread.non_finite = both.non_finite;
+      return unread;
+    }
+    both.add(*value);
   }
-  const analysis::TraitSummary as_reported = analysis::finish_trait_summary(narrow);
-  const analysis::TraitSummary exact = analysis::finish_trait_summary(wide);
-  sums.read = true;
-  sums.values = wide.N;
-  sums.mean_4byte = as_reported.Mean, sums.var_4byte = as_reported.Var;
-  sums.mean_exact = exact.Mean, sums.var_exact = exact.Var;
-  return sums;
+  return both.finish();
+}
+
+TraitSums sum_trait_values(const std::vector<float>& values, float missing_code) {
+  BothSums both{missing_code, {}, {}};
+  for (float value : values) both.add(value);
+  return both.finish();
 }
 
 double sums_drift(const TraitSums& sums) {

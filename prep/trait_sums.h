@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace prep {
 
@@ -18,6 +19,9 @@ struct TraitSums {
 // Sums the trait (the sixth field) of every line of a pedigree in pedscreen's
 // layout that convert wrote; values equal to `missing_code` are left out.
 TraitSums sum_traits(const std::string& pedigree_path, const std::string& missing_code);
+
+// The same for values in memory, each as pedscreen would read it.
+TraitSums sum_trait_values(const std::vector<float>& values, float missing_code);
 
 // The share by which the 4-byte Mean or Var is off the exact one, the larger
 // of the two (a Mean smaller than the trait's standard deviation is judged

@@ -6,7 +6,8 @@
 #   tests/r_package.sh SOURCE_ROOT BUILD_DIR
 set -eu
 src=$(cd "$1" && pwd)
-out=$2/r-package
+build=$(cd "$2" && pwd)
+out=$build/r-package
 rm -rf "$out"
 mkdir -p "$out/lib"
 cd "$out"
@@ -18,7 +19,8 @@ if ! MAKEFLAGS=-j2 R CMD INSTALL --library="$out/lib" pedscreen_*.tar.gz >instal
   cat install.log
   exit 1
 fi
-PEDSCREEN_BIN_DIR=$(cd "$2/analysis" && pwd) \
+PEDSCREEN_BIN_DIR="$build/analysis" \
+PEDSCREEN_PREP="$build/prep/pedscreen-prep" \
 PEDSCREEN_PEDIGREES="$src/../shared/testdata/pedigrees" \
 NOT_CRAN=true R_LIBS="$out/lib" \
   Rscript -e 'library(testthat); library(pedscreen)' \

@@ -9,7 +9,11 @@
     .Call(`_pedscreen_code_ids`, fam, id, dad, mom)
 }
 
-.screen_codes <- function(fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name) {
-    .Call(`_pedscreen_screen_codes`, fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name)
+.screen_codes <- function(fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, large) {
+    .Call(`_pedscreen_screen_codes`, fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, large)
+}
+
+.prepare_trait <- function(trait, covariates, names, factor, transform, trait_name) {
+    .Call(`_pedscreen_prepare_trait`, trait, covariates, names, factor, transform, trait_name)
 }
 

@@ -2,7 +2,8 @@
 # program's own code, and its findings in the frame's own ids.
 
 pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
-                      momid = NULL, sex = NULL, missing = NA, name = NULL) {
+                      momid = NULL, sex = NULL, missing = NA, name = NULL,
+                      covar = NULL, transform = "none") {
   if (is.null(name)) name <- paste(deparse(substitute(data)), collapse = "")
   if (!is.character(name) || length(name) != 1L || is.na(name))
     stop("'name' must be one string", call. = FALSE)
@@ -15,10 +16,23 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   # No code answers "no missing value": NA traits then carry the code
   # pedscreen keeps for that answer, which it also counts as missing.
   code <- if (is.na(missing)) 999999 else as.double(missing)
+  prepared <- .prepared_trait(data, frame, covar, transform, missing)
+  if (!is.null(prepared)) {
+    # Screened as pedscreen-prep run screens it: new values and name, the
+    # missing code it chooses among those no value takes, and
+    # pedscreen-large where pedscreen's 4-byte sums would drift.
+    frame$trait$values <- prepared$values
+    frame$trait$name <- prepared$name
+    code <- prepared$missing_code
+  }
   codes <- frame$codes
   run <- .screen_codes(codes$fam, codes$id, codes$dad, codes$mom, codes$sex,
-                       frame$trait$values, code, name, frame$trait$name)
-  .screen_object(data, frame, run, missing)
+                       frame$trait$values, code, name, frame$trait$name,
+                       isTRUE(prepared$extended_sums))
+  x <- .screen_object(data, frame, run, missing)
+  x$preparation <- if (is.null(prepared)) "" else prepared$description
+  x$adjustment <- prepared$adjustment
+  x
 }
 
 # Rows of a frame's column, keeping its type (factor levels, integers).
@@ -92,6 +106,7 @@ summary.pedscreen <- function(object, ...) {
                  pairs = nrow(object$pairs), flagged = sum(object$pairs$flagged),
                  outliers = nrow(object$outliers), errors = nrow(object$errors),
                  large = object$large, missing = object$missing,
+                 preparation = if (is.null(object$preparation)) "" else object$preparation,
                  outlier_ids = .ids_text(object)),
             class = "summary.pedscreen")
 }
@@ -99,12 +114,13 @@ summary.pedscreen <- function(object, ...) {
 print.summary.pedscreen <- function(x, ...) {
   s <- x$summary
   fmt <- function(v) formatC(v, format = "f", digits = 4, width = 12)
-  cat("pedscreen", if (x$large) " (pedscreen-large's capacities)", "\n", sep = "")
+  cat("pedscreen", if (x$large) " (pedscreen-large's build)", "\n", sep = "")
   cat("missing value:", if (is.na(x$missing)) "NA only" else format(x$missing), "\n")
   cat(formatC("trait", width = -13), formatC("N", width = 8),
       formatC(c("Min", "Max", "Mean", "Var", "SibCorr"), width = 12), "\n")
   cat(formatC(substr(s$trait, 1L, 13L), width = -13), formatC(s$N, width = 8),
       fmt(c(s$Min, s$Max, s$Mean, s$Var, s$SibCorr)), "\n")
+  if (nzchar(x$preparation)) cat("    ", x$preparation, "\n", sep = "")
   if (x$outcome == "structure errors") {
     cat(x$errors, "structure error(s): the screen stopped before the pairs;",
         "see $errors\n")

@@ -14,7 +14,8 @@ the report \file{outlier.out} that pedscreen writes for the same records.
 }
 \usage{
 pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
-          sex = NULL, missing = NA, name = NULL)
+          sex = NULL, missing = NA, name = NULL, covar = NULL,
+          transform = "none")
 \method{print}{pedscreen}(x, ...)
 \method{summary}{pedscreen}(object, ...)
 \method{as.data.frame}{pedscreen}(x, ...)
@@ -32,6 +33,17 @@ pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
   missing.}
 \item{name}{the name shown on the report's \code{INPUT FILE:} line (cut to 20
   characters); by default the expression given as \code{data}.}
+\item{covar}{names of covariate columns: the trait is regressed on an
+  intercept and these by least squares, over the rows that have the trait and
+  every covariate, and the residuals are screened. A numeric column is a
+  numeric covariate; a factor, character or logical column is a category,
+  coded against its first level in sorted order (by value when every level is
+  a number). \code{"sex"} (any case) is the pedigree's sex column. A row with
+  the trait but a covariate \code{NA} is screened as missing.}
+\item{transform}{\code{"none"}, \code{"log"} (the natural log, before the
+  adjustment; a trait at or below 0 is an error) or \code{"int"} (the normal
+  quantiles of the ranks, \eqn{(r - 3/8)/(n + 1/4)}, ties sharing their mean
+  rank; after the adjustment).}
 \item{x, object}{a \code{pedscreen} result.}
 \item{...}{not used.}
 }
@@ -47,7 +59,17 @@ A frame of more than 30000 records or 35000 sib pairs is screened with
 pedscreen-large's capacities (10,000,000 records, 20,000,000 pairs) and its
 extended-precision sums, as that program would screen it.
 
-Trait covariates and transformations are not offered yet.
+With \code{covar} or \code{transform} the trait is prepared by the same
+code as \code{pedscreen-prep run --covar/--transform}, with the same numbers:
+the screened values are the prepared ones rounded to the 4-byte reals that
+program writes, the trait is named as it names it (\code{height_res},
+\code{height_int}, \code{height_res_int}, \code{height_log}), the missing code
+is the one it chooses, and where pedscreen's 4-byte sums would misstate Mean or
+Var (as for residuals, whose mean is 0) pedscreen-large's extended sums are
+used. \code{$report} is then that program's \file{outlier.out} for the same
+rows. A design that cannot be fitted (a constant covariate, collinear
+covariates, a category level with a single row, fewer rows than terms) is an
+error that names the column.
 }
 \value{
 An object of class \code{pedscreen}, a list with
@@ -65,7 +87,14 @@ An object of class \code{pedscreen}, a list with
   the report's \code{message}. With errors the screen stops before the pairs.}
 \item{report}{the text of \file{outlier.out}.}
 \item{outcome}{\code{"screened"} or \code{"structure errors"}.}
-\item{large}{whether pedscreen-large's capacities were used.}
+\item{large}{whether pedscreen-large's build (capacities and extended sums)
+  was used.}
+\item{preparation}{what was done to the trait, e.g. \code{"adjusted for sex,
+  age (R² 0.57)"}; \code{""} when nothing.}
+\item{adjustment}{with \code{covar}: a data frame of \code{term},
+  \code{estimate}, \code{standard_error} and \code{t}, with attributes
+  \code{n} (rows fitted), \code{r_squared} and \code{lacking} (rows with the
+  trait but a covariate missing); else \code{NULL}.}
 }
 \seealso{\code{\link{pedcheck}}, \code{\link{plot.pedscreen}},
   \code{\link{write_report}}, \code{\link{family}}}
@@ -75,4 +104,7 @@ x
 x$outliers
 head(as.data.frame(x))
 cat(x$report)
+family$age <- 20 + seq_len(nrow(family)) \%\% 40
+adjusted <- pedscreen(family, "height", covar = c("sex", "age"))
+adjusted$adjustment
 }

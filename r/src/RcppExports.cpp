@@ -54,11 +54,11 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                         Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
                         Rcpp::IntegerVector sex, Rcpp::NumericVector trait,
                         double missing_code, std::string file_name,
-                        std::string trait_name);
+                        std::string trait_name, bool large);
 RcppExport SEXP _pedscreen_screen_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
                                         SEXP momSEXP, SEXP sexSEXP, SEXP traitSEXP,
                                         SEXP missing_codeSEXP, SEXP file_nameSEXP,
-                                        SEXP trait_nameSEXP) {
+                                        SEXP trait_nameSEXP, SEXP largeSEXP) {
   BEGIN_RCPP
   Rcpp::RObject rcpp_result_gen;
   Rcpp::RNGScope rcpp_rngScope_gen;
@@ -71,8 +71,30 @@ RcppExport SEXP _pedscreen_screen_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
   Rcpp::traits::input_parameter<double>::type missing_code(missing_codeSEXP);
   Rcpp::traits::input_parameter<std::string>::type file_name(file_nameSEXP);
   Rcpp::traits::input_parameter<std::string>::type trait_name(trait_nameSEXP);
-  rcpp_result_gen = Rcpp::wrap(
-      screen_codes(fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name));
+  Rcpp::traits::input_parameter<bool>::type large(largeSEXP);
+  rcpp_result_gen = Rcpp::wrap(screen_codes(fam, id, dad, mom, sex, trait, missing_code,
+                                            file_name, trait_name, large));
+  return rcpp_result_gen;
+  END_RCPP
+}
+// prepare_trait
+Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
+                         Rcpp::CharacterVector names, Rcpp::LogicalVector factor,
+                         std::string transform, std::string trait_name);
+RcppExport SEXP _pedscreen_prepare_trait(SEXP traitSEXP, SEXP covariatesSEXP,
+                                         SEXP namesSEXP, SEXP factorSEXP,
+                                         SEXP transformSEXP, SEXP trait_nameSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type trait(traitSEXP);
+  Rcpp::traits::input_parameter<Rcpp::List>::type covariates(covariatesSEXP);
+  Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type names(namesSEXP);
+  Rcpp::traits::input_parameter<Rcpp::LogicalVector>::type factor(factorSEXP);
+  Rcpp::traits::input_parameter<std::string>::type transform(transformSEXP);
+  Rcpp::traits::input_parameter<std::string>::type trait_name(trait_nameSEXP);
+  rcpp_result_gen =
+      Rcpp::wrap(prepare_trait(trait, covariates, names, factor, transform, trait_name));
   return rcpp_result_gen;
   END_RCPP
 }
@@ -80,7 +102,8 @@ RcppExport SEXP _pedscreen_screen_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
 static const R_CallMethodDef CallEntries[] = {
     {"_pedscreen_check_codes", (DL_FUNC)&_pedscreen_check_codes, 8},
     {"_pedscreen_code_ids", (DL_FUNC)&_pedscreen_code_ids, 4},
-    {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 9},
+    {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 10},
+    {"_pedscreen_prepare_trait", (DL_FUNC)&_pedscreen_prepare_trait, 6},
     {NULL, NULL, 0}};
 
 RcppExport void R_init_pedscreen(DllInfo* dll) {

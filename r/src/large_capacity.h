@@ -1,6 +1,6 @@
 // pedscreen-large's build of the analysis: its capacities and extended sums,
 // in a namespace of its own so that it sits beside pedscreen's build in one
-// library. The capacities are those of the project's default build.
+// library. The capacities are stated once, in analysis/large_capacity.h.
 #pragma once
 #include "analysis/large_capacity.h"
 #define PEDSCREEN_ND PEDSCREEN_LARGE_RECORDS

@@ -149,13 +149,14 @@ bool beyond_capacity(const FrameScreen& screen) {
 }  // namespace
 
 // Screens the coded frame: with pedscreen's capacities, or pedscreen-large's
-// when the frame outgrows them. Rows are 1-based rows of the frame.
+// when the frame outgrows them or `large` asks for its extended sums. Rows
+// are 1-based rows of the frame.
 // [[Rcpp::export(name = ".screen_codes")]]
 Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                         Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
                         Rcpp::IntegerVector sex, Rcpp::NumericVector trait,
                         double missing_code, std::string file_name,
-                        std::string trait_name) {
+                        std::string trait_name, bool large) {
   const R_xlen_t n = id.size();
   std::vector<float> traits(n);
   const float code = static_cast<float>(missing_code);
@@ -173,9 +174,9 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   input.file_name = file_name;
   input.trait_name = trait_name;
 
-  bool large = false;
-  FrameScreen screen = analysis::screen_frame(input);
-  if (beyond_capacity(screen)) {
+  FrameScreen screen =
+      large ? analysis_large::screen_frame(input) : analysis::screen_frame(input);
+  if (beyond_capacity(screen) && !large) {
     large = true;
     screen = analysis_large::screen_frame(input);
   }

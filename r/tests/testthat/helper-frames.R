@@ -9,6 +9,10 @@ read_ped_frame <- function(path) {
   d
 }
 
+# The real pedigrees beside the project, or where the test run names them.
+real <- file.path("..", "..", "..", "..", "shared", "testdata", "pedigrees")
+real <- Sys.getenv("PEDSCREEN_PEDIGREES", real)
+
 # The command-line program, when the test run names it (the project's
 # ctest entry does); NULL inside R CMD check of the tarball.
 cli_program <- function(which = "pedscreen") {
@@ -30,3 +34,30 @@ cli_report <- function(program, path, name) {
 }
 
 drop_first_line <- function(report) sub("^[^\n]*\n", "", report)
+
+# pedscreen-prep of the same build, when the test run names it.
+prep_program <- function() {
+  path <- Sys.getenv("PEDSCREEN_PREP")
+  if (nzchar(path) && file.exists(path) && !is.null(cli_program())) path else NULL
+}
+
+# `pedscreen-prep run` on the frame written as CSV, with pedscreen and
+# pedscreen-large of the same build on PATH: the trait folder's outlier.out
+# and adjustment.tsv (NULL when not written).
+prep_run <- function(frame, trait, args) {
+  dir <- tempfile("prep")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE))
+  csv <- file.path(dir, "frame.csv")
+  utils::write.csv(frame, csv, row.names = FALSE)
+  out <- file.path(dir, "out")
+  path <- paste(Sys.getenv("PEDSCREEN_BIN_DIR"), Sys.getenv("PATH"), sep = ":")
+  status <- system2(prep_program(),
+                    shQuote(c("run", csv, "--trait", trait, "-d", out, "--no-plot", args)),
+                    stdout = FALSE, stderr = FALSE, env = paste0("PATH=", shQuote(path)))
+  read <- function(name) {
+    file <- file.path(out, trait, name)
+    if (file.exists(file)) readChar(file, file.size(file), useBytes = TRUE)
+  }
+  list(status = status, report = read("outlier.out"), adjustment = read("adjustment.tsv"))
+}

@@ -20,9 +20,6 @@ test_that("the shipped frame with text ids names the program's outliers", {
                               id1 = "P610", id2 = "P611", row.names = 21L))
 })
 
-real <- file.path("..", "..", "..", "..", "shared", "testdata", "pedigrees")
-real <- Sys.getenv("PEDSCREEN_PEDIGREES", real)
-
 test_that("every real pedigree gives the program's report, pairs and outliers", {
   skip_if_not(dir.exists(real), "the real pedigrees (../shared) are not beside the project")
   skip_if(is.null(cli_program()), "the pedscreen program is not built (PEDSCREEN_BIN_DIR)")
