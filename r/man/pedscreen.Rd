@@ -65,8 +65,8 @@ the screened values are the prepared ones rounded to the 4-byte reals that
 program writes, the trait is named as it names it (\code{height_res},
 \code{height_int}, \code{height_res_int}, \code{height_log}), the missing code
 is the one it chooses, and where pedscreen's 4-byte sums would misstate Mean or
-Var (as for residuals, whose mean is 0) pedscreen-large's extended sums are
-used. \code{$report} is then that program's \file{outlier.out} for the same
+Var by more than 0.1\% (a Mean near 0, as of residuals, is judged against the
+trait's spread) pedscreen-large's extended sums are used. \code{$report} is then that program's \file{outlier.out} for the same
 rows. A design that cannot be fitted (a constant covariate, collinear
 covariates, a category level with a single row, fewer rows than terms) is an
 error that names the column.

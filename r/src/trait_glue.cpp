@@ -100,7 +100,7 @@ Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
   if (code == std::size(trait::kMissingValues))
     Rcpp::stop("every missing code tried is a value of the prepared trait");
   // pedscreen-large's extended sums where pedscreen's 4-byte ones would
-  // misstate Mean or Var, as for residuals, whose mean is 0.
+  // misstate Mean or Var, by the rule pedscreen-prep run follows.
   std::vector<float> stored(written.size());
   for (std::size_t r = 0; r < written.size(); ++r)
     stored[r] = std::isnan(written[r]) ? trait::kMissingValues[code]

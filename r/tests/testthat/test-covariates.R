@@ -59,7 +59,8 @@ test_that("a real pedigree adjusted for sex, year of birth and parity matches pe
   x <- pedscreen(d, "endage", covar = c("sex", "yob", "parity"), missing = -9)
   run <- prep_run(d, "endage", c("--covar", "sex,yob,parity", "--missing", "-9"))
   expect_identical(drop_first_line(x$report), drop_first_line(run$report))
-  expect_true(x$large)  # residuals' mean: pedscreen-large's extended sums
+  # A mean near 0 is judged against the spread: pedscreen's own sums serve.
+  expect_false(x$large)
   expect_gt(attr(x$adjustment, "lacking"), 0L)
 })
 
