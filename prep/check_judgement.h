@@ -78,7 +78,6 @@ CapacityVerdict judge_capacity(std::uint64_t records, std::uint64_t pairs);
 std::string precision_text(const PrecisionLoss& loss);
 std::vector<std::string> join_texts(const JoinSummary& join);
 
-std::string with_commas(std::uint64_t n);
 std::string counted(std::uint64_t n, const char* one, const char* many);
 std::string number_text(double x);
 

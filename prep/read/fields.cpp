@@ -143,6 +143,20 @@ SplitFault split_on(std::string_view line, char separator, SplitLine& out,
 
 }  // namespace
 
+const char* split_reason(SplitFault fault) {
+  switch (fault) {
+    case SplitFault::unclosed_quote:
+      return "quote not closed on this line";
+    case SplitFault::text_after_quote:
+      return "text after a closing quote";
+    case SplitFault::too_many_fields:
+      return "more than 100000 fields";
+    case SplitFault::none:
+      break;
+  }
+  return "";
+}
+
 Separator separator_of(Form form) {
   switch (form) {
     case Form::csv:

@@ -46,4 +46,7 @@ enum class SplitFault { none, unclosed_quote, text_after_quote, too_many_fields 
 SplitFault split_line(std::string_view line, Separator separator, SplitLine& out,
                       std::size_t& column);
 
+// What a line that cannot be split lacks, in words; empty for none.
+const char* split_reason(SplitFault fault);
+
 }  // namespace prep

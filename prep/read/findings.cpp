@@ -11,6 +11,14 @@ std::string fields_text(std::uint64_t n) {
   return std::to_string(n) + (n == 1 ? " field" : " fields");
 }
 
+const char* field_name(std::uint64_t field) {
+  static const char* const names[] = {"family", "individual", "father",
+                                      "mother", "sex",        "trait"};
+  return field < 6 ? names[field] : "value";
+}
+
+}  // namespace
+
 std::string with_commas(std::uint64_t n) {
   std::string digits = std::to_string(n), out;
   for (std::size_t k = 0; k < digits.size(); ++k) {
@@ -19,14 +27,6 @@ std::string with_commas(std::uint64_t n) {
   }
   return out;
 }
-
-const char* field_name(std::uint64_t field) {
-  static const char* const names[] = {"family", "individual", "father",
-                                      "mother", "sex",        "trait"};
-  return field < 6 ? names[field] : "value";
-}
-
-}  // namespace
 
 std::string describe(const Finding& f) {
   const std::string text = quoted(f.text);

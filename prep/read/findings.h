@@ -64,4 +64,7 @@ std::string describe(const Finding& finding);
 // The record cannot be read at all: no person comes from it.
 bool loses_record(FindingKind kind);
 
+// A count with thousands separated by commas: 1,000,000.
+std::string with_commas(std::uint64_t n);
+
 }  // namespace prep

@@ -18,20 +18,6 @@ bool has_control(std::string_view text) {
   return false;
 }
 
-const char* split_reason(SplitFault fault) {
-  switch (fault) {
-    case SplitFault::unclosed_quote:
-      return "quote not closed on this line";
-    case SplitFault::text_after_quote:
-      return "text after a closing quote";
-    case SplitFault::too_many_fields:
-      return "more than 100000 fields";
-    case SplitFault::none:
-      break;
-  }
-  return "";
-}
-
 // Five integers and a plain number: read by pedscreen as written.
 bool plain_values(Record& r) {
   for (int k = 0; k < 5; ++k)

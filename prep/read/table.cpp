@@ -18,20 +18,6 @@ bool is_blank_text(std::string_view text) {
   return text.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-const char* split_reason(SplitFault fault) {
-  switch (fault) {
-    case SplitFault::unclosed_quote:
-      return "quote not closed on this line";
-    case SplitFault::text_after_quote:
-      return "text after a closing quote";
-    case SplitFault::too_many_fields:
-      return "more than 100000 fields";
-    case SplitFault::none:
-      break;
-  }
-  return "";
-}
-
 // A first line that reads as a record rather than as column names: an
 // individual, a sex code in the fifth field and a number or a missing value
 // in the sixth.
