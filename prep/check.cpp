@@ -5,6 +5,7 @@
 #include "prep/check.h"
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -42,6 +43,9 @@ class Checker {
       return k == 0 ? table_.current_line() : table_.lines().peek(k);
     };
   }
+  // A .fam with a phenotype file is no file pedscreen reads: convert joins
+  // the two, and the check judges what it joins.
+  bool joined() const { return !options_.source.pheno.empty(); }
   void check_header();
   void check_record(const Record& record);
   void compare_with_pedscreen(const Record& record, const Meaning& meant);
@@ -52,6 +56,7 @@ class Checker {
   void report_capacity(const FamilyTotals& totals);
   void report_precision();
   void summarise(const FamilyTotals& totals);
+  void summarise_join(const FamilyTotals& totals, const std::string& missing);
 
   const CheckOptions& options_;
   Table& table_;
@@ -76,6 +81,7 @@ void Checker::check_header() {
     if (finding.kind != FindingKind::first_line_record &&
         finding.kind != FindingKind::five_names)
       messages_.add(finding.line, Severity::warning, Topic::header, describe(finding));
+  if (joined()) return;
   const std::uint64_t first = table_.current_line()->number;
   const PedscreenRead read = read_header_as_pedscreen(lines_from_current());
   const HeaderVerdict verdict = judge_header(header, read, first);
@@ -109,7 +115,9 @@ void Checker::check_record(const Record& record) {
     if (const auto judged = judge_finding(finding, meant);
         judged && !judged->text.empty())
       messages_.add(finding.line, judged->severity, judged->topic, judged->text);
-  if (record.line < pedscreen_resumes_at_) {
+  if (joined()) {
+    // pedscreen reads only the joined file, a record to each line.
+  } else if (record.line < pedscreen_resumes_at_) {
     messages_.add(
         record.line, meant.loss_matters() ? Severity::error : Severity::warning,
         Topic::lost_record,
@@ -199,10 +207,12 @@ void Checker::finish() {
   if (!codes.empty())
     messages_.add(0, Severity::warning, Topic::value,
                   describe(Finding{FindingKind::common_missing_code, 0, 0, 0, codes}));
-  if (!table_.header().roles.traits.empty() && !options_.source.pheno.empty())
-    for (const std::string& text : join_texts(table_.join()))
-      messages_.add(0, table_.join().matched == 0 ? Severity::error : Severity::warning,
+  if (!table_.header().roles.traits.empty() && joined()) {
+    const JoinSummary& join = table_.join();
+    for (const std::string& text : join_texts(join))
+      messages_.add(0, join.matched == 0 ? Severity::error : Severity::warning,
                     Topic::value, text);
+  }
   messages_.write(out_, options_.source.input);
   summarise(totals);
 }
@@ -224,6 +234,10 @@ void Checker::summarise(const FamilyTotals& totals) {
                                   ? "no missing value"
                                   : "missing value " + number_text(missing_code_);
   out_ << path << ": ";
+  if (joined()) {
+    summarise_join(totals, missing);
+    return;
+  }
   if (messages_.errors() == 0) {
     out_ << "pedscreen reads all " << counted(records_, "record", "records")
          << " as meant (" << counted(totals.families, "family", "families") << ", "
@@ -246,6 +260,37 @@ void Checker::summarise(const FamilyTotals& totals) {
   else
     out_ << "pedscreen reads this file other than it is meant";
   out_ << "; pedscreen-prep convert mends what is only spelling\n";
+}
+
+// The .fam and its phenotype file as convert joins them: pedscreen reads
+// the joined file, never the two.
+void Checker::summarise_join(const FamilyTotals& totals, const std::string& missing) {
+  const std::string pheno =
+      std::filesystem::path(options_.source.pheno).filename().string();
+  if (messages_.errors() == 0) {
+    out_ << "all " << counted(records_, "record", "records") << " read as meant, "
+         << with_commas(table_.join().matched) << " with a line in " << pheno << " ("
+         << counted(totals.families, "family", "families") << ", "
+         << counted(totals.pairs_formed, "sib pair", "sib pairs") << ", " << missing
+         << ")";
+    if (messages_.warnings() > 0)
+      out_ << "; " << counted(messages_.warnings(), "warning", "warnings");
+    out_ << ". pedscreen reads the file that pedscreen-prep convert joins from the two\n";
+    return;
+  }
+  out_ << counted(messages_.errors(), "error", "errors");
+  if (messages_.warnings() > 0)
+    out_ << ", " << counted(messages_.warnings(), "warning", "warnings");
+  out_ << " in " << with_commas(records_) << " records (.fam with " << pheno << ", "
+       << missing << "): ";
+  if (messages_.first_stop() != 0)
+    out_ << "pedscreen would stop on the joined file, first for line "
+         << messages_.first_stop();
+  else if (past_capacity_)
+    out_ << "pedscreen stops at its capacity";
+  else
+    out_ << "pedscreen would not screen the joined file as meant";
+  out_ << "\n";
 }
 
 }  // namespace

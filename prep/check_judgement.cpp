@@ -338,11 +338,14 @@ std::vector<std::string> join_texts(const JoinSummary& join) {
     for (const std::string& id : ids) text += (text.empty() ? " (" : ", ") + id;
     return text + (count > ids.size() ? ", ...)" : ")");
   };
+  // Everyone in both files is what a join should give: the summary counts
+  // them, and only a join that leaves people out is a finding.
+  if (join.matched > 0 && join.fam_only == 0 && join.pheno_only == 0) return texts;
   std::string text =
       std::to_string(join.matched) + " people of the .fam matched the phenotype file";
   if (join.fam_only > 0)
-    text += ", " + std::to_string(join.fam_only) + " are only in the .fam" +
-            examples(join.fam_only_examples, join.fam_only);
+    text += ", " + std::to_string(join.fam_only) + (join.fam_only == 1 ? " is" : " are") +
+            " only in the .fam" + examples(join.fam_only_examples, join.fam_only);
   if (join.pheno_only > 0)
     text += ", " + std::to_string(join.pheno_only) + " only in the phenotype file" +
             examples(join.pheno_only_examples, join.pheno_only);

@@ -1,4 +1,5 @@
 // A .fam and its phenotype file, matched on FID and IID.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -98,7 +99,8 @@ OpenStatus Table::read_phenotypes(const InputChoice& source, const std::string& 
     key.push_back('\t');
     key.append(split.fields[1].text);
     if (!phenotypes_
-             .emplace(std::move(key), Phenotype{std::string(split.fields[chosen].text)})
+             .emplace(std::move(key), Phenotype{std::string(split.fields[chosen].text),
+                                                false, line->number})
              .second)
       join_.notes.push_back(at + "family " + std::string(split.fields[0].text) +
                             " individual " + std::string(split.fields[1].text) +
@@ -115,14 +117,18 @@ OpenStatus Table::read_phenotypes(const InputChoice& source, const std::string& 
 void Table::finish_join() {
   if (!with_pheno_ || join_done_) return;
   join_done_ = true;
-  for (const auto& [key, phenotype] : phenotypes_) {
-    if (phenotype.used) continue;
-    ++join_.pheno_only;
-    if (join_.pheno_only_examples.size() < kExamplesKept) {
-      std::string shown_key = key;
-      shown_key[shown_key.find('\t')] = ' ';
-      join_.pheno_only_examples.push_back(shown_key);
-    }
+  // The examples are the first in the phenotype file, as a user reads it.
+  std::vector<std::pair<std::uint64_t, const std::string*>> unused;
+  for (const auto& [key, phenotype] : phenotypes_)
+    if (!phenotype.used) unused.emplace_back(phenotype.line, &key);
+  join_.pheno_only = unused.size();
+  const std::size_t shown = std::min(unused.size(), kExamplesKept);
+  std::partial_sort(unused.begin(), unused.begin() + static_cast<std::ptrdiff_t>(shown),
+                    unused.end());
+  for (std::size_t k = 0; k < shown; ++k) {
+    std::string shown_key = *unused[k].second;
+    shown_key[shown_key.find('\t')] = ' ';
+    join_.pheno_only_examples.push_back(shown_key);
   }
 }
 

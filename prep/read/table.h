@@ -114,6 +114,7 @@ class Table {
   struct Phenotype {
     std::string trait;
     bool used = false;
+    std::uint64_t line = 0;  // in the phenotype file
   };
   OpenStatus read_header(const InputChoice& source, std::string& error);
   OpenStatus choose_trait(const InputChoice& source, const std::string& trait,

@@ -243,6 +243,39 @@ TEST(CheckTest, EveryFormIsJudgedAsConvertReadsIt) {
   }
 }
 
+// A .fam with a phenotype file is judged as convert joins the two: the
+// .fam's want of a header is no finding, and the join is one only when it
+// leaves somebody out.
+TEST(CheckTest, AFamWithPhenotypesIsJudgedAsJoined) {
+  const std::string fam = "1 101 0 0 1 -9\n1 102 0 0 2 -9\n1 110 101 102 1 -9\n";
+  struct Case {
+    const char* name;
+    std::string pheno;
+    int status;
+    const char* words;
+  };
+  const std::vector<Case> cases = {
+      {"all_matched", "FID IID h\n1 101 5\n1 102 6\n1 110 7\n", 0,
+       "all 3 records read as meant, 3 with a line in"},
+      {"one_left_out", "FID IID h\n1 101 5\n1 102 6\n", 0,
+       "2 people of the .fam matched the phenotype file, 1 is only in the .fam (1 110)"},
+      {"fid_is_iid", "FID IID h\n110 110 7\n101 101 5\n102 102 6\n", 1,
+       "only in the phenotype file (110 110, 101 101, 102 102); FID and IID must both "
+       "match"},
+  };
+  const fs::path fam_path = write_fixture("joined_fam", fam);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckOptions options;
+    options.source.input = fam_path.string();
+    options.source.pheno = write_fixture(c.name, c.pheno).string();
+    std::ostringstream out, err;
+    EXPECT_EQ(run_check(options, out, err), c.status) << out.str() << err.str();
+    EXPECT_NE(out.str().find(c.words), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("column names"), std::string::npos) << out.str();
+  }
+}
+
 TEST(CheckTest, CapacityCountsRecordsAndPairsAndNamesTheLargeBuild) {
   // 301 families of a couple and 100 children: 4950 pairs each, past both
   // capacities. The trait's mean is large against its spread, but the run
