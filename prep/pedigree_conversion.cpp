@@ -5,6 +5,7 @@
 #include "prep/pedigree_conversion.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "prep/read/missing_codes.h"
 #include "prep/read/table.h"
 #include "prep/read/values.h"
+#include "prep/text_numbers.h"
 #include "prep/trait/missing_code.h"
 
 namespace prep {
@@ -115,6 +117,10 @@ class Output {
     std::memcpy(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
   }
+  void put(char c) {
+    if (used_ == kSize) flush();
+    buffer_[used_++] = c;
+  }
   void put_int(long value) {
     constexpr std::size_t kDigits = 24;
     if (kDigits > kSize - used_) flush();
@@ -182,14 +188,18 @@ bool outputs_are_new(const ConversionJob& job, std::string& error) {
   return true;
 }
 
-// The trait as pedscreen reads it: a point for a decimal comma, e for an
-// exponent letter d.
-void written_trait(const Record& record, std::string& written) {
-  written.assign(record.text[kTrait]);
-  for (char& c : written) {
+// The trait as pedscreen reads it, added to the arena: a point for a
+// decimal comma, e for an exponent letter d. Returns it as written there.
+std::string_view append_written_trait(std::string& arena, std::string_view trait) {
+  const std::size_t start = arena.size();
+  arena.append(trait);
+  for (std::size_t k = start; k < arena.size(); ++k) {
+    char& c = arena[k];
     if (c == ',') c = '.';
     if (c == 'd' || c == 'D') c = 'e';
   }
+  arena.push_back('\0');
+  return std::string_view(arena).substr(start, trait.size());
 }
 
 void note_value(Conversion& c, float value) {
@@ -235,21 +245,21 @@ void store(Conversion& c, const Record& r, ConversionSummary& summary, Messages&
     fam.ids_kept = fam.ids_kept && value;
   }
   if (r.sex == 0) summary.unknown_sex = true;
-  std::string trait;
+  append_text(c.arena, r.text[kIndividual]);
+  append_text(c.arena, r.text[kFather]);
+  append_text(c.arena, r.text[kMother]);
+  std::string_view trait;
   if (r.trait_state == TraitState::value) {
-    written_trait(r, trait);
+    trait = append_written_trait(c.arena, r.text[kTrait]);
     note_value(c, r.trait);
     if (r.trait == -9.0f) ++summary.minus_nine;
   } else {
+    append_text(c.arena, {});
     ++summary.missing;
   }
   // The trait's covariates are gathered record by record, in the order the
   // records are kept: record k of the conversion is record k of the fit.
   preparation.add(static_cast<long>(r.line), trait, r.columns);
-  append_text(c.arena, r.text[kIndividual]);
-  append_text(c.arena, r.text[kFather]);
-  append_text(c.arena, r.text[kMother]);
-  append_text(c.arena, trait);
   c.records.push_back(stored);
 }
 
@@ -352,24 +362,24 @@ std::vector<int> family_numbers(const Conversion& c) {
 }
 
 // Individuals of a renumbered family in file order, then parents who have
-// no record of their own, in order of first mention.
+// no record of their own, in order of first mention: the new id, father and
+// mother of each record of the family, 0 for an unknown parent.
 void number_members(const Conversion& c, const std::uint32_t* begin,
-                    const std::uint32_t* end,
-                    std::unordered_map<std::string_view, int>& numbers) {
-  numbers.clear();
-  int next_number = 0;
-  for (const std::uint32_t* k = begin; k != end; ++k) {
-    std::size_t offset = c.records[*k].texts;
-    if (numbers.try_emplace(arena_text(c.arena, offset), next_number + 1).second)
-      ++next_number;
+                    const std::uint32_t* end, TextNumbers& numbers,
+                    std::vector<std::array<int, 3>>& members) {
+  const auto size = static_cast<std::size_t>(end - begin);
+  numbers.clear(size);
+  members.resize(size);
+  for (std::size_t k = 0; k < size; ++k) {
+    std::size_t offset = c.records[begin[k]].texts;
+    members[k][0] = numbers.number(arena_text(c.arena, offset));
   }
-  for (const std::uint32_t* k = begin; k != end; ++k) {
-    std::size_t offset = c.records[*k].texts;
+  for (std::size_t k = 0; k < size; ++k) {
+    std::size_t offset = c.records[begin[k]].texts;
     arena_text(c.arena, offset);
-    for (int p = 0; p < 2; ++p) {
+    for (std::size_t p = 1; p <= 2; ++p) {
       const std::string_view text = arena_text(c.arena, offset);
-      if (unknown_parent(text)) continue;
-      if (numbers.try_emplace(text, next_number + 1).second) ++next_number;
+      members[k][p] = unknown_parent(text) ? 0 : numbers.number(text);
     }
   }
 }
@@ -380,9 +390,11 @@ struct Writers {
   std::string file;                                      // the input's name, for the key
   std::string missing_code;
   bool unknown_sex_ok = false;
-  long sex_filled = 0;             // unknown sexes of non-parents written as 1
-  long sex_unknown = 0;            // sexes written as 0
-  std::vector<std::int8_t> sexes;  // of the family being written
+  long sex_filled = 0;                      // unknown sexes of non-parents written as 1
+  long sex_unknown = 0;                     // sexes written as 0
+  std::vector<std::int8_t> sexes;           // of the family being written
+  TextNumbers numbers;                      // of a family with text ids
+  std::vector<std::array<int, 3>> members;  // its records' new id, father, mother
 };
 
 // With --unknown-sex-ok: the unknown sex of a person who is nobody's parent
@@ -413,48 +425,47 @@ void fill_unknown_sexes(const Conversion& c, const std::uint32_t* begin,
 }
 
 void write_family(const Conversion& c, const std::uint32_t* begin,
-                  const std::uint32_t* end, int family_number, Writers& out,
-                  std::unordered_map<std::string_view, int>& numbers) {
+                  const std::uint32_t* end, int family_number, Writers& out) {
   const Family& family = c.families[c.records[*begin].family];
-  if (!family.ids_kept) number_members(c, begin, end, numbers);
+  if (!family.ids_kept) number_members(c, begin, end, out.numbers, out.members);
   fill_unknown_sexes(c, begin, end, out);
   const std::vector<std::int8_t>& sexes = out.sexes;
   for (const std::uint32_t* k = begin; k != end; ++k) {
     const Stored& r = c.records[*k];
     std::size_t offset = r.texts;
     const std::string_view id = arena_text(c.arena, offset);
-    const std::string_view father = arena_text(c.arena, offset);
-    const std::string_view mother = arena_text(c.arena, offset);
+    arena_text(c.arena, offset);  // the father and the mother, numbered already
+    arena_text(c.arena, offset);
     const std::string_view raw_trait = arena_text(c.arena, offset);
     const std::string_view trait =
         out.preparation ? std::string_view(out.preparation->text(*k)) : raw_trait;
-    const auto number = [&](std::string_view text, std::int32_t value) -> long {
-      if (family.ids_kept) return value;
-      return unknown_parent(text) ? 0 : numbers.at(text);
+    const auto member = static_cast<std::size_t>(k - begin);
+    const auto number = [&](std::size_t role, std::int32_t value) -> long {
+      return family.ids_kept ? value : out.members[member][role];
     };
-    const long new_id = number(id, r.id);
-    const long sex = sexes[static_cast<std::size_t>(k - begin)];
+    const long new_id = number(0, r.id);
+    const long sex = sexes[member];
     out.sex_unknown += sex == 0;
-    const long values[] = {family_number, new_id, number(father, r.father),
-                           number(mother, r.mother), sex};
+    const long values[] = {family_number, new_id, number(1, r.father),
+                           number(2, r.mother), sex};
     for (long value : values) {
       out.ped.put_int(value);
-      out.ped.put(" ");
+      out.ped.put(' ');
     }
     out.ped.put(trait.empty() ? std::string_view(out.missing_code) : trait);
-    out.ped.put("\n");
+    out.ped.put('\n');
     out.key.put_int(family_number);
-    out.key.put("\t");
+    out.key.put('\t');
     out.key.put_int(new_id);
-    out.key.put("\t");
+    out.key.put('\t');
     out.key.put(family.text);
-    out.key.put("\t");
+    out.key.put('\t');
     out.key.put(id);
-    out.key.put("\t");
+    out.key.put('\t');
     out.key.put(out.file);
-    out.key.put("\t");
+    out.key.put('\t');
     out.key.put_int(r.line);
-    out.key.put("\n");
+    out.key.put('\n');
   }
 }
 
@@ -479,16 +490,14 @@ bool write_outputs(const Conversion& c, const ConversionJob& job,
   }
   out.ped.put("fam id fa mo sex ");
   out.ped.put(plain_name(summary.prepared.name));
-  out.ped.put("\n");
+  out.ped.put('\n');
   out.key.put("fam\tid\torig_fam\torig_id\tfile\tline\n");
   const std::vector<std::uint32_t> order = family_order(c);
   const std::vector<int> numbers = family_numbers(c);
-  std::unordered_map<std::string_view, int> members;
   for (std::size_t begin = 0, end = 0; begin < order.size(); begin = end) {
     const std::uint32_t family = c.records[order[begin]].family;
     while (end < order.size() && c.records[order[end]].family == family) ++end;
-    write_family(c, order.data() + begin, order.data() + end, numbers[family], out,
-                 members);
+    write_family(c, order.data() + begin, order.data() + end, numbers[family], out);
     summary.written += static_cast<long>(end - begin);
   }
   summary.sex_filled = out.sex_filled;

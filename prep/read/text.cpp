@@ -2,12 +2,21 @@
 #include "prep/read/text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace prep {
 
 bool has_high_byte(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  // Eight bytes at a time: nearly every line of a pedigree is plain ASCII.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t k = 0;
+  for (; k + 8 <= text.size(); k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + k, 8);
+    if (word & kHighBits) return true;
+  }
+  for (; k < text.size(); ++k)
+    if (static_cast<unsigned char>(text[k]) >= 0x80) return true;
   return false;
 }
 

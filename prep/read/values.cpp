@@ -63,8 +63,12 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 bool is_missing_spelling(std::string_view text) {
-  return text.empty() || text == "." || text == "-" || same_name(text, "NA") ||
-         same_name(text, "N/A") || same_name(text, "NaN") || same_name(text, "NULL");
+  // Every spelling but the empty one, "." and "-" starts with an N and has
+  // at most four letters: most values are ruled out by their first byte.
+  if (text.size() > 4 || (!text.empty() && text[0] != 'N' && text[0] != 'n'))
+    return text == "." || text == "-";
+  return text.empty() || same_name(text, "NA") || same_name(text, "N/A") ||
+         same_name(text, "NaN") || same_name(text, "NULL");
 }
 
 bool is_missing(std::string_view text, const std::vector<std::string>& own_spellings) {
