@@ -94,10 +94,13 @@ void Checker::check_header() {
 
 void Checker::compare_with_pedscreen(const Record& record, const Meaning& meant) {
   const PedscreenRead read = read_record_as_pedscreen(lines_from_current());
-  const RecordVerdict verdict = judge_record(read, meant, record.line, missing_code_);
+  // Judged once for what it is, and again for its words if they are shown.
+  RecordVerdict verdict = judge_record(read, meant, record.line, missing_code_, false);
+  if (verdict.found && messages_.shows(verdict.severity, verdict.topic))
+    verdict = judge_record(read, meant, record.line, missing_code_, true);
   pedscreen_resumes_at_ = verdict.resumes_at;
   if (verdict.resumes_at > record.line + 1) lost_to_ = record.line;
-  if (!verdict.text.empty())
+  if (verdict.found)
     messages_.add(record.line, verdict.severity, verdict.topic, verdict.text);
   if (verdict.stops) messages_.note_stop(record.line);
 }

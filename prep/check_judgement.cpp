@@ -94,12 +94,19 @@ void read_trait(const Record& record, float missing_code, Meaning& meant) {
 
 }  // namespace
 
+std::string Meaning::lead() const {
+  std::string who;
+  if (!family.empty()) who = "family " + shown(family);
+  if (!individual.empty())
+    who += (who.empty() ? "person " : ", person ") + shown(individual);
+  return who.empty() ? who : who + ": ";
+}
+
 Meaning meaning_of(const Record& record, float missing_code) {
   Meaning meant;
-  if (!record.text[kFamily].empty()) meant.who = "family " + shown(record.text[kFamily]);
-  if (!record.text[kIndividual].empty())
-    meant.who +=
-        (meant.who.empty() ? "person " : ", person ") + shown(record.text[kIndividual]);
+  meant.family = record.text[kFamily];
+  meant.individual = record.text[kIndividual];
+  meant.slips.reserve(2 * (kTrait + 1));  // two slips a value at most, as a rule
   for (const Finding& finding : record.findings) {
     if (finding.kind == FindingKind::records_on_one_line) meant.continues_line = true;
     if (!judge_finding(finding, meant)) meant.slips.push_back(finding);
@@ -149,64 +156,85 @@ std::optional<Judged> judge_finding(const Finding& finding, const Meaning& meant
 
 namespace {
 
-std::string slips_text(const Meaning& meant) {
+// The slips of a record, each said, then `after` when there are any.
+std::string slips_text(const Meaning& meant, const char* after) {
   std::string text;
   for (const Finding& slip : meant.slips)
     text += (text.empty() ? "" : "; ") + describe(slip);
-  return text;
+  return text.empty() ? text : text + after;
 }
 
-// Where pedscreen's read of one line takes other values than it means.
-std::string differences(const PedscreenRead& read, const Meaning& meant,
-                        float missing_code) {
+// Where pedscreen's read of one line takes other values than it means:
+// whether it does, and what, into `said` when given.
+bool differences(const PedscreenRead& read, const Meaning& meant, float missing_code,
+                 std::string* said) {
   std::string found;
-  const auto differ = [&](const std::string& what) {
-    found += (found.empty() ? "" : ", ") + what;
+  bool differs = false;
+  const auto differ = [&](const auto& what) {
+    differs = true;
+    if (said) found += (found.empty() ? "" : ", ") + what();
   };
   for (int k = 0; k < 5; ++k) {
     if (read.value_missing[k])
-      differ("gets no " + std::string(column_name(k)) + " and keeps 0");
+      differ([&] { return "gets no " + std::string(column_name(k)) + " and keeps 0"; });
     else if (meant.ids_known && read.values[k] != meant.values[k])
-      differ("reads the " + std::string(column_name(k)) + " as " +
-             std::to_string(read.values[k]));
+      differ([&] {
+        return "reads the " + std::string(column_name(k)) + " as " +
+               std::to_string(read.values[k]);
+      });
   }
   const bool read_missing = read.trait == missing_code;
   if (read.value_missing[5]) {
-    differ("gets no trait and keeps 0");
+    differ([] { return std::string("gets no trait and keeps 0"); });
   } else if (meant.trait_known &&
              (meant.trait_missing ? !read_missing
                                   : (read_missing || read.trait != meant.trait))) {
-    differ(read_missing ? "reads the trait as missing"
-                        : "reads the trait as " + value_text(read.trait));
+    differ([&] {
+      return read_missing ? std::string("reads the trait as missing")
+                          : "reads the trait as " + value_text(read.trait);
+    });
   }
-  if (found.empty() && (!meant.ids_known || !meant.trait_known)) {
+  if (!differs && (!meant.ids_known || !meant.trait_known)) {
     // pedscreen reads a record here, but not one the line can mean.
-    std::string values;
-    for (int k = 0; k < 5; ++k) values += std::to_string(read.values[k]) + " ";
-    differ("reads it as " + values + value_text(read.trait));
+    differ([&] {
+      std::string values;
+      for (int k = 0; k < 5; ++k) values += std::to_string(read.values[k]) + " ";
+      return "reads it as " + values + value_text(read.trait);
+    });
   }
-  return found;
+  if (said) *said = std::move(found);
+  return differs;
 }
 
 }  // namespace
 
 RecordVerdict judge_record(const PedscreenRead& read, const Meaning& meant,
-                           std::uint64_t line, float missing_code) {
+                           std::uint64_t line, float missing_code, bool with_text) {
   RecordVerdict verdict;
   const std::uint64_t last = line + read.lines_used - 1;
-  std::string text = meant.lead();
-  const std::string slips = slips_text(meant);
-  if (!slips.empty()) text += slips + "; ";
   verdict.resumes_at = line + 1;
   verdict.topic = Topic::lost_record;
+  verdict.found = read.runaway || read.status != PedscreenRead::Status::ok || last > line;
+  verdict.stops = !read.runaway && read.status == PedscreenRead::Status::error;
+  if (verdict.stops) verdict.topic = Topic::value;
+  if (!verdict.found) {
+    std::string found;
+    verdict.topic = Topic::value;
+    verdict.found = differences(read, meant, missing_code, with_text ? &found : nullptr);
+    if (verdict.found && with_text)
+      verdict.text = meant.lead() + slips_text(meant, "; ") + "pedscreen " + found;
+    return verdict;
+  }
+  if (!read.runaway && read.status == PedscreenRead::Status::ok)
+    verdict.resumes_at = last + 1;
+  if (!with_text) return verdict;
+  const std::string text = meant.lead() + slips_text(meant, "; ");
   if (read.runaway) {
     verdict.text =
         text + "pedscreen reads this record on past line " + std::to_string(last);
     return verdict;
   }
   if (read.status == PedscreenRead::Status::error) {
-    verdict.topic = Topic::value;
-    verdict.stops = true;
     verdict.text = text +
                    (last == line ? "pedscreen stops here"
                                  : "pedscreen takes the rest of this record from line " +
@@ -221,16 +249,9 @@ RecordVerdict judge_record(const PedscreenRead& read, const Meaning& meant,
                    "sixth value";
     return verdict;
   }
-  if (last > line) {
-    verdict.resumes_at = last + 1;
-    verdict.text = text + "pedscreen reads this record on into line " +
-                   std::to_string(last) + " and takes its trait as " +
-                   value_text(read.trait);
-    return verdict;
-  }
-  const std::string found = differences(read, meant, missing_code);
-  verdict.topic = Topic::value;
-  if (!found.empty()) verdict.text = text + "pedscreen " + found;
+  verdict.text = text + "pedscreen reads this record on into line " +
+                 std::to_string(last) + " and takes its trait as " +
+                 value_text(read.trait);
   return verdict;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,10 +27,13 @@ struct Meaning {
   bool trait_missing = false;
   float trait = 0.0f;
   bool continues_line = false;  // a further record of a line: pedscreen never reads it
-  std::string who;              // "family 1, person 111", as far as the record tells
-  std::vector<Finding> slips;   // what pedscreen cannot read as meant
+  // The record's own family and individual, while the record is at hand.
+  std::string_view family, individual;
+  std::vector<Finding> slips;  // what pedscreen cannot read as meant
 
-  std::string lead() const { return who.empty() ? std::string() : who + ": "; }
+  // "family 1, person 111: ", as far as the record tells; said only when a
+  // message is shown.
+  std::string lead() const;
   // A record pedscreen loses changes its screen unless it is known to have
   // no trait: then it enters neither N nor a pair, and its family's checks
   // are judged with it all the same.
@@ -55,11 +59,13 @@ struct RecordVerdict {
   std::uint64_t resumes_at = 0;  // the line pedscreen's next read starts on
   Severity severity = Severity::error;
   Topic topic = Topic::value;
-  std::string text;  // empty: read as meant
+  bool found = false;  // pedscreen reads the record other than meant
+  std::string text;    // what it does, when asked for
   bool stops = false;
 };
+// `with_text`: say what pedscreen does, or only whether it reads as meant.
 RecordVerdict judge_record(const PedscreenRead& read, const Meaning& meant,
-                           std::uint64_t line, float missing_code);
+                           std::uint64_t line, float missing_code, bool with_text);
 
 struct HeaderVerdict {
   std::uint64_t resumes_at = 0;

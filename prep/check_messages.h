@@ -39,6 +39,12 @@ class Messages {
 
   // line 0 stands for the file as a whole.
   void add(std::uint64_t line, Severity severity, Topic topic, std::string text);
+  // Whether the next message of this kind is shown, not only counted: a
+  // file with a slip on every line needs its words only for the first few.
+  bool shows(Severity severity, Topic topic) const {
+    const int s = severity == Severity::error ? 0 : 1;
+    return limit_ == 0 || kept_per_topic_[static_cast<int>(topic)][s] < limit_;
+  }
 
   std::uint64_t errors() const { return errors_; }
   std::uint64_t warnings() const { return warnings_; }
