@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "prep/huge_pages.h"
 #include "prep/read/missing_codes.h"
 #include "prep/read/table.h"
 #include "prep/read/values.h"
@@ -55,10 +56,10 @@ struct Family {
 
 // What is read, before it is written.
 struct Conversion {
-  std::vector<Stored> records;
-  std::vector<Family> families;
+  HugeVector<Stored> records;
+  HugeVector<Family> families;
   std::unordered_map<std::string, std::uint32_t> family_index;
-  std::string arena;
+  HugeText arena;  // the id, father, mother and trait of each record, NUL after each
   std::uint32_t previous_family = UINT32_MAX;
   bool code_taken[kMissingCodeCount] = {};
   CommonCodes codes;
@@ -73,13 +74,13 @@ bool unknown_parent(std::string_view text) {
   return text == "0" || is_missing_spelling(text);
 }
 
-void append_text(std::string& arena, std::string_view text) {
+void append_text(HugeText& arena, std::string_view text) {
   arena.append(text);
   arena.push_back('\0');
 }
 
 // The text at `offset` in the arena and the offset after it.
-std::string_view arena_text(const std::string& arena, std::size_t& offset) {
+std::string_view arena_text(const HugeText& arena, std::size_t& offset) {
   const char* start = arena.data() + offset;
   const std::size_t length = std::strlen(start);
   offset += length + 1;
@@ -190,7 +191,7 @@ bool outputs_are_new(const ConversionJob& job, std::string& error) {
 
 // The trait as pedscreen reads it, added to the arena: a point for a
 // decimal comma, e for an exponent letter d. Returns it as written there.
-std::string_view append_written_trait(std::string& arena, std::string_view trait) {
+std::string_view append_written_trait(HugeText& arena, std::string_view trait) {
   const std::size_t start = arena.size();
   arena.append(trait);
   for (std::size_t k = start; k < arena.size(); ++k) {
@@ -335,8 +336,8 @@ bool report_join(const Table& table, const std::string& pheno, std::ostream& mes
 }
 
 // Families in the order of their first record, file order inside each.
-std::vector<std::uint32_t> family_order(const Conversion& c) {
-  std::vector<std::uint32_t> order(c.records.size());
+HugeVector<std::uint32_t> family_order(const Conversion& c) {
+  HugeVector<std::uint32_t> order(c.records.size());
   std::vector<std::size_t> next(c.families.size() + 1, 0);
   for (const Stored& r : c.records) ++next[r.family + 1];
   for (std::size_t f = 1; f < next.size(); ++f) next[f] += next[f - 1];
@@ -492,7 +493,7 @@ bool write_outputs(const Conversion& c, const ConversionJob& job,
   out.ped.put(plain_name(summary.prepared.name));
   out.ped.put('\n');
   out.key.put("fam\tid\torig_fam\torig_id\tfile\tline\n");
-  const std::vector<std::uint32_t> order = family_order(c);
+  const HugeVector<std::uint32_t> order = family_order(c);
   const std::vector<int> numbers = family_numbers(c);
   for (std::size_t begin = 0, end = 0; begin < order.size(); begin = end) {
     const std::uint32_t family = c.records[order[begin]].family;
