@@ -71,6 +71,7 @@ class Checker {
   // Made once the header is read, sized from the file; held by pointer, as an
   // optional of it trips the sanitizer build's uninitialised-use warning.
   std::unique_ptr<FamilyBook> families_;
+  std::string window_;  // the lines of a record as pedscreen's reader takes them
   TraitPrecision precision_;
   CommonCodes codes_;
 };
@@ -93,11 +94,13 @@ void Checker::check_header() {
 }
 
 void Checker::compare_with_pedscreen(const Record& record, const Meaning& meant) {
-  const PedscreenRead read = read_record_as_pedscreen(lines_from_current());
-  // Judged once for what it is, and again for its words if they are shown.
+  const PedscreenRead read = read_record_as_pedscreen(lines_from_current(), window_);
+  // Judged once for what it is, and again with its slips and words if they
+  // are shown.
   RecordVerdict verdict = judge_record(read, meant, record.line, missing_code_, false);
   if (verdict.found && messages_.shows(verdict.severity, verdict.topic))
-    verdict = judge_record(read, meant, record.line, missing_code_, true);
+    verdict = judge_record(read, meaning_of(record, missing_code_, true), record.line,
+                           missing_code_, true);
   pedscreen_resumes_at_ = verdict.resumes_at;
   if (verdict.resumes_at > record.line + 1) lost_to_ = record.line;
   if (verdict.found)
@@ -113,7 +116,7 @@ void Checker::check_record(const Record& record) {
     keep_plain(record);
     return;
   }
-  const Meaning meant = meaning_of(record, missing_code_);
+  const Meaning meant = meaning_of(record, missing_code_, false);
   for (const Finding& finding : record.findings)
     if (const auto judged = judge_finding(finding, meant);
         judged && !judged->text.empty())

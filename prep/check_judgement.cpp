@@ -29,15 +29,15 @@ std::string value_text(float x) {
 }
 
 // The five integers as a person means them.
-void read_ids(const Record& record, Meaning& meant) {
+void read_ids(const Record& record, bool words, Meaning& meant) {
+  const auto slip = [&](FindingKind kind, int k, std::string_view text) {
+    if (words) meant.slips.push_back({kind, 0, std::uint64_t(k), 0, std::string(text)});
+  };
   for (int k = 0; k < 5; ++k) {
     const std::string_view text = record.text[k];
-    if (record.quoted[k])
-      meant.slips.push_back(
-          {FindingKind::quoted_value, 0, std::uint64_t(k), 0, std::string(text)});
+    if (record.quoted[k]) slip(FindingKind::quoted_value, k, text);
     if (k >= 2 && is_missing_spelling(text)) {
-      meant.slips.push_back(
-          {FindingKind::missing_spelling, 0, std::uint64_t(k), 0, std::string(text)});
+      slip(FindingKind::missing_spelling, k, text);
       meant.values[k] = 0;
       continue;
     }
@@ -45,17 +45,15 @@ void read_ids(const Record& record, Meaning& meant) {
       case IntegerText::integer:
         break;
       case IntegerText::out_of_range:
-        meant.slips.push_back(
-            {FindingKind::id_out_of_range, 0, std::uint64_t(k), 0, std::string(text)});
+        slip(FindingKind::id_out_of_range, k, text);
         meant.ids_known = false;
         break;
       case IntegerText::not_integer:
         if (k == 4 && sex_code(text)) {
-          meant.slips.push_back({FindingKind::sex_word, 0, 4, 0, std::string(text)});
+          slip(FindingKind::sex_word, 4, text);
           meant.values[k] = *sex_code(text);
         } else {
-          meant.slips.push_back(
-              {FindingKind::id_not_integer, 0, std::uint64_t(k), 0, std::string(text)});
+          slip(FindingKind::id_not_integer, k, text);
           meant.ids_known = false;
         }
         break;
@@ -63,27 +61,27 @@ void read_ids(const Record& record, Meaning& meant) {
   }
 }
 
-void read_trait(const Record& record, float missing_code, Meaning& meant) {
+void read_trait(const Record& record, float missing_code, bool words, Meaning& meant) {
+  const auto slip = [&](FindingKind kind, std::string_view text) {
+    if (words) meant.slips.push_back({kind, 0, 5, 0, std::string(text)});
+  };
   const std::string_view text = record.text[kTrait];
   for (const Finding& finding : record.findings)
     if (finding.kind == FindingKind::no_trait_field) {
       meant.trait_missing = true;
       return;
     }
-  if (record.quoted[kTrait])
-    meant.slips.push_back({FindingKind::quoted_value, 0, 5, 0, std::string(text)});
+  if (record.quoted[kTrait]) slip(FindingKind::quoted_value, text);
   meant.trait = record.trait;
   switch (record.trait_state) {
     case TraitState::missing:
       meant.trait_missing = true;
-      if (is_missing_spelling(text))
-        meant.slips.push_back(
-            {FindingKind::missing_spelling, 0, 5, 0, std::string(text)});
+      if (is_missing_spelling(text)) slip(FindingKind::missing_spelling, text);
       break;
     case TraitState::value:
       meant.trait_missing = record.trait == missing_code;
       if (text.find(',') != std::string_view::npos)
-        meant.slips.push_back({FindingKind::decimal_comma, 0, 5, 0, std::string(text)});
+        slip(FindingKind::decimal_comma, text);
       break;
     case TraitState::not_number:
     case TraitState::not_finite:
@@ -102,21 +100,21 @@ std::string Meaning::lead() const {
   return who.empty() ? who : who + ": ";
 }
 
-Meaning meaning_of(const Record& record, float missing_code) {
+Meaning meaning_of(const Record& record, float missing_code, bool words) {
   Meaning meant;
   meant.family = record.text[kFamily];
   meant.individual = record.text[kIndividual];
-  meant.slips.reserve(2 * (kTrait + 1));  // two slips a value at most, as a rule
+  if (words) meant.slips.reserve(2 * (kTrait + 1));  // two a value at most, as a rule
   for (const Finding& finding : record.findings) {
     if (finding.kind == FindingKind::records_on_one_line) meant.continues_line = true;
-    if (!judge_finding(finding, meant)) meant.slips.push_back(finding);
+    if (words && !judge_finding(finding, meant)) meant.slips.push_back(finding);
   }
   if (!record.usable) {
     meant.ids_known = meant.trait_known = false;
     return meant;
   }
-  read_ids(record, meant);
-  read_trait(record, missing_code, meant);
+  read_ids(record, words, meant);
+  read_trait(record, missing_code, words, meant);
   return meant;
 }
 

@@ -40,7 +40,9 @@ struct Meaning {
   bool loss_matters() const { return !(ids_known && trait_known && trait_missing); }
 };
 
-Meaning meaning_of(const Record& record, float missing_code);
+// `words`: with the slips said, for a message that is shown; without, the
+// meaning alone, for the many that are only counted.
+Meaning meaning_of(const Record& record, float missing_code, bool words);
 
 struct Judged {
   Severity severity;

@@ -28,8 +28,8 @@ using Attempt = std::function<PedscreenRead(recordio::ListRead&)>;
 
 // extra_lines: lines with values to take into the window beyond the first.
 PedscreenRead read_over_lines(const LineAt& line_at, std::size_t extra_lines,
-                              const Attempt& attempt) {
-  std::string window;
+                              const Attempt& attempt, std::string& window) {
+  window.clear();
   std::size_t lines = 0, with_values = 0;
   bool window_is_file_end = false;
   for (;;) {
@@ -89,8 +89,8 @@ PedscreenRead read_header_in(const LineAt& line_at, std::size_t extra_lines);
 
 }  // namespace
 
-PedscreenRead read_record_as_pedscreen(const LineAt& line_at) {
-  return read_over_lines(line_at, 0, [](recordio::ListRead& read) {
+PedscreenRead read_record_as_pedscreen(const LineAt& line_at, std::string& window) {
+  const auto attempt = [](recordio::ListRead& read) {
     PedscreenRead result;
     // Values that nothing stores into keep these marks.
     constexpr std::int32_t kUnset = std::numeric_limits<std::int32_t>::min();
@@ -111,7 +111,8 @@ PedscreenRead read_record_as_pedscreen(const LineAt& line_at) {
     result.value_missing[5] = std::memcmp(&trait, &unset_trait, sizeof trait) == 0;
     result.trait = result.value_missing[5] ? 0.0f : trait;
     return result;
-  });
+  };
+  return read_over_lines(line_at, 0, attempt, window);
 }
 
 PedscreenRead read_header_as_pedscreen(const LineAt& line_at) {
@@ -141,7 +142,8 @@ PedscreenRead read_header_as_pedscreen(const LineAt& line_at) {
 namespace {
 
 PedscreenRead read_header_in(const LineAt& line_at, std::size_t extra_lines) {
-  return read_over_lines(line_at, extra_lines, [](recordio::ListRead& read) {
+  std::string window;
+  const auto attempt = [](recordio::ListRead& read) {
     PedscreenRead result;
     // pedscreen keeps 13 characters; more are kept here to see a quoted name
     // run on over the lines.
@@ -154,7 +156,8 @@ PedscreenRead read_header_in(const LineAt& line_at, std::size_t extra_lines) {
     result.status = status_of(read);
     result.trait_name.assign(name, sizeof name);
     return result;
-  });
+  };
+  return read_over_lines(line_at, extra_lines, attempt, window);
 }
 
 }  // namespace

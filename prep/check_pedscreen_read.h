@@ -33,7 +33,8 @@ struct PedscreenRead {
 // Line k of the stretch, from 0, or nullptr past the end of the file.
 using LineAt = std::function<const Line*(std::size_t k)>;
 
-PedscreenRead read_record_as_pedscreen(const LineAt& line_at);
+// `window`: room for the lines read, kept by the caller from record to record.
+PedscreenRead read_record_as_pedscreen(const LineAt& line_at, std::string& window);
 PedscreenRead read_header_as_pedscreen(const LineAt& line_at);
 
 // The column a record read's item number stands for.

@@ -15,7 +15,7 @@ InputSource::InputSource(int fd)
   buffer_[0] = 0;
 }
 
-InputSource InputSource::from_bytes(std::string bytes) {
+InputSource InputSource::from_bytes(std::string_view bytes) {
   InputSource source;
   source.capacity_ = bytes.size();
   source.buffer_.reset(new unsigned char[source.capacity_ + 1]);

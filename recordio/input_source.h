@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace recordio {
 
@@ -23,7 +24,7 @@ class InputSource {
   // end of file would, and is kept for the statement to report.
   explicit InputSource(int fd);
   // A stream held in memory, for tests and fuzzing.
-  static InputSource from_bytes(std::string bytes);
+  static InputSource from_bytes(std::string_view bytes);
   // A stream without bytes.
   static InputSource empty();
 
