@@ -51,7 +51,7 @@ std::vector<std::size_t> PairCollector::Extremes::largest_first() const {
 
 void PairCollector::add(const PairRow& row, double threshold) {
   const std::size_t index = pairs_.size();
-  PlotPair pair{row.tr_1, row.tr_2, row.d2, is_flagged(row, threshold), -1};
+  const PlotPair pair{row.tr_1, row.tr_2, row.d2, is_flagged(row, threshold)};
   pairs_.push_back(pair);
   const bool drawable = in_scatter(pair);
   if (!drawable || !std::isfinite(row.d2)) ++not_plotted_;
@@ -79,7 +79,7 @@ void PairCollector::release(const std::vector<std::size_t>& dropped) {
     for (const Ranked& r : extremes->heap) named.insert(r.index);
   const bool every_point = drawable_ <= kEveryPointLimit;
   for (const std::size_t index : dropped) {
-    const PlotPair& pair = pairs_[index];
+    const PlotPair pair = pairs_[index];
     if (named.count(index) || (every_point && in_scatter(pair) && !pair.flagged))
       continue;
     rows_.erase(index);
@@ -107,19 +107,26 @@ PanelInput PairCollector::finish(const Report& report, const IdKey* key) {
   std::vector<std::size_t> kept;
   for (const auto& [index, row] : rows_) kept.push_back(index);
   std::sort(kept.begin(), kept.end());
-  for (const std::size_t index : kept) {
-    input.pairs[index].named = static_cast<std::int32_t>(input.names.size());
-    input.names.push_back(pair_name(rows_.at(index), key));
-  }
+  for (const std::size_t index : kept)
+    input.names.emplace_back(index, pair_name(rows_.at(index), key));
   input.flagged_by_d2 = flagged_.largest_first();
   input.scatter_flagged_by_d2 = scatter_flagged_.largest_first();
   rows_.clear();
   return input;
 }
 
-const std::string& PanelInput::name(const PlotPair& pair) const {
+const std::string* PanelInput::name_of(std::size_t index) const {
+  const auto at =
+      std::lower_bound(names.begin(), names.end(), index,
+                       [](const std::pair<std::size_t, std::string>& named,
+                          std::size_t wanted) { return named.first < wanted; });
+  return at != names.end() && at->first == index ? &at->second : nullptr;
+}
+
+const std::string& PanelInput::name(std::size_t index) const {
   static const std::string unnamed;
-  return pair.named >= 0 ? names[static_cast<std::size_t>(pair.named)] : unnamed;
+  const std::string* found = name_of(index);
+  return found ? *found : unnamed;
 }
 
 }  // namespace plot

@@ -1,8 +1,10 @@
 #pragma once
 // The pairs of a report as the picture needs them, gathered one row at a time
-// while the report is read: every pair as three numbers, and whole rows only
-// for the pairs the picture names. A report of a million pairs is then drawn
-// in tens of megabytes, not in the hundreds its rows would take.
+// while the report is read: every pair as three numbers and a flag, 24 bytes
+// and a bit in a PairStore, and whole rows only for the few thousand pairs
+// the picture names. The panels add nothing a pair beyond that (see
+// panels.h), so a report of a million pairs is drawn in under 30 megabytes,
+// not in the hundreds its rows would take.
 
 #include <cstddef>
 #include <set>
@@ -46,7 +48,7 @@ class PairCollector {
 
   void release(const std::vector<std::size_t>& dropped);
 
-  std::vector<PlotPair> pairs_;
+  PairStore pairs_;
   std::unordered_map<std::size_t, PairRow> rows_;  // by pair index
   Extremes flagged_, scatter_flagged_;
   std::size_t drawable_ = 0;  // pairs the scatter places

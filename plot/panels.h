@@ -1,39 +1,41 @@
 #pragma once
 // The two data panels of the picture and what they share: each pair of the
-// report with its name and whether it is flagged, and the flagged pairs from
-// the most extreme down.
+// report and whether it is flagged, the names of the pairs the picture
+// names, and the flagged pairs from the most extreme down.
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "plot/pair_store.h"
 #include "plot/svg_canvas.h"
 #include "plot/svg_plot.h"
 
 namespace plot {
 
-// A pair as the panels place it. Only the pairs the picture names (the most
-// extreme flagged ones, and every pair of a picture that draws each) keep a
-// name; the others are numbers, so that a report of millions of pairs is
-// drawn in little memory.
-struct PlotPair {
-  double tr_1 = 0, tr_2 = 0, d2 = 0;
-  bool flagged = false;
-  std::int32_t named = -1;  // its name in PanelInput::names, if it has one
-};
-
+// What the panels draw. Every pair is kept as numbers only (see PairStore);
+// only the pairs the picture names (the most extreme flagged ones, and every
+// pair of a picture that draws each) keep a name. The panels keep no point
+// of the bulk: the scatter bins its pairs into cells and the QQ plot drops
+// a square on a pixel already marked as each is placed, and the QQ plot's
+// ranking, four bytes a pair, takes the room of the traits the scatter no
+// longer needs. A report of millions of pairs is drawn in little memory.
 struct PanelInput {
   const Report* report;
-  std::vector<PlotPair> pairs;     // every pair, in the report's order
-  std::vector<std::string> names;  // "fam 3: 7, 8", or the original ids from a key
+  PairStore pairs;  // every pair, in the report's order
+  // The named pairs by index: "fam 3: 7, 8", or the original ids from a key.
+  std::vector<std::pair<std::size_t, std::string>> names;
   // The flagged pairs with the largest D2, largest first: up to
   // kFlaggedMarkLimit of them, and as many among those the scatter places.
   std::vector<std::size_t> flagged_by_d2;
   std::vector<std::size_t> scatter_flagged_by_d2;
   std::size_t flagged = 0;  // every flagged pair
 
-  const std::string& name(const PlotPair& pair) const;
+  // The name of pair `index`, or null when the picture does not name it.
+  const std::string* name_of(std::size_t index) const;
+  // The same, empty for a pair without a name.
+  const std::string& name(std::size_t index) const;
 };
 
 // Pairs are drawn one mark each up to this many; beyond it the unflagged

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <unordered_map>
 
 namespace plot {
 namespace {
@@ -64,35 +62,33 @@ void draw_circles(Svg& svg, const std::vector<Mark>& marks, double radius,
   }
 }
 
-void draw_squares(Svg& svg, const std::vector<Spot>& spots, double size,
-                  std::string_view cls) {
-  std::unordered_map<std::uint64_t, bool> seen;
-  std::string data;
-  for (const auto& mark : spots) {
-    if (!seen.emplace(spot_key(mark.x, mark.y, 1), true).second) continue;
-    append_box(data, mark.x - size / 2, mark.y - size / 2, size, size);
-  }
-  svg.path(cls, data);
+void SquareMarks::add(double x, double y) {
+  if (!seen_.insert(spot_key(x, y, 1)).second) return;
+  append_box(data_, x - size_ / 2, y - size_ / 2, size_, size_);
 }
 
-void draw_density(Svg& svg, const std::vector<Spot>& points, const Frame& frame,
-                  double cell, std::string_view cls) {
-  if (points.empty()) return;
-  const auto columns = static_cast<std::int64_t>(std::ceil(frame.width / cell));
-  const auto rows = static_cast<std::int64_t>(std::ceil(frame.height / cell));
-  std::unordered_map<std::int64_t, std::size_t> counts;
-  for (const auto& point : points) {
-    const auto column = std::clamp<std::int64_t>(
-        static_cast<std::int64_t>((point.x - frame.left) / cell), 0, columns - 1);
-    const auto row = std::clamp<std::int64_t>(
-        static_cast<std::int64_t>((point.y - frame.top) / cell), 0, rows - 1);
-    ++counts[row * columns + column];
-  }
+void SquareMarks::draw(Svg& svg, std::string_view cls) const { svg.path(cls, data_); }
+
+Density::Density(const Frame& frame, double cell)
+    : frame_(frame), cell_(cell),
+      columns_(static_cast<std::int64_t>(std::ceil(frame.width / cell))),
+      rows_(static_cast<std::int64_t>(std::ceil(frame.height / cell))) {}
+
+void Density::add(double x, double y) {
+  const auto column = std::clamp<std::int64_t>(
+      static_cast<std::int64_t>((x - frame_.left) / cell_), 0, columns_ - 1);
+  const auto row = std::clamp<std::int64_t>(
+      static_cast<std::int64_t>((y - frame_.top) / cell_), 0, rows_ - 1);
+  ++counts_[row * columns_ + column];
+}
+
+void Density::draw(Svg& svg, std::string_view cls) const {
+  if (counts_.empty()) return;
   std::size_t highest = 1;
-  for (const auto& [index, count] : counts) highest = std::max(highest, count);
+  for (const auto& [index, count] : counts_) highest = std::max(highest, count);
   constexpr int kLevels = 5;
   std::vector<std::pair<std::int64_t, int>> cells;  // cell and level, in a fixed order
-  for (const auto& [index, count] : counts) {
+  for (const auto& [index, count] : counts_) {
     const double share =
         std::log1p(static_cast<double>(count)) / std::log1p(static_cast<double>(highest));
     cells.emplace_back(
@@ -101,10 +97,10 @@ void draw_density(Svg& svg, const std::vector<Spot>& points, const Frame& frame,
   std::sort(cells.begin(), cells.end());
   std::string data[kLevels];
   for (const auto& [index, level] : cells) {
-    const double x = frame.left + static_cast<double>(index % columns) * cell;
-    const double y = frame.top + static_cast<double>(index / columns) * cell;
-    const double w = std::min(cell, frame.right() - x),
-                 h = std::min(cell, frame.bottom() - y);
+    const double x = frame_.left + static_cast<double>(index % columns_) * cell_;
+    const double y = frame_.top + static_cast<double>(index / columns_) * cell_;
+    const double w = std::min(cell_, frame_.right() - x),
+                 h = std::min(cell_, frame_.bottom() - y);
     append_box(data[level - 1], x, y, w, h);
   }
   for (int level = 0; level < kLevels; ++level) {

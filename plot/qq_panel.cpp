@@ -50,6 +50,85 @@ std::vector<Tick> stretched_ticks(double hi, double length, double gap) {
   return result;
 }
 
+// The pairs of the curve, those whose D2/E(D2) is a number not below zero,
+// ranked by it, of equal ones the earlier in the report first. Each stretch
+// of the report is ranked on its own, in a list of four-byte indexes small
+// enough to take the room the scatter's traits left, and the lists are
+// merged as the curve is drawn: a million pairs need no list of a million.
+class CurveOrder {
+ public:
+  // `expected` is E(D2); NaN leaves the curve empty.
+  CurveOrder(const PairStore& pairs, double expected)
+      : pairs_(pairs), expected_(expected) {
+    for (std::size_t from = 0; from < pairs.size(); from += kStretch) {
+      const std::size_t to = std::min(pairs.size(), from + kStretch);
+      std::vector<PairStore::Index> run;
+      std::size_t count = 0;
+      for (std::size_t i = from; i < to; ++i) count += on_curve(i);
+      run.reserve(count);  // made once at its size
+      for (std::size_t i = from; i < to; ++i)
+        if (on_curve(i)) run.push_back(static_cast<PairStore::Index>(i));
+      std::sort(run.begin(), run.end(),
+                [&](auto a, auto b) { return ranks_below(a, b); });
+      size_ += run.size();
+      if (!run.empty()) runs_.push_back(std::move(run));
+    }
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // The D2/E(D2) of the pair of highest rank.
+  double top_ratio() const {
+    std::size_t top = runs_.front().back();
+    for (const auto& run : runs_)
+      if (ranks_below(top, run.back())) top = run.back();
+    return ratio_of(top);
+  }
+
+  // Calls visit(index, ratio) for each pair from the highest rank down.
+  template <typename Visit>
+  void from_the_top(Visit visit) const {
+    // The unvisited end of each run, the one of highest rank on top.
+    std::vector<std::pair<std::size_t, std::size_t>> ends;  // run, its length left
+    for (std::size_t r = 0; r < runs_.size(); ++r) ends.emplace_back(r, runs_[r].size());
+    const auto last = [&](const std::pair<std::size_t, std::size_t>& end) {
+      return runs_[end.first][end.second - 1];
+    };
+    const auto lower = [&](const auto& a, const auto& b) {
+      return ranks_below(last(a), last(b));
+    };
+    std::make_heap(ends.begin(), ends.end(), lower);
+    while (!ends.empty()) {
+      std::pop_heap(ends.begin(), ends.end(), lower);
+      const std::size_t index = last(ends.back());
+      visit(index, ratio_of(index));
+      if (--ends.back().second == 0) {
+        ends.pop_back();
+      } else {
+        std::push_heap(ends.begin(), ends.end(), lower);
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kStretch = 16384;
+
+  double ratio_of(std::size_t index) const { return pairs_.d2(index) / expected_; }
+  bool on_curve(std::size_t index) const {
+    const double ratio = ratio_of(index);
+    return std::isfinite(ratio) && ratio >= 0;
+  }
+  bool ranks_below(std::size_t a, std::size_t b) const {
+    const double ratio_a = ratio_of(a), ratio_b = ratio_of(b);
+    return ratio_a < ratio_b || (ratio_a == ratio_b && a < b);
+  }
+
+  const PairStore& pairs_;
+  double expected_;
+  std::vector<std::vector<PairStore::Index>> runs_;
+  std::size_t size_ = 0;
+};
+
 void draw_notes(Svg& svg, double left, double right, double top, bool every_point) {
   const double width = right - left;
   double y = top + 4;
@@ -84,18 +163,8 @@ void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left,
              double notes_right, bool every_point) {
   const Report& report = *input.report;
   const double expected = report.expected_d2;
-  struct Point {
-    double ratio;
-    std::size_t index;
-  };
-  std::vector<Point> points;
   const bool scalable = std::isfinite(expected) && expected > 0;
-  for (std::size_t i = 0; scalable && i < input.pairs.size(); ++i) {
-    const double ratio = input.pairs[i].d2 / expected;
-    if (std::isfinite(ratio) && ratio >= 0) points.push_back({ratio, i});
-  }
-  std::stable_sort(points.begin(), points.end(),
-                   [](const Point& a, const Point& b) { return a.ratio < b.ratio; });
+  const CurveOrder points(input.pairs, scalable ? expected : NAN);
   draw_notes(svg, notes_left, notes_right, frame.top - 12, every_point);
   svg.text(frame.left, frame.top - 12, "panel-title",
            "D2 against its expected distribution (QQ plot)");
@@ -116,7 +185,7 @@ void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left,
   const double n = static_cast<double>(points.size());
   const double threshold_ratio = report.threshold / expected;
   const double top_quantile = chi_square1_upper_quantile(0.5 / n);
-  double y_top = std::max(points.back().ratio, top_quantile);
+  double y_top = std::max(points.top_ratio(), top_quantile);
   if (std::isfinite(threshold_ratio)) y_top = std::max(y_top, threshold_ratio);
   frame.x = {0, stretch(top_quantile) * 1.04, 1};
   frame.y = {0, stretch(y_top) * 1.04, 1};
@@ -128,27 +197,29 @@ void draw_qq(Svg& svg, const PanelInput& input, Frame frame, double notes_left,
            frame.to_y(diagonal_end), "identity");
 
   // Flagged pairs come last in the sorted order; the most extreme of them
-  // get a circle and a tooltip.
+  // get a circle and a tooltip. The others become squares as they are
+  // placed, one to a pixel.
   std::vector<Mark> marked;
-  std::vector<Spot> bulk, squares;
+  SquareMarks bulk(3), squares(3);
   std::size_t flagged_seen = 0;
-  for (std::size_t k = points.size(); k-- > 0;) {
-    const auto& point = points[k];
-    const PlotPair& pair = input.pairs[point.index];
+  std::size_t k = points.size();
+  points.from_the_top([&](std::size_t index, double ratio) {
+    --k;
+    const bool flagged = input.pairs.flagged(index);
     const double quantile =
         chi_square1_upper_quantile((n - static_cast<double>(k) - 0.5) / n);
-    const double x = frame.to_x(stretch(quantile)), y = frame.to_y(stretch(point.ratio));
-    if (!pair.flagged) {
-      bulk.push_back({x, y});
-    } else if (pair.named >= 0 && flagged_seen++ < kFlaggedMarkLimit) {
-      marked.push_back(
-          {x, y, input.name(pair) + ", D2/E(D2) = " + value_text(point.ratio)});
+    const double x = frame.to_x(stretch(quantile)), y = frame.to_y(stretch(ratio));
+    const std::string* name = flagged ? input.name_of(index) : nullptr;
+    if (!flagged) {
+      bulk.add(x, y);
+    } else if (name && flagged_seen++ < kFlaggedMarkLimit) {
+      marked.push_back({x, y, *name + ", D2/E(D2) = " + value_text(ratio)});
     } else {
-      squares.push_back({x, y});
+      squares.add(x, y);
     }
-  }
-  draw_squares(svg, bulk, 3, "qq-pair");
-  draw_squares(svg, squares, 3, "qq-flagged");
+  });
+  bulk.draw(svg, "qq-pair");
+  squares.draw(svg, "qq-flagged");
   std::reverse(marked.begin(), marked.end());
   draw_circles(svg, marked, 3.5, "qq-flagged");
 

@@ -17,8 +17,8 @@ constexpr double kLabelMaxWidth = 200;
 // Marks that labels keep off: a bound on the work of placing them.
 constexpr std::size_t kLabelObstacleLimit = 300;
 
-std::string tooltip_of(const PanelInput& input, const PlotPair& pair) {
-  return input.name(pair) + ", D2 = " + value_text(pair.d2);
+std::string tooltip_of(const PanelInput& input, std::size_t index) {
+  return input.name(index) + ", D2 = " + value_text(input.pairs.d2(index));
 }
 
 // The part of the line tr_2 = tr_1 + offset inside the square domain.
@@ -49,7 +49,7 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
   const Report& report = *input.report;
   double lo = INFINITY, hi = -INFINITY;
   std::size_t drawable = 0;
-  for (const auto& pair : input.pairs) {
+  for (const PlotPair pair : input.pairs) {
     if (!in_scatter(pair)) continue;
     ++drawable;
     lo = std::min({lo, pair.tr_1, pair.tr_2});
@@ -66,21 +66,23 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
     return {};
   }
 
+  // The bulk is binned as it is placed: a large report keeps no point of it.
   const bool every_point = drawable <= kEveryPointLimit;
   std::vector<Mark> bulk;
-  std::vector<Spot> shaded_bulk;
-  for (const auto& pair : input.pairs) {
+  Density shaded_bulk(frame, 4);
+  for (std::size_t i = 0; i < input.pairs.size(); ++i) {
+    const PlotPair pair = input.pairs[i];
     if (!in_scatter(pair) || pair.flagged) continue;
     const double x = frame.to_x(pair.tr_1), y = frame.to_y(pair.tr_2);
     if (every_point)
-      bulk.push_back({x, y, tooltip_of(input, pair)});
+      bulk.push_back({x, y, tooltip_of(input, i)});
     else
-      shaded_bulk.push_back({x, y});
+      shaded_bulk.add(x, y);
   }
   if (every_point) {
     draw_circles(svg, bulk, 3.5, "pair");
   } else {
-    draw_density(svg, shaded_bulk, frame, 4, "density");
+    shaded_bulk.draw(svg, "density");
   }
 
   draw_diagonal(svg, frame, 0, "identity");
@@ -96,19 +98,19 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
   std::vector<std::size_t> marked_pairs(extreme);
   std::sort(marked_pairs.begin(), marked_pairs.end());
   std::vector<Mark> marked;
-  std::vector<Spot> shaded;
+  Density shaded(frame, 4);
   for (std::size_t i = 0; i < input.pairs.size(); ++i) {
-    const PlotPair& pair = input.pairs[i];
+    const PlotPair pair = input.pairs[i];
     if (pair.flagged && in_scatter(pair) &&
         !std::binary_search(marked_pairs.begin(), marked_pairs.end(), i))
-      shaded.push_back({frame.to_x(pair.tr_1), frame.to_y(pair.tr_2)});
+      shaded.add(frame.to_x(pair.tr_1), frame.to_y(pair.tr_2));
   }
   for (std::size_t k = extreme.size(); k-- > 0;) {
-    const PlotPair& pair = input.pairs[extreme[k]];
+    const PlotPair pair = input.pairs[extreme[k]];
     marked.push_back(
-        {frame.to_x(pair.tr_1), frame.to_y(pair.tr_2), tooltip_of(input, pair)});
+        {frame.to_x(pair.tr_1), frame.to_y(pair.tr_2), tooltip_of(input, extreme[k])});
   }
-  draw_density(svg, shaded, frame, 4, "flagged-density");
+  shaded.draw(svg, "flagged-density");
   // Many flagged pairs get smaller marks, so that they do not merge.
   const double radius = extreme.size() > 100 ? 3.5 : 4.5;
   draw_circles(svg, marked, radius, "pair flagged");
@@ -118,8 +120,8 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
   std::vector<std::string> texts;
   const std::size_t labelled = std::min(extreme.size(), kLabelLimit);
   for (std::size_t k = 0; k < labelled; ++k) {
-    const PlotPair& pair = input.pairs[extreme[k]];
-    texts.push_back(fit_text(input.name(pair), kLabelFont, kLabelMaxWidth));
+    const PlotPair pair = input.pairs[extreme[k]];
+    texts.push_back(fit_text(input.name(extreme[k]), kLabelFont, kLabelMaxWidth));
     // Away from the identity line, out of the bulk of the pairs: up and left
     // for a later sib with the larger trait, down and right otherwise.
     const double side = pair.tr_2 >= pair.tr_1 ? -1 : 1;
@@ -132,7 +134,7 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
   // included: the nearest spot clears it).
   std::vector<Box> marks;
   for (std::size_t k = 0; k < std::min(extreme.size(), kLabelObstacleLimit); ++k) {
-    const PlotPair& row = input.pairs[extreme[k]];
+    const PlotPair row = input.pairs[extreme[k]];
     const double x = frame.to_x(row.tr_1), y = frame.to_y(row.tr_2), r = radius * 0.7;
     marks.push_back({x - r, y - r, x + r, y + r});
   }

@@ -178,8 +178,9 @@ void draw_side_column(Svg& svg, const Report& report, const PanelInput& input,
     column.line(labelled.empty() ? "largest D2 first:" : "the others, largest D2 first:");
   std::size_t listed = 0;
   while (listed < others.size() && column.has_room(listed + 1 < others.size() ? 2 : 1)) {
-    const PlotPair& pair = input.pairs[others[listed++]];
-    column.line(input.name(pair) + "  D2 = " + value_text(pair.d2), "flagged-list");
+    const std::size_t index = others[listed++];
+    column.line(input.name(index) + "  D2 = " + value_text(input.pairs.d2(index)),
+                "flagged-list");
   }
   if (listed < others.size()) {
     column.line("... and " + std::to_string(others.size() - listed + unlisted) + " more" +
@@ -251,12 +252,14 @@ std::string render_svg(const Report& report, PairCollector& pairs,
                  " left out of a panel: NaN, Inf or unreadable values");
   }
 
-  const PanelInput input = pairs.finish(report, options.key);
+  PanelInput input = pairs.finish(report, options.key);
   const auto drawable =
       std::count_if(input.pairs.begin(), input.pairs.end(),
-                    [](const PlotPair& pair) { return in_scatter(pair); });
+                    [](const PlotPair pair) { return in_scatter(pair); });
   const bool every_point = static_cast<std::size_t>(drawable) <= kEveryPointLimit;
   const auto labelled = draw_scatter(svg, input, {100, 112, 500, 500, {}, {}});
+  // Only the scatter places pairs by their traits; the QQ plot sorts in their room.
+  input.pairs.release_traits();
   draw_side_column(svg, report, input, labelled, options.key, every_point);
   draw_qq(svg, input, {100, 750, 520, 240, {}, {}}, 680, kSideRight, every_point);
   svg.document += "</svg>\n";

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "plot/extreme_reports.h"
 #include "plot/report_fixture.h"
+#include "plot/svg_canvas.h"
 
 namespace plot {
 namespace {
@@ -254,6 +258,115 @@ TEST(SvgPlot, ManyPairsOnOnePointShareOneMark) {
   expect_sound_picture("one point", report, svg);
   EXPECT_EQ(marks(svg), 2u);
   EXPECT_NE(svg.find("and 44 more pairs on this spot"), std::string::npos);
+}
+
+// The numbers a picture shows beside the names of its pairs: in the
+// tooltips of its marks ("fam 3: 10, 20, D2 = 136.9" in the scatter,
+// "..., D2/E(D2) = 3.8" in the QQ plot, a line per pair on a shared spot and
+// "and 4 more pairs on this spot" past six) and in the list of flagged pairs
+// ("fam 3: 10, 20  D2 = 136.9").
+struct NamedNumbers {
+  struct Entry {
+    std::string name, label, value;
+  };
+  std::vector<Entry> entries;
+  std::map<std::string, std::size_t> pairs_by_label;  // named or counted
+};
+
+NamedNumbers named_numbers(const std::string& svg) {
+  NamedNumbers found;
+  for (const std::string_view tag : {"<title>", "<text class=\"flagged-list\""}) {
+    for (auto at = svg.find(tag); at != std::string::npos; at = svg.find(tag, at + 1)) {
+      const auto from = svg.find('>', at) + 1;
+      std::istringstream content(svg.substr(from, svg.find('<', from) - from));
+      std::string line, label;
+      while (std::getline(content, line)) {
+        std::size_t more = 0;
+        if (std::sscanf(line.c_str(), "and %zu more pairs on this spot", &more) == 1) {
+          found.pairs_by_label[label] += more;
+          continue;
+        }
+        for (const std::string candidate : {", D2 = ", ", D2/E(D2) = ", "  D2 = "}) {
+          const auto at_label = line.find(candidate);
+          if (!line.starts_with("fam ") || at_label == std::string::npos) continue;
+          label = candidate;
+          found.entries.push_back(
+              {line.substr(0, at_label), label, line.substr(at_label + label.size())});
+          ++found.pairs_by_label[label];
+          break;
+        }
+      }
+    }
+  }
+  return found;
+}
+
+TEST(SvgPlot, EveryNamedPairShowsItsOwnD2) {
+  // Every pair drawn with its name; one pair more, where the bulk turns to
+  // shade and only the flagged keep their names; and tens of thousands of
+  // pairs, with more flagged than get a mark.
+  for (const int pair_count : {2000, 2001, 40000}) {
+    plot_test::Fixture fixture;
+    plot_test::Lcg random{7};
+    for (int i = 0; i < pair_count; ++i) {
+      const double tr_1 = 170 + 8 * random.normal();
+      fixture.pairs.push_back(plot_test::pair_of(i, tr_1, tr_1 + 6 * random.normal()));
+    }
+    plot_test::set_parameters(fixture, 36, 138);
+    const Report report = read(fixture);
+    std::map<std::string, double> d2_of;
+    for (const PairRow& pair : report.pairs)
+      d2_of["fam " + pair.fam + ": " + pair.id_1 + ", " + pair.id_2] = pair.d2;
+    const std::string svg = render_svg(report);
+    expect_sound_picture(std::to_string(pair_count), report, svg);
+
+    const NamedNumbers shown = named_numbers(svg);
+    for (const auto& [name, label, value] : shown.entries) {
+      ASSERT_TRUE(d2_of.contains(name)) << pair_count << ": " << name;
+      const double d2 = d2_of[name];
+      EXPECT_EQ(value,
+                value_text(label == ", D2/E(D2) = " ? d2 / report.expected_d2 : d2))
+          << pair_count << ": " << name << label << value;
+    }
+    const auto flagged = count_pairs(report).flagged;
+    ASSERT_GT(flagged, pair_count > 2001 ? 1500u : 0u) << pair_count;
+    const std::size_t marked = std::min<std::size_t>(flagged, 1500);
+    const auto shown_pairs = [&](const std::string& label) {
+      return shown.pairs_by_label.contains(label) ? shown.pairs_by_label.at(label) : 0;
+    };
+    EXPECT_EQ(shown_pairs(", D2/E(D2) = "), marked) << pair_count;
+    EXPECT_EQ(shown_pairs(", D2 = "),
+              pair_count <= 2000 ? static_cast<std::size_t>(pair_count) : marked)
+        << pair_count;
+    EXPECT_GT(shown_pairs("  D2 = "), 0u) << pair_count;
+  }
+}
+
+TEST(SvgPlot, PairsOfEqualD2StandInReportOrderOnTheQqCurve) {
+  // Flagged pairs of one D2, far apart among unflagged ones: the QQ plot
+  // ranks the earlier in the report lower, so its mark stands further left.
+  plot_test::Fixture fixture;
+  const std::vector<int> tied = {5, 9000, 17000, 25000, 33000, 39000};
+  for (int i = 0; i < 40000; ++i) {
+    const bool flagged = std::find(tied.begin(), tied.end(), i) != tied.end();
+    fixture.pairs.push_back(
+        plot_test::pair_of(i, 20, flagged ? 30 : 20 + 0.05 * (i % 7)));
+  }
+  plot_test::set_parameters(fixture, 1, 5);
+  const std::string svg = render_svg(read(fixture));
+  std::vector<double> x_of_tied;
+  for (const int i : tied) {
+    const auto pair = plot_test::pair_of(i, 0, 0);
+    const std::string title = "<title>fam " + pair.fam + ": " + pair.id_1 + ", " +
+                              pair.id_2 + ", D2/E(D2) = 100</title>";
+    const auto at = svg.find(title);
+    ASSERT_NE(at, std::string::npos) << title;
+    const auto circle = svg.rfind("<circle class=\"qq-flagged\" cx=\"", at);
+    ASSERT_NE(circle, std::string::npos) << title;
+    x_of_tied.push_back(std::stod(svg.substr(svg.find("cx=\"", circle) + 4)));
+  }
+  EXPECT_TRUE(std::is_sorted(x_of_tied.begin(), x_of_tied.end(), std::less_equal<>()))
+      << ::testing::PrintToString(x_of_tied);
 }
 
 TEST(SvgPlot, KeyAndTitleNameThePicture) {
