@@ -64,23 +64,34 @@ void PairCollector::add(const PairRow& row, double threshold) {
   const bool every_point = drawable_ <= kEveryPointLimit;
   if (pair.flagged) {
     ++flagged_count_;
-    flagged_.offer({row.d2, index}, dropped);
-    if (drawable) scatter_flagged_.offer({row.d2, index}, dropped);
+    offer_named(flagged_, {row.d2, index}, dropped);
+    if (drawable) offer_named(scatter_flagged_, {row.d2, index}, dropped);
   }
   if (pair.flagged || (drawable && every_point)) rows_.emplace(index, row);
   release(dropped);
 }
 
+// The pair enters a list of the most extreme; the one it pushes out, if
+// any, leaves it. A report with many flagged pairs pushes one out for
+// nearly every pair: the lists' members are counted, not looked for.
+void PairCollector::offer_named(Extremes& list, const Ranked& pair,
+                                std::vector<std::size_t>& dropped) {
+  ++in_lists_[pair.index];
+  const std::size_t earlier = dropped.size();
+  list.offer(pair, dropped);
+  for (std::size_t k = earlier; k < dropped.size(); ++k) {
+    const auto member = in_lists_.find(dropped[k]);
+    if (--member->second == 0) in_lists_.erase(member);
+  }
+}
+
 // Drops the rows of pairs that no list names any more.
 void PairCollector::release(const std::vector<std::size_t>& dropped) {
   if (dropped.empty()) return;
-  std::set<std::size_t> named;
-  for (const auto* extremes : {&flagged_, &scatter_flagged_})
-    for (const Ranked& r : extremes->heap) named.insert(r.index);
   const bool every_point = drawable_ <= kEveryPointLimit;
   for (const std::size_t index : dropped) {
     const PlotPair pair = pairs_[index];
-    if (named.count(index) || (every_point && in_scatter(pair) && !pair.flagged))
+    if (in_lists_.count(index) || (every_point && in_scatter(pair) && !pair.flagged))
       continue;
     rows_.erase(index);
   }

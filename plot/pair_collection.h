@@ -46,12 +46,14 @@ class PairCollector {
     std::vector<std::size_t> largest_first() const;
   };
 
+  void offer_named(Extremes& list, const Ranked& pair, std::vector<std::size_t>& dropped);
   void release(const std::vector<std::size_t>& dropped);
 
   PairStore pairs_;
   std::unordered_map<std::size_t, PairRow> rows_;  // by pair index
   Extremes flagged_, scatter_flagged_;
-  std::size_t drawable_ = 0;  // pairs the scatter places
+  std::unordered_map<std::size_t, int> in_lists_;  // pair index: lists holding it
+  std::size_t drawable_ = 0;                       // pairs the scatter places
   std::size_t flagged_count_ = 0;
   std::size_t not_plotted_ = 0;
 };
