@@ -106,7 +106,9 @@ static const R_CallMethodDef CallEntries[] = {
     {"_pedscreen_prepare_trait", (DL_FUNC)&_pedscreen_prepare_trait, 6},
     {NULL, NULL, 0}};
 
+void register_classes(DllInfo* dll);
 RcppExport void R_init_pedscreen(DllInfo* dll) {
   R_registerRoutines(dll, NULL, CallEntries, NULL, NULL);
   R_useDynamicSymbols(dll, FALSE);
+  register_classes(dll);
 }

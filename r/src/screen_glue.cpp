@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "frame_screen.h"
+#include "report_string.h"
 
 namespace {
 
@@ -226,7 +227,8 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
       "N", "Min", "Max", "Mean", "Var", "SibCorr", "ED2", "SDD2", "threshold");
   return Rcpp::List::create(
       Rcpp::Named("outcome") = outcome_name(screen.outcome), Rcpp::Named("large") = large,
-      Rcpp::Named("report") = screen.report, Rcpp::Named("summary") = summary,
+      Rcpp::Named("report") = report_string(screen.report),
+      Rcpp::Named("summary") = summary,
       Rcpp::Named("row1") = rows(screen.pair_fam, screen.pair_id1),
       Rcpp::Named("row2") = rows(screen.pair_fam, screen.pair_id2),
       Rcpp::Named("tr1") = screen.tr1, Rcpp::Named("tr2") = screen.tr2,
@@ -238,3 +240,6 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
       Rcpp::Named("error_row") = screen.error_line,
       Rcpp::Named("error_other_row") = screen.error_other_line);
 }
+
+// [[Rcpp::init]]
+void register_classes(DllInfo* dll) { register_report_string(dll); }
