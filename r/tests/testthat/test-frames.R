@@ -136,3 +136,23 @@ test_that("pedcheck gives the checker's findings by row and column", {
   expect_identical(dup$row, 66L)
   expect_match(dup$message, "family F2, person P212 is listed twice (also on row 10)", fixed = TRUE)
 })
+
+test_that("the report, made on first use, is saved, copied and changed as any string", {
+  x <- pedscreen(base_frame(), "y", name = "x")
+  text <- x$report
+  expect_type(text, "character")
+  expect_length(text, 1L)
+  file <- tempfile(fileext = ".rds")
+  saveRDS(x, file)
+  expect_identical(readRDS(file), x)
+  unlink(file)
+  copy <- x$report
+  copy[1] <- "changed"
+  expect_identical(x$report, text)
+  # Saved before it was ever read: the string is made for the file.
+  fresh <- pedscreen(base_frame(), "y", name = "x")
+  file <- tempfile(fileext = ".rds")
+  saveRDS(fresh, file)
+  expect_identical(readRDS(file)$report, text)
+  unlink(file)
+})
