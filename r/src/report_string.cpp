@@ -44,9 +44,7 @@ const void* report_dataptr_or_null(SEXP x) {
   return text == R_NilValue ? nullptr : STRING_PTR_RO(text);
 }
 
-void report_set_elt(SEXP x, R_xlen_t i, SEXP value) {
-  SET_STRING_ELT(made(x), i, value);
-}
+void report_set_elt(SEXP x, R_xlen_t i, SEXP value) { SET_STRING_ELT(made(x), i, value); }
 
 // Saved as the plain character vector it stands for.
 SEXP report_serialized_state(SEXP x) { return made(x); }
