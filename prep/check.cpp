@@ -56,7 +56,6 @@ class Checker {
   void report_capacity(const FamilyTotals& totals);
   void report_precision();
   void summarise(const FamilyTotals& totals);
-  void summarise_join(const FamilyTotals& totals, const std::string& missing);
 
   const CheckOptions& options_;
   Table& table_;
@@ -239,64 +238,44 @@ void Checker::summarise(const FamilyTotals& totals) {
   const std::string missing = missing_code_ == analysis::MISSING_NONE
                                   ? "no missing value"
                                   : "missing value " + number_text(missing_code_);
+  // A .fam with a phenotype file is no file pedscreen reads: what is said is
+  // of the file that convert joins from the two.
+  const std::string pheno =
+      joined() ? std::filesystem::path(options_.source.pheno).filename().string() : "";
   out_ << path << ": ";
-  if (joined()) {
-    summarise_join(totals, missing);
-    return;
-  }
   if (messages_.errors() == 0) {
-    out_ << "pedscreen reads all " << counted(records_, "record", "records")
-         << " as meant (" << counted(totals.families, "family", "families") << ", "
+    if (joined())
+      out_ << "all " << counted(records_, "record", "records") << " read as meant, "
+           << with_commas(table_.join().matched) << " with a line in " << pheno;
+    else
+      out_ << "pedscreen reads all " << counted(records_, "record", "records")
+           << " as meant";
+    out_ << " (" << counted(totals.families, "family", "families") << ", "
          << counted(totals.pairs_formed, "sib pair", "sib pairs") << ", " << missing
          << ")";
     if (messages_.warnings() > 0)
       out_ << "; " << counted(messages_.warnings(), "warning", "warnings");
-    out_ << '\n';
+    out_ << (joined() ? ". pedscreen reads the file that pedscreen-prep convert joins "
+                        "from the two\n"
+                      : "\n");
     return;
   }
   out_ << counted(messages_.errors(), "error", "errors");
   if (messages_.warnings() > 0)
     out_ << ", " << counted(messages_.warnings(), "warning", "warnings");
   out_ << " in " << with_commas(records_) << " records ("
-       << form_name(table_.header().form) << ", " << missing << "): ";
-  if (messages_.first_stop() != 0)
-    out_ << "pedscreen would stop, first for line " << messages_.first_stop();
-  else if (past_capacity_)
-    out_ << "pedscreen stops at its capacity";
-  else
-    out_ << "pedscreen reads this file other than it is meant";
-  out_ << "; pedscreen-prep convert mends what is only spelling\n";
-}
-
-// The .fam and its phenotype file as convert joins them: pedscreen reads
-// the joined file, never the two.
-void Checker::summarise_join(const FamilyTotals& totals, const std::string& missing) {
-  const std::string pheno =
-      std::filesystem::path(options_.source.pheno).filename().string();
-  if (messages_.errors() == 0) {
-    out_ << "all " << counted(records_, "record", "records") << " read as meant, "
-         << with_commas(table_.join().matched) << " with a line in " << pheno << " ("
-         << counted(totals.families, "family", "families") << ", "
-         << counted(totals.pairs_formed, "sib pair", "sib pairs") << ", " << missing
-         << ")";
-    if (messages_.warnings() > 0)
-      out_ << "; " << counted(messages_.warnings(), "warning", "warnings");
-    out_ << ". pedscreen reads the file that pedscreen-prep convert joins from the two\n";
-    return;
-  }
-  out_ << counted(messages_.errors(), "error", "errors");
-  if (messages_.warnings() > 0)
-    out_ << ", " << counted(messages_.warnings(), "warning", "warnings");
-  out_ << " in " << with_commas(records_) << " records (.fam with " << pheno << ", "
+       << (joined() ? ".fam with " + pheno : form_name(table_.header().form)) << ", "
        << missing << "): ";
   if (messages_.first_stop() != 0)
-    out_ << "pedscreen would stop on the joined file, first for line "
+    out_ << (joined() ? "pedscreen would stop on the joined file, first for line "
+                      : "pedscreen would stop, first for line ")
          << messages_.first_stop();
   else if (past_capacity_)
     out_ << "pedscreen stops at its capacity";
   else
-    out_ << "pedscreen would not screen the joined file as meant";
-  out_ << "\n";
+    out_ << (joined() ? "pedscreen would not screen the joined file as meant"
+                      : "pedscreen reads this file other than it is meant");
+  out_ << (joined() ? "\n" : "; pedscreen-prep convert mends what is only spelling\n");
 }
 
 }  // namespace
