@@ -84,7 +84,8 @@ void Checker::check_header() {
   if (joined()) return;
   const std::uint64_t first = table_.current_line()->number;
   const PedscreenRead read = read_header_as_pedscreen(lines_from_current());
-  const HeaderVerdict verdict = judge_header(header, read, first);
+  const HeaderVerdict verdict =
+      judge_header(header, read, first, table_.current_line()->text);
   pedscreen_resumes_at_ = verdict.resumes_at;
   lost_to_ = first;
   for (const auto& [severity, text] : verdict.messages)

@@ -254,7 +254,7 @@ RecordVerdict judge_record(const PedscreenRead& read, const Meaning& meant,
 }
 
 HeaderVerdict judge_header(const Header& header, const PedscreenRead& read,
-                           std::uint64_t line) {
+                           std::uint64_t line, std::string_view text) {
   HeaderVerdict verdict;
   const std::uint64_t last = line + read.lines_used - 1;
   verdict.resumes_at = last + 1;
@@ -291,6 +291,16 @@ HeaderVerdict judge_header(const Header& header, const PedscreenRead& read,
             std::to_string(last) +
             " and loses the record there (the trait is then named " + quoted(trait_name) +
             ")");
+  } else if (!read.runaway && last > line &&
+             text.find_first_of("\"'") == std::string_view::npos) {
+    // Fewer than six names between blanks and commas, as in a header whose
+    // names hold blanks or are joined by semicolons.
+    say(Severity::error,
+        "pedscreen finds fewer than six names on this line, between blanks and "
+        "commas: it takes the rest from line " +
+            std::to_string(last) +
+            " and loses the records there (the trait is then named " +
+            quoted(trait_name) + ")");
   } else if (last > line || read.runaway) {
     say(Severity::error,
         "a quote in the header is not closed on its line: pedscreen reads the name on "

@@ -74,8 +74,9 @@ struct HeaderVerdict {
   std::vector<std::pair<Severity, std::string>> messages;
   bool stops = false;
 };
+// `text`: the header's line as it stands in the file.
 HeaderVerdict judge_header(const Header& header, const PedscreenRead& read,
-                           std::uint64_t line);
+                           std::uint64_t line, std::string_view text);
 
 struct CapacityVerdict {
   bool past = false;

@@ -232,6 +232,10 @@ TEST(CheckTest, EveryFormIsJudgedAsConvertReadsIt) {
       {"over_two_lines", kHeader + "1 101 0 0 1\n5\n", 0,
        "the record goes on into line 3, and pedscreen reads it on there as meant"},
       {"infinite", kHeader + "1 101 0 0 1 1e400\n", 1, "is not a finite 4-byte real"},
+      {"semicolon_header",
+       "Family ID;Individual ID;Father;Mother;Sex;H\n1;1;0;0;1;5\n1;2;0;0;2;6\n"
+       "1;3;1;2;1;7\n1;4;1;2;2;8\n",
+       1, "pedscreen finds fewer than six names on this line"},
       {"common_code", kHeader + "1 101 0 0 1 999\n1 102 0 0 2 6\n", 0,
        "codes often used for a missing value remain in the trait: 999 (1 value)"},
   };
