@@ -70,7 +70,7 @@ class Checker {
   // Made once the header is read, sized from the file; held by pointer, as an
   // optional of it trips the sanitizer build's uninitialised-use warning.
   std::unique_ptr<FamilyBook> families_;
-  std::string window_;  // the lines of a record as pedscreen's reader takes them
+  ReadWindow window_;  // the lines of a record as pedscreen's reader takes them
   TraitPrecision precision_;
   CommonCodes codes_;
 };

@@ -30,7 +30,9 @@ std::string value_text(float x) {
 
 // The five integers as a person means them.
 void read_ids(const Record& record, bool words, Meaning& meant) {
-  const auto slip = [&](FindingKind kind, int k, std::string_view text) {
+  // Inlined, so that the many records judged without words pay nothing here.
+  const auto slip = [&](FindingKind kind, int k, std::string_view text)
+      __attribute__((always_inline)) {
     if (words) meant.slips.push_back({kind, 0, std::uint64_t(k), 0, std::string(text)});
   };
   for (int k = 0; k < 5; ++k) {
@@ -237,8 +239,8 @@ RecordVerdict judge_record(const PedscreenRead& read, const Meaning& meant,
                    (last == line ? "pedscreen stops here"
                                  : "pedscreen takes the rest of this record from line " +
                                        std::to_string(last) + " and stops there") +
-                   " (" + read.message + ": the " + column_name(read.failed_item - 1) +
-                   ")";
+                   " (" + read.failure.text() + ": the " +
+                   column_name(read.failed_item - 1) + ")";
     return verdict;
   }
   if (read.status == PedscreenRead::Status::end_of_file) {
@@ -271,7 +273,7 @@ HeaderVerdict judge_header(const Header& header, const PedscreenRead& read,
         read.status == PedscreenRead::Status::end_of_file
             ? "the file ends before pedscreen has read six column names; it stops with "
               "\"End of file\""
-            : "pedscreen cannot read the header (" + read.message + ") and stops");
+            : "pedscreen cannot read the header (" + read.failure.text() + ") and stops");
     return verdict;
   }
   std::string trait_name = read.trait_name;

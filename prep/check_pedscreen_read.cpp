@@ -24,12 +24,12 @@ bool is_blank_line(const Line& line) {
   return true;
 }
 
-using Attempt = std::function<PedscreenRead(recordio::ListRead&)>;
-
 // extra_lines: lines with values to take into the window beyond the first.
+// `attempt` reads the items from a ListRead and says what it took.
+template <typename Attempt>
 PedscreenRead read_over_lines(const LineAt& line_at, std::size_t extra_lines,
-                              const Attempt& attempt, std::string& window) {
-  window.clear();
+                              const Attempt& attempt, ReadWindow& window) {
+  window.bytes.clear();
   std::size_t lines = 0, with_values = 0;
   bool window_is_file_end = false;
   for (;;) {
@@ -40,8 +40,8 @@ PedscreenRead read_over_lines(const LineAt& line_at, std::size_t extra_lines,
         window_is_file_end = true;
         break;
       }
-      window.append(line->text);
-      if (line->ends_with_line_feed) window.push_back('\n');
+      window.bytes.append(line->text);
+      if (line->ends_with_line_feed) window.bytes.push_back('\n');
       ++lines;
       if (!line->ends_with_line_feed) {
         window_is_file_end = true;
@@ -52,10 +52,11 @@ PedscreenRead read_over_lines(const LineAt& line_at, std::size_t extra_lines,
         if (with_values > extra_lines) break;
       }
     }
-    recordio::InputSource source = recordio::InputSource::from_bytes(window);
-    recordio::ListRead read(source);
+    window.source.restart_on(window.bytes);
+    recordio::ListRead read(window.source);
+    // The read's outcome is settled by its items: ending the statement
+    // would only pass over the rest of the last line.
     PedscreenRead result = attempt(read);
-    read.finish();
     result.lines_used = lines == 0 ? 1 : lines;
     if (result.status != PedscreenRead::Status::end_of_file || window_is_file_end)
       return result;
@@ -81,7 +82,7 @@ PedscreenRead::Status status_of(const recordio::ListRead& read) {
 void note_failure(const recordio::ListRead& read, int item, PedscreenRead& result) {
   if (result.failed_item == 0 && read.status() == recordio::ReadStatus::error) {
     result.failed_item = item;
-    result.message = read.message();
+    result.failure = read.failure();
   }
 }
 
@@ -89,7 +90,7 @@ PedscreenRead read_header_in(const LineAt& line_at, std::size_t extra_lines);
 
 }  // namespace
 
-PedscreenRead read_record_as_pedscreen(const LineAt& line_at, std::string& window) {
+PedscreenRead read_record_as_pedscreen(const LineAt& line_at, ReadWindow& window) {
   const auto attempt = [](recordio::ListRead& read) {
     PedscreenRead result;
     // Values that nothing stores into keep these marks.
@@ -97,12 +98,16 @@ PedscreenRead read_record_as_pedscreen(const LineAt& line_at, std::string& windo
     std::int32_t values[5] = {kUnset, kUnset, kUnset, kUnset, kUnset};
     const float unset_trait = std::bit_cast<float>(std::uint32_t{0x7FC1E55Du});
     float trait = unset_trait;
-    for (int item = 0; item < 5; ++item) {
+    // Past a failed item the reader only counts items and stores nothing:
+    // the items left are not asked for.
+    for (int item = 0; item < 5 && read.status() == recordio::ReadStatus::ok; ++item) {
       read.integer(values[item]);
       note_failure(read, item + 1, result);
     }
-    read.real(trait);
-    note_failure(read, 6, result);
+    if (read.status() == recordio::ReadStatus::ok) {
+      read.real(trait);
+      note_failure(read, 6, result);
+    }
     result.status = status_of(read);
     for (int item = 0; item < 5; ++item) {
       result.value_missing[item] = values[item] == kUnset;
@@ -142,7 +147,7 @@ PedscreenRead read_header_as_pedscreen(const LineAt& line_at) {
 namespace {
 
 PedscreenRead read_header_in(const LineAt& line_at, std::size_t extra_lines) {
-  std::string window;
+  ReadWindow window;
   const auto attempt = [](recordio::ListRead& read) {
     PedscreenRead result;
     // pedscreen keeps 13 characters; more are kept here to see a quoted name

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "prep/read/lines.h"
+#include "recordio/free_input.h"
+#include "recordio/input_source.h"
 
 namespace prep {
 
@@ -20,8 +22,8 @@ struct PedscreenRead {
   // it ended on the last of them. Too many lines to follow gives runaway.
   std::size_t lines_used = 1;
   bool runaway = false;
-  std::string message;  // the reader's text, for an error
-  int failed_item = 0;  // 1 to 6
+  recordio::ReadFailure failure;  // the reader's, for an error
+  int failed_item = 0;            // 1 to 6
   // Values as pedscreen stores them; a field that got no value is 0, as in
   // pedscreen's zeroed table, and is marked in value_missing.
   std::int32_t values[5] = {0, 0, 0, 0, 0};
@@ -33,8 +35,14 @@ struct PedscreenRead {
 // Line k of the stretch, from 0, or nullptr past the end of the file.
 using LineAt = std::function<const Line*(std::size_t k)>;
 
-// `window`: room for the lines read, kept by the caller from record to record.
-PedscreenRead read_record_as_pedscreen(const LineAt& line_at, std::string& window);
+// Room for the lines a read takes, kept by the caller from record to record
+// so that reading every record of a file does not allocate for each.
+struct ReadWindow {
+  std::string bytes;
+  recordio::InputSource source = recordio::InputSource::empty();
+};
+
+PedscreenRead read_record_as_pedscreen(const LineAt& line_at, ReadWindow& window);
 PedscreenRead read_header_as_pedscreen(const LineAt& line_at);
 
 // The column a record read's item number stands for.

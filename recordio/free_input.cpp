@@ -60,13 +60,17 @@ bool is_exponent_letter(int c) {
   return c == 'e' || c == 'd';
 }
 
-std::string fill_item(std::string_view format, int item) {
+}  // namespace
+
+std::string ReadFailure::text() const {
+  if (format == nullptr && got == nullptr) return {};
+  if (format == nullptr)
+    return std::string("Read type ") + got + " where " + wanted +
+           " was expected for item " + std::to_string(item);
   std::string text(format);
   text.replace(text.find("%d"), 2, std::to_string(item));
   return text;
 }
-
-}  // namespace
 
 ListRead::ListRead(InputSource& source, Road road) : source_(source), road_(road) {}
 
@@ -84,7 +88,7 @@ int ListRead::status_code() const {
 
 void ListRead::fail(const char* format) {
   status_ = ReadStatus::error;
-  message_ = fill_item(format, item_);
+  failure_ = ReadFailure{format, nullptr, nullptr, item_};
 }
 
 // ---------------------------------------------------------------------------
@@ -326,9 +330,8 @@ bool ListRead::repeated_value_fits(Kind kind) {
   }
   if (value_kind_ != kind) {
     status_ = ReadStatus::error;
-    message_ = std::string("Read type ") + kNames[static_cast<int>(value_kind_)] +
-               " where " + kNames[static_cast<int>(kind)] + " was expected for item " +
-               std::to_string(item_);
+    failure_ = ReadFailure{nullptr, kNames[static_cast<int>(value_kind_)],
+                           kNames[static_cast<int>(kind)], item_};
     return false;
   }
   return true;

@@ -17,6 +17,21 @@ namespace recordio {
 
 enum class ReadStatus { ok, end_of_file, error };
 
+// Why a read failed, kept as its parts: the words are put together only when
+// somebody reads them, since a program that reads on past failed reads (a
+// checker trying every record) would spend more on the words than on the
+// reading.
+struct ReadFailure {
+  // A text with "%d" where the item number goes; or, for a repeated value
+  // of the wrong type, null, with the two type names.
+  const char* format = nullptr;
+  const char* got = nullptr;
+  const char* wanted = nullptr;
+  int item = 0;
+
+  std::string text() const;
+};
+
 // Values a status variable receives.
 inline constexpr int kStatusOk = 0;
 inline constexpr int kStatusEndOfFile = -1;
@@ -41,7 +56,8 @@ class ListRead {
   ReadStatus status() const { return status_; }
   int status_code() const;
   // The error text with the item number filled in, when the status is error.
-  const std::string& message() const { return message_; }
+  std::string message() const { return failure_.text(); }
+  const ReadFailure& failure() const { return failure_; }
 
   // (private members are the implementation's)
  private:
@@ -102,7 +118,7 @@ class ListRead {
   InputSource& source_;
   Road road_;
   ReadStatus status_ = ReadStatus::ok;
-  std::string message_;
+  ReadFailure failure_;
 
   int put_back_ = kNothing;
   int item_ = 0;  // items begun in this statement

@@ -17,13 +17,23 @@ InputSource::InputSource(int fd)
 
 InputSource InputSource::from_bytes(std::string_view bytes) {
   InputSource source;
-  source.capacity_ = bytes.size();
-  source.buffer_.reset(new unsigned char[source.capacity_ + 1]);
-  std::memcpy(source.buffer_.get(), bytes.data(), bytes.size());
-  source.buffer_[bytes.size()] = 0;
-  source.end_ = bytes.size();
-  source.stream_done_ = true;
+  source.restart_on(bytes);
   return source;
+}
+
+void InputSource::restart_on(std::string_view bytes) {
+  if (!buffer_ || capacity_ < bytes.size()) {
+    buffer_.reset(new unsigned char[bytes.size() + 1]);
+    capacity_ = bytes.size();
+  }
+  if (!bytes.empty()) std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+  buffer_[bytes.size()] = 0;
+  fd_ = -1;
+  pos_ = 0;
+  end_ = bytes.size();
+  stream_done_ = true;
+  ended_ = false;
+  read_error_ = 0;
 }
 
 InputSource InputSource::empty() { return from_bytes(""); }

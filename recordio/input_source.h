@@ -27,6 +27,9 @@ class InputSource {
   static InputSource from_bytes(std::string_view bytes);
   // A stream without bytes.
   static InputSource empty();
+  // Starts this in-memory stream over on other bytes, keeping its storage
+  // where they fit: for a reader that tries one short stretch after another.
+  void restart_on(std::string_view bytes);
 
   // The next byte (0..255) or mark. Once the end-of-file mark has been
   // returned, it is all that ever comes again.
