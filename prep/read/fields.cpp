@@ -1,6 +1,8 @@
 // Splitting lines into fields, and the form of a file.
 #include "prep/read/fields.h"
 
+#include <cstring>
+
 namespace prep {
 namespace {
 
@@ -34,22 +36,23 @@ std::size_t count_separators(std::string_view line, char separator) {
 // A quoted field from line[k] (the opening quote): its text goes to `text`,
 // made single in `scratch` when it holds doubled quotes. k ends past the
 // closing quote; false when there is none.
-bool take_quoted(std::string_view line, std::size_t& k, std::string& scratch,
-                 std::string_view& text) {
+[[gnu::always_inline]] inline bool take_quoted(std::string_view line, std::size_t& k,
+                                               std::string& scratch,
+                                               std::string_view& text) {
   const std::size_t start = ++k;
   bool doubled = false;
-  while (k < line.size()) {
-    if (line[k] == '"') {
-      if (k + 1 < line.size() && line[k + 1] == '"') {
-        doubled = true;
-        k += 2;
-        continue;
-      }
-      break;
+  for (;;) {
+    const void* quote =
+        k < line.size() ? std::memchr(line.data() + k, '"', line.size() - k) : nullptr;
+    if (!quote) return false;
+    k = static_cast<std::size_t>(static_cast<const char*>(quote) - line.data());
+    if (k + 1 < line.size() && line[k + 1] == '"') {
+      doubled = true;
+      k += 2;
+      continue;
     }
-    ++k;
+    break;
   }
-  if (k >= line.size()) return false;
   text = line.substr(start, k - start);
   ++k;
   if (doubled) {
@@ -110,33 +113,44 @@ SplitFault split_blanks(std::string_view line, SplitLine& out, std::size_t& colu
 
 SplitFault split_on(std::string_view line, char separator, SplitLine& out,
                     std::size_t& column) {
-  const std::size_t n = line.size();
+  // Scanned by pointer, field by field: a CSV of a whole study passes here
+  // once for every line, and a call or an index check per byte would be
+  // most of the reading's time.
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
   // Blanks around a field are trimmed; a tab is never trimmed where it separates.
-  const auto trims = [separator](char c) { return is_blank(c) && c != separator; };
-  std::size_t k = 0;
+  const bool tab_separates = separator == '\t';
+  const auto trims = [tab_separates](char c) {
+    return c == ' ' || c == '\r' || (c == '\t' && !tab_separates);
+  };
+  const auto at = [begin](const char* p) {
+    return static_cast<std::size_t>(p - begin) + 1;
+  };
+  std::vector<Field>& fields = out.fields;
+  const char* p = begin;
   for (;;) {
-    if (out.fields.size() >= kMostFields)
-      return column = k + 1, SplitFault::too_many_fields;
-    while (k < n && trims(line[k])) ++k;
-    Field field;
-    if (k < n && line[k] == '"') {
-      column = k + 1;
-      if (!take_quoted(line, k, out.scratch, field.text))
-        return SplitFault::unclosed_quote;
-      field.quoted = true;
-      while (k < n && trims(line[k])) ++k;
-      if (k < n && line[k] != separator)
-        return column = k + 1, SplitFault::text_after_quote;
+    if (fields.size() >= kMostFields) return column = at(p), SplitFault::too_many_fields;
+    while (p != end && trims(*p)) ++p;
+    if (p != end && *p == '"') {
+      column = at(p);
+      std::size_t k = static_cast<std::size_t>(p - begin);
+      std::string_view text;
+      if (!take_quoted(line, k, out.scratch, text)) return SplitFault::unclosed_quote;
+      p = begin + k;
+      while (p != end && trims(*p)) ++p;
+      if (p != end && *p != separator)
+        return column = at(p), SplitFault::text_after_quote;
+      fields.push_back(Field{text, true});
     } else {
-      const std::size_t start = k;
-      while (k < n && line[k] != separator) ++k;
-      std::size_t end = k;
-      while (end > start && trims(line[end - 1])) --end;
-      field.text = line.substr(start, end - start);
+      const char* const start = p;
+      while (p != end && *p != separator) ++p;
+      const char* last = p;
+      while (last != start && trims(last[-1])) --last;
+      fields.push_back(
+          Field{std::string_view(start, static_cast<std::size_t>(last - start)), false});
     }
-    out.fields.push_back(field);
-    if (k >= n) break;
-    ++k;  // the separator
+    if (p == end) break;
+    ++p;  // the separator
   }
   return SplitFault::none;
 }

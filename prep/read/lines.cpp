@@ -1,6 +1,7 @@
 // Reading a file line by line in bounded memory, with a short look ahead.
 #include "prep/read/lines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -9,19 +10,19 @@ namespace prep {
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 4 * 1024 * 1024;
-static_assert(kBufferBytes > kKeptLineBytes);
+// The buffer starts small and is reused line after line, so that a file is
+// read through the same few pages: filling a buffer the size of the file
+// cost a page fault for every 4 KiB read, more than the reading itself. It
+// grows, up to kMostBufferBytes, only for a line that does not fit.
+constexpr std::size_t kFirstBufferBytes = 64 * 1024;
+constexpr std::size_t kMostBufferBytes = 4 * 1024 * 1024;
+static_assert(kMostBufferBytes > kKeptLineBytes + 2);
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-}  // namespace
-
-namespace {
-
 std::size_t buffer_bytes_for(std::uint64_t file_bytes) {
-  constexpr std::size_t kLeast = kKeptLineBytes + 4;
-  if (file_bytes >= kBufferBytes) return kBufferBytes;
-  return file_bytes + 1 > kLeast ? static_cast<std::size_t>(file_bytes) + 1 : kLeast;
+  if (file_bytes >= kFirstBufferBytes) return kFirstBufferBytes;
+  return static_cast<std::size_t>(file_bytes) + 1;
 }
 
 }  // namespace
@@ -33,7 +34,17 @@ LineReader::LineReader(int fd, std::uint64_t file_bytes)
 bool LineReader::refill() {
   if (stream_done_) return false;
   const std::size_t keep = end_ - pos_;
-  if (keep > 0 && pos_ > 0) std::memmove(buffer_.get(), buffer_.get() + pos_, keep);
+  if (keep == capacity_ && capacity_ < kMostBufferBytes) {
+    // A line longer than the buffer: room for more of it.
+    const std::size_t grown =
+        std::min(2 * capacity_ + kFirstBufferBytes, kMostBufferBytes);
+    std::unique_ptr<char[]> larger(new char[grown]);
+    std::memcpy(larger.get(), buffer_.get(), keep);
+    buffer_ = std::move(larger);
+    capacity_ = grown;
+  } else if (keep > 0 && pos_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + pos_, keep);
+  }
   pos_ = 0;
   end_ = keep;
   while (end_ < capacity_) {

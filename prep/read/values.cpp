@@ -109,21 +109,22 @@ IntegerText integer_of(std::string_view text, std::int32_t& value) {
 }
 
 NumberText number_of(std::string_view text, float& value) {
+  // Nearly every trait is plain (a sign, digits, a point), which is a number
+  // of the shape below: scanned first, ended by a NUL.
+  char plain[32];
+  if (text.size() < sizeof plain) {
+    std::memcpy(plain, text.data(), text.size());
+    plain[text.size()] = '\0';
+    const auto* start = reinterpret_cast<const unsigned char*>(plain);
+    const recordio::PlainNumber number = recordio::scan_plain_number(start);
+    if (number.end == start + text.size() && number.real(value))
+      return NumberText::number;
+  }
   std::size_t comma = 0, exponent = 0;
   if (!number_shape(text, comma, exponent))
     return is_infinity_word(text) ? NumberText::not_finite : NumberText::not_number;
   const NumberText kind =
       comma == std::string_view::npos ? NumberText::number : NumberText::decimal_comma;
-  // Nearly every trait is plain: scanned where it stands, ended by a NUL.
-  char plain[32];
-  if (kind == NumberText::number && exponent == std::string_view::npos &&
-      text.size() < sizeof plain) {
-    std::memcpy(plain, text.data(), text.size());
-    plain[text.size()] = '\0';
-    const auto* start = reinterpret_cast<const unsigned char*>(plain);
-    const recordio::PlainNumber number = recordio::scan_plain_number(start);
-    if (number.end == start + text.size() && number.real(value)) return kind;
-  }
   std::string written(text);
   if (comma != std::string_view::npos) written[comma] = '.';
   if (!read_as_pedscreen(std::move(written), value) || !std::isfinite(value))

@@ -108,6 +108,10 @@ TEST(SplitLine, SeparatorsQuotesAndCommasBetweenBlanks) {
       {"1 2 0 0 1 0.5,", S::blanks, {"1", "2", "0", "0", "1", "0.5"}},
       {"1 , , 2", S::blanks, {"1", "", "2"}},
       {"fam id \"a b\" x", S::blanks, {"fam", "id", "a b", "x"}},
+      // Blanks and tabs around a field go, unless the tab separates.
+      {" a\t,\t\"b\" \t, c\r", S::comma, {"a", "b", "c"}},
+      {"\ta \t", S::tab, {"", "a", ""}},
+      {"\"\",x,\"\"\"\"", S::comma, {"", "x", "\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -124,6 +128,9 @@ TEST(SplitLine, BrokenQuotingGivesItsColumn) {
   EXPECT_EQ(prep::split_line("\"F0\"1,2", prep::Separator::comma, out, column),
             prep::SplitFault::text_after_quote);
   EXPECT_EQ(column, 5u);
+  EXPECT_EQ(prep::split_line("x,\"", prep::Separator::comma, out, column),
+            prep::SplitFault::unclosed_quote);
+  EXPECT_EQ(column, 3u);
   EXPECT_EQ(prep::split_line(std::string(2 * prep::kMostFields + 10, ','),
                              prep::Separator::comma, out, column),
             prep::SplitFault::too_many_fields);
