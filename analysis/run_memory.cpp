@@ -36,18 +36,17 @@ namespace analysis {
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Each table starts on a cache line of its own.
 constexpr std::size_t kTableAlignment = 64;
 constexpr std::size_t kTableCount = 3;
 
 std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
-// `size` bytes (a multiple of a huge page) of zeroed memory that starts on a
-// huge page and is advised for them; null when the system refuses. One huge
-// page more is asked for, so that the start can be aligned; the ends around
-// the aligned part go straight back.
-std::byte* map_huge(std::size_t size) {
+}  // namespace
+
+// One huge page more is asked for, so that the start can be aligned; the
+// ends around the aligned part go straight back.
+std::byte* map_huge_pages(std::size_t size) {
   void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
@@ -61,8 +60,6 @@ std::byte* map_huge(std::size_t size) {
   return start;
 }
 
-}  // namespace
-
 RunMemory::~RunMemory() {
   if (base_ != nullptr) ::munmap(base_, size_);
 }
@@ -72,7 +69,7 @@ bool RunMemory::reserve(std::size_t table_bytes, std::size_t work_bytes) {
   const std::size_t table_room =
       round_up(table_bytes + kTableCount * kTableAlignment, kTableAlignment);
   const std::size_t size = round_up(table_room + work_bytes, kHugePage);
-  base_ = map_huge(size);
+  base_ = map_huge_pages(size);
   if (base_ == nullptr) return false;
   size_ = size;
   table_room_ = table_room;
@@ -123,7 +120,7 @@ void* WorkArea::do_allocate(std::size_t bytes, std::size_t alignment) {
     for (OwnPages& own : own_) {
       if (own.start != nullptr) continue;
       own.size = round_up(bytes, kHugePage);
-      own.start = map_huge(own.size);
+      own.start = map_huge_pages(own.size);
       if (own.start != nullptr) return own.start;
       break;
     }

@@ -18,6 +18,13 @@
 
 namespace analysis {
 
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// `size` bytes (a multiple of kHugePage) of zeroed memory that starts on a
+// huge page and is advised for them; null when the system refuses. Given
+// back with munmap.
+std::byte* map_huge_pages(std::size_t size);
+
 class RunMemory {
  public:
   RunMemory() = default;

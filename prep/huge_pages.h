@@ -1,25 +1,43 @@
 #pragma once
 // Room for the few large tables of a conversion (its records and the texts of
-// their ids), asked of the system in huge pages where it grants them. A file
-// of millions of records then fills its tables without hundreds of
-// thousands of page faults, which took a third of such a conversion's time.
-// Small tables come from the ordinary heap.
+// their ids), asked of the system in huge pages where it grants them. Each
+// first touch of an ordinary 4 KiB page is a fault into the system, and on
+// a virtual machine a fault costs tens of microseconds: a conversion of
+// 30,000 records spent most of its time faulting in its tables. Small
+// tables come from the ordinary heap, and so does everything in a
+// sanitizer build, where the heap's checks matter more.
 
 #include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
+
+#include "analysis/run_memory.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PEDSCREEN_PREP_HEAP_ONLY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PEDSCREEN_PREP_HEAP_ONLY 1
+#endif
+#endif
 
 namespace prep {
 
 template <class T>
 struct HugePageAllocator {
   using value_type = T;
-  // Below this a table is an ordinary allocation.
-  static constexpr std::size_t kLeastBytes = std::size_t{4} << 20;
+  // Below this a table is an ordinary allocation: zeroing a huge page costs
+  // about as much as faulting in this much memory page by page.
+#ifdef PEDSCREEN_PREP_HEAP_ONLY
+  static constexpr std::size_t kLeastBytes = SIZE_MAX;
+#else
+  static constexpr std::size_t kLeastBytes = std::size_t{512} << 10;
+#endif
 
   HugePageAllocator() = default;
   template <class U>
@@ -28,20 +46,23 @@ struct HugePageAllocator {
   T* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kLeastBytes) return std::allocator<T>{}.allocate(n);
-    void* start = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (start == MAP_FAILED) throw std::bad_alloc();
-    ::madvise(start, bytes, MADV_HUGEPAGE);  // a hint; refused, ordinary pages serve
-    return static_cast<T*>(start);
+    std::byte* start = analysis::map_huge_pages(mapped_bytes(bytes));
+    if (start == nullptr) throw std::bad_alloc();
+    return reinterpret_cast<T*>(start);
   }
   void deallocate(T* start, std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kLeastBytes) return std::allocator<T>{}.deallocate(start, n);
-    ::munmap(start, bytes);
+    ::munmap(start, mapped_bytes(bytes));
   }
   template <class U>
   bool operator==(const HugePageAllocator<U>&) const {
     return true;
+  }
+
+ private:
+  static std::size_t mapped_bytes(std::size_t bytes) {
+    return (bytes + analysis::kHugePage - 1) / analysis::kHugePage * analysis::kHugePage;
   }
 };
 

@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "prep/huge_pages.h"
@@ -58,7 +57,7 @@ struct Family {
 struct Conversion {
   HugeVector<Stored> records;
   HugeVector<Family> families;
-  std::unordered_map<std::string, std::uint32_t> family_index;
+  TextIndex family_index;
   HugeText arena;  // the id, father, mother and trait of each record, NUL after each
   std::uint32_t previous_family = UINT32_MAX;
   bool code_taken[kMissingCodeCount] = {};
@@ -213,10 +212,11 @@ std::uint32_t family_of(Conversion& c, std::string_view fam, ConversionSummary& 
                         Messages& messages, std::uint64_t line) {
   std::uint32_t family = c.previous_family;
   if (family == UINT32_MAX || c.families[family].text != fam) {
-    auto [slot, added] = c.family_index.try_emplace(
-        std::string(fam), static_cast<std::uint32_t>(c.families.size()));
-    if (added) c.families.push_back(Family{std::string(fam), true, 0});
-    family = slot->second;
+    const auto next = static_cast<std::uint32_t>(c.families.size());
+    family = c.family_index.find_or_add(fam, next, [&c](std::uint32_t k) {
+      return std::string_view(c.families[k].text);
+    });
+    if (family == next) c.families.push_back(Family{std::string(fam), true, 0});
   }
   if (family != c.previous_family && c.families[family].count > 0 && !summary.regrouped) {
     summary.regrouped = true;
@@ -551,7 +551,8 @@ bool prepare_trait(trait::TraitPreparation& preparation, Conversion& c,
   return true;
 }
 
-void reserve_for(Conversion& c, const std::string& input) {
+void reserve_for(Conversion& c, trait::TraitPreparation& preparation,
+                 const std::string& input) {
   std::error_code unknown;
   const auto bytes = std::filesystem::file_size(input, unknown);
   if (unknown || bytes >= (std::uintmax_t{1} << 34)) return;
@@ -559,8 +560,8 @@ void reserve_for(Conversion& c, const std::string& input) {
   // dozen bytes of it, a family mostly several records.
   c.arena.reserve(static_cast<std::size_t>(bytes));
   c.records.reserve(static_cast<std::size_t>(bytes / 12));
+  preparation.reserve(static_cast<std::size_t>(bytes / 12));
   c.families.reserve(static_cast<std::size_t>(bytes / 64));
-  c.family_index.reserve(static_cast<std::size_t>(bytes / 64));
 }
 
 }  // namespace
@@ -607,7 +608,7 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
     table.keep_columns();
   }
   Conversion c;
-  reserve_for(c, job.source.input);
+  reserve_for(c, preparation, job.source.input);
   if (!read_all(table, c, summary, shown, preparation, error)) return false;
   if (!job.source.pheno.empty() && !report_join(table, job.source.pheno, messages, error))
     return false;

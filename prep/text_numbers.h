@@ -7,11 +7,19 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace prep {
+
+// Ids are a few characters: FNV-1a costs a few instructions a character,
+// where the library's hash costs as much for any short text as for 32 bytes.
+inline std::size_t text_hash(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return static_cast<std::size_t>(h ^ (h >> 32));
+}
 
 class TextNumbers {
  public:
@@ -43,7 +51,7 @@ class TextNumbers {
   // The slot of `text`, or the empty one where it would go.
   Slot& slot_of(std::string_view text) {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t at = std::hash<std::string_view>{}(text)&mask;
+    std::size_t at = text_hash(text) & mask;
     while (slots_[at].number != 0 && slots_[at].text != text) at = (at + 1) & mask;
     return slots_[at];
   }
@@ -57,6 +65,54 @@ class TextNumbers {
 
   std::vector<Slot> slots_;
   int count_ = 0;
+};
+
+// The families of a file by their text, for each record that names one: a
+// flat table of their indexes, the texts kept by the caller. A map of
+// strings took a node of the heap for every family, and on a study of
+// thousands of families the first touch of their pages cost more than the
+// lookups.
+class TextIndex {
+ public:
+  void reserve(std::size_t texts) {
+    std::size_t size = 16;
+    while (size < 2 * texts) size *= 2;
+    if (size > slots_.size()) slots_.assign(size, 0);
+  }
+
+  // The index of `text`, or `next` when it is new (the caller then keeps it
+  // as its text `next`); `text_of(k)` gives the text of index k.
+  template <class TextOf>
+  std::uint32_t find_or_add(std::string_view text, std::uint32_t next,
+                            const TextOf& text_of) {
+    if (2 * (static_cast<std::size_t>(count_) + 1) > slots_.size()) grow(text_of);
+    std::uint32_t& slot = slot_of(text, text_of);
+    if (slot == 0) {
+      slot = next + 1;
+      ++count_;
+    }
+    return slot - 1;
+  }
+
+ private:
+  template <class TextOf>
+  std::uint32_t& slot_of(std::string_view text, const TextOf& text_of) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = text_hash(text) & mask;
+    while (slots_[at] != 0 && text_of(slots_[at] - 1) != text) at = (at + 1) & mask;
+    return slots_[at];
+  }
+
+  template <class TextOf>
+  void grow(const TextOf& text_of) {
+    std::vector<std::uint32_t> old(slots_.size() < 16 ? 16 : 2 * slots_.size(), 0);
+    old.swap(slots_);
+    for (std::uint32_t slot : old)
+      if (slot != 0) slot_of(text_of(slot - 1), text_of) = slot;
+  }
+
+  std::vector<std::uint32_t> slots_;  // index + 1; 0: empty
+  std::uint32_t count_ = 0;
 };
 
 }  // namespace prep

@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "prep/trait/float_text.h"
 #include "prep/trait/transforms.h"
 #include "prep/read/values.h"
+#include "recordio/plain_number.h"
 
 namespace trait {
 namespace {
@@ -61,12 +64,39 @@ bool TraitPreparation::bind(const std::vector<std::string>& names, std::size_t s
   return true;
 }
 
+namespace {
+
+// A trait written plainly (a sign, at most 15 digits, a point) is its
+// mantissa over a power of ten of at most 22, both exact in a double: the
+// one correctly rounded division gives the double nearest the decimal,
+// which is what from_chars gives, at a fraction of its cost.
+bool plain_double(std::string_view text, double& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  char plain[32];
+  if (text.size() >= sizeof plain) return false;
+  std::memcpy(plain, text.data(), text.size());
+  plain[text.size()] = '\0';
+  const auto* start = reinterpret_cast<const unsigned char*>(plain);
+  const recordio::PlainNumber number = recordio::scan_plain_number(start);
+  if (number.end != start + text.size() || !number.applies() || number.digits > 15 ||
+      -number.exponent10 >= static_cast<int>(std::size(kPowers)))
+    return false;
+  const double magnitude =
+      static_cast<double>(number.mantissa) / kPowers[-number.exponent10];
+  value = number.negative ? -magnitude : magnitude;
+  return true;
+}
+
+}  // namespace
+
 void TraitPreparation::add_trait(long line, std::string_view trait) {
   // The text as convert writes it: a decimal point and a lower-case e,
   // perhaps a plus sign, which from_chars does not take.
   double value = NAN;
   if (!trait.empty() && trait.front() == '+') trait.remove_prefix(1);
-  if (!trait.empty() &&
+  if (!trait.empty() && !plain_double(trait, value) &&
       std::from_chars(trait.data(), trait.data() + trait.size(), value).ec != std::errc())
     value = NAN;
   values_.push_back(value);
@@ -79,8 +109,13 @@ void TraitPreparation::add_without_covariates(long line, std::string_view trait)
 }
 
 bool TraitPreparation::finish(std::string& error) {
+  // Without an adjustment or a transform the values are the prepared ones:
+  // handed over, not copied.
+  if (!active()) {
+    prepared_.values = std::move(values_);
+    return true;
+  }
   prepared_.values = values_;
-  if (!active()) return true;
   if (!request_.transform.empty() && request_.transform != "log" &&
       request_.transform != "int") {
     error = "unknown transform '" + request_.transform + "': log or int";

@@ -38,6 +38,12 @@ class TraitPreparation {
   bool bind(const std::vector<std::string>& names, std::size_t sex_column,
             std::string& error);
 
+  // Room for about `records` records, known from the file's size.
+  void reserve(std::size_t records) {
+    values_.reserve(records);
+    if (active()) lines_.reserve(records);
+  }
+
   // One record: its line, the trait as written (empty when missing) and
   // the row of fields, which `row[column]` reads. The values are kept even
   // when nothing is asked, for the trait's notes.

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -23,6 +26,28 @@ TEST(TextNumbers, FirstSightDecidesThroughGrowthAndClearing) {
   EXPECT_EQ(numbers.number(texts[7]), 1);
   EXPECT_EQ(numbers.number(texts[3]), 2);
   EXPECT_EQ(numbers.number(texts[7]), 1);
+}
+
+TEST(TextIndex, FindsEachTextThroughGrowthAndAddsTheNew) {
+  prep::TextIndex index;
+  std::vector<std::string> texts;
+  const auto text_of = [&texts](std::uint32_t k) { return std::string_view(texts[k]); };
+  // Families named in blocks and again later, past many rounds of growth.
+  for (int round = 0; round < 2; ++round)
+    for (int k = 0; k < 5000; ++k) {
+      char written[16];
+      std::snprintf(written, sizeof written, "F%d", k * 31 % 5000);
+      const std::string name = written;
+      const auto next = static_cast<std::uint32_t>(texts.size());
+      const std::uint32_t found = index.find_or_add(name, next, text_of);
+      if (round == 0) {
+        ASSERT_EQ(found, next) << name;
+        texts.push_back(name);
+      } else {
+        ASSERT_EQ(texts[found], name);
+      }
+    }
+  EXPECT_EQ(texts.size(), 5000u);
 }
 
 }  // namespace

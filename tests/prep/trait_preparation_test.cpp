@@ -4,10 +4,15 @@
 // pedscreen reads back the 4-byte real computed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "prep/trait/covariate_design.h"
@@ -241,6 +246,61 @@ TEST(FloatText, PedscreenReadsTheRealComputed) {
     ASSERT_EQ(prep::number_of(text, converted), prep::NumberText::number) << text;
     EXPECT_EQ(converted, expected) << text;
     EXPECT_LE(text.size(), 15u) << text;
+  }
+}
+
+TEST(TraitPreparation, ValuesAreTheNearestDoublesOfTheTexts) {
+  // Plain texts take a short road, the rest the library's reading: both
+  // must give the double nearest the decimal, which from_chars gives.
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "+171.9",
+                                    "0.1",
+                                    "-3.14159",
+                                    "1e5",
+                                    "2.5e-3",
+                                    "123456789012345",
+                                    "1234567890123456",
+                                    "0.0000000000000000000001",
+                                    "99999.999999999999",
+                                    "17976931348623157",
+                                    ".5",
+                                    "5."};
+  std::uint64_t state = 88172645463325252ull;
+  for (int k = 0; k < 20000; ++k) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    // Up to 17 digits, a point among them or none, and a sign at times.
+    char digits[24], text[32];
+    std::snprintf(digits, sizeof digits, "%llu",
+                  static_cast<unsigned long long>((state >> 20) % 100000000000000000ull));
+    const int length =
+        std::min(1 + static_cast<int>(state % 17), static_cast<int>(std::strlen(digits)));
+    const int point = static_cast<int>((state >> 8) % 18);
+    int n = 0;
+    if (state >> 63) text[n++] = '-';
+    for (int i = 0; i < length; ++i) {
+      if (i == length - point) text[n++] = '.';
+      text[n++] = digits[i];
+    }
+    text[n] = '\0';
+    texts.emplace_back(text);
+  }
+  TraitPreparation preparation({}, {});
+  const std::vector<std::string> row;
+  for (std::size_t r = 0; r < texts.size(); ++r)
+    preparation.add(static_cast<long>(r + 2), texts[r], row);
+  std::string error;
+  ASSERT_TRUE(preparation.finish(error)) << error;
+  const std::vector<double>& values = preparation.prepared("trait").values;
+  ASSERT_EQ(values.size(), texts.size());
+  for (std::size_t r = 0; r < texts.size(); ++r) {
+    std::string_view text = texts[r];
+    if (text.front() == '+') text.remove_prefix(1);
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(values[r]),
+              std::bit_cast<std::uint64_t>(expected))
+        << texts[r];
   }
 }
 
