@@ -1,9 +1,11 @@
 // Finding the columns of a table by their names.
 #include "prep/read/columns.h"
 
+#include <iterator>
 #include <optional>
 
 #include "prep/read/values.h"
+#include "recordio/assertion.h"
 
 namespace prep {
 namespace {
@@ -11,7 +13,6 @@ namespace {
 struct Role {
   const char* what;
   const char* option;
-  std::vector<const char*> common_names;
   const std::string& given;
 };
 
@@ -31,31 +32,31 @@ std::string listed(const std::vector<std::string>& names, std::size_t first) {
 
 std::vector<Role> wanted_roles(const ColumnChoice& choice) {
   return {
-      {"family",
-       "--fam",
-       {"famid", "fid", "ped", "fam", "family", "pedigree", "family_id", "pedid",
-        "family id"},
-       choice.family},
-      {"individual",
-       "--id",
-       {"id", "iid", "indiv", "individual", "animal", "person", "subject",
-        "individual id"},
-       choice.individual},
-      {"father",
-       "--father",
-       {"dadid", "pat", "father", "fa", "fatherid", "father_id", "sire", "dad",
-        "paternal id"},
-       choice.father},
-      {"mother",
-       "--mother",
-       {"momid", "mat", "mother", "mo", "motherid", "mother_id", "dam", "mom",
-        "maternal id"},
-       choice.mother},
-      {"sex", "--sex", {"sex", "gender"}, choice.sex},
+      {"family", "--fam", choice.family},    {"individual", "--id", choice.individual},
+      {"father", "--father", choice.father}, {"mother", "--mother", choice.mother},
+      {"sex", "--sex", choice.sex},
   };
 }
 
 }  // namespace
+
+const std::vector<const char*>& common_names(std::size_t role) {
+  // The names of the field's tools and exports: R's pedigree packages,
+  // PLINK, animal breeding (sire, dam), a sequencing project's tables.
+  static const std::vector<const char*> kNames[] = {
+      {"famid", "fid", "ped", "fam", "family", "pedigree", "family_id", "pedid",
+       "family id"},
+      {"id", "iid", "indiv", "individual", "animal", "person", "subject", "indid",
+       "individual id"},
+      {"dadid", "pat", "father", "fa", "fatherid", "father_id", "sire", "dad",
+       "paternal id"},
+      {"momid", "mat", "mother", "mo", "motherid", "mother_id", "dam", "mom",
+       "maternal id"},
+      {"sex", "gender"},
+  };
+  PEDSCREEN_ASSERT(role < std::size(kNames));
+  return kNames[role];
+}
 
 std::string name_faults(const std::vector<std::string>& names, std::size_t first) {
   std::string faults;
@@ -91,7 +92,7 @@ bool find_roles(const std::vector<std::string>& names, std::size_t first, bool p
         return false;
       }
     } else {
-      for (const char* name : role.common_names)
+      for (const char* name : common_names(r))
         if ((column = column_named(names, first, name))) break;
     }
     if (column)

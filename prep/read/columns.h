@@ -16,6 +16,12 @@ struct ColumnRoles {
   std::vector<std::size_t> traits;  // the other columns, in table order
 };
 
+// The common names of the family, individual, father, mother and sex
+// columns (role 0 to 4), in the order they are tried, compared without
+// case: pedscreen-prep and the R package find a table's columns by them.
+// Precondition: role < 5.
+const std::vector<const char*>& common_names(std::size_t role);
+
 // `first` is the first column that holds data (1 past R's row-name column).
 // `positional`: the first five columns may be taken whatever their names
 // (pedscreen's layout, a .fam, a file without a header). False with `error`

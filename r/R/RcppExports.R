@@ -5,6 +5,10 @@
     .Call(`_pedscreen_check_codes`, fam, id, dad, mom, sex, trait, missing, trait_name)
 }
 
+.common_column_names <- function() {
+    .Call(`_pedscreen_common_column_names`)
+}
+
 .code_ids <- function(fam, id, dad, mom) {
     .Call(`_pedscreen_code_ids`, fam, id, dad, mom)
 }

@@ -1,14 +1,10 @@
 # Finding the pedigree's columns in a data frame and turning them into the
 # integer codes the screen takes.
 
-# The field's common names for each column, compared without case.
-.column_names <- list(
-  famid = c("famid", "fid", "ped", "pedigree", "fam", "family"),
-  id = c("id", "iid", "indid"),
-  dadid = c("dadid", "father", "pat", "fa", "dad", "fatherid"),
-  momid = c("momid", "mother", "mat", "mo", "mom", "motherid")
-)
-.column_names$sex <- c("sex", "gender")
+# The field's common names for each column, compared without case and
+# tried in order: the names pedscreen-prep finds a table's columns by, so
+# that a frame and the file written from it mean the same columns.
+.column_names <- function() .common_column_names()
 
 .check_frame <- function(data) {
   if (!is.data.frame(data))
@@ -24,26 +20,27 @@
 # names. A role that is neither given nor found is an error that names it.
 .find_columns <- function(data, given) {
   nm <- names(data)
+  common <- .column_names()
   found <- character(0)
-  for (role in names(.column_names)) {
+  for (role in names(common)) {
     col <- given[[role]]
     if (!is.null(col)) {
       if (!is.character(col) || length(col) != 1L || !(col %in% nm))
         stop("column '", paste(col, collapse = " "), "' given as ", role,
              " is not in the data frame", call. = FALSE)
     } else {
-      hit <- nm[tolower(nm) %in% .column_names[[role]]]
-      hit <- setdiff(hit, found)
-      if (length(hit) == 0L)
+      # The first common name that a column bears, as pedscreen-prep takes it.
+      at <- match(common[[role]], tolower(nm))
+      at <- at[!is.na(at)]
+      if (length(at) == 0L)
         stop("no ", role, " column: none of ",
-             paste(.column_names[[role]], collapse = ", "),
+             paste(common[[role]], collapse = ", "),
              " is in the data frame; name it with ", role, " = \"...\"",
              call. = FALSE)
-      if (length(hit) > 1L)
-        stop("more than one column could be ", role, ": ",
-             paste(hit, collapse = ", "), "; name it with ", role, " = \"...\"",
-             call. = FALSE)
-      col <- hit
+      col <- nm[at[1L]]
+      if (col %in% found)
+        stop("column '", col, "' could be both ", names(found)[found == col][1L],
+             " and ", role, "; name them with ", role, " = \"...\"", call. = FALSE)
     }
     found[[role]] <- col
   }

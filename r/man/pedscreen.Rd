@@ -27,7 +27,9 @@ pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
   numeric column besides the pedigree's.}
 \item{famid, id, dadid, momid, sex}{column names; each one left \code{NULL} is
   found by the field's common names (\code{famid/id/dadid/momid/sex},
-  \code{ped/father/mother}, \code{FID/IID/PAT/MAT/SEX}), case ignored.}
+  \code{ped/father/mother}, \code{FID/IID/PAT/MAT/SEX},
+  \code{Family ID/Individual ID/Paternal ID/Maternal ID/Gender}, \code{sire/dam}),
+  case ignored, the first that a column bears, as \code{pedscreen-prep} finds them.}
 \item{missing}{a trait value that also means missing (as the answer to
   pedscreen's missing-value question, e.g. \code{-9}); \code{NA} is always
   missing.}

@@ -34,6 +34,16 @@ RcppExport SEXP _pedscreen_check_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
   return rcpp_result_gen;
   END_RCPP
 }
+// common_column_names
+Rcpp::List common_column_names();
+RcppExport SEXP _pedscreen_common_column_names() {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  rcpp_result_gen = Rcpp::wrap(common_column_names());
+  return rcpp_result_gen;
+  END_RCPP
+}
 // code_ids
 Rcpp::List code_ids(SEXP fam, SEXP id, SEXP dad, SEXP mom);
 RcppExport SEXP _pedscreen_code_ids(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
@@ -101,6 +111,7 @@ RcppExport SEXP _pedscreen_prepare_trait(SEXP traitSEXP, SEXP covariatesSEXP,
 
 static const R_CallMethodDef CallEntries[] = {
     {"_pedscreen_check_codes", (DL_FUNC)&_pedscreen_check_codes, 8},
+    {"_pedscreen_common_column_names", (DL_FUNC)&_pedscreen_common_column_names, 0},
     {"_pedscreen_code_ids", (DL_FUNC)&_pedscreen_code_ids, 4},
     {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 10},
     {"_pedscreen_prepare_trait", (DL_FUNC)&_pedscreen_prepare_trait, 6},

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "prep/check.h"
+#include "prep/read/columns.h"
 
 namespace {
 
@@ -119,4 +120,21 @@ Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
       Rcpp::Named("line") = lines, Rcpp::Named("severity") = severities,
       Rcpp::Named("message") = messages, Rcpp::Named("summary") = summary,
       Rcpp::Named("status") = status);
+}
+
+// The common names of the pedigree's columns, as pedscreen-prep finds a
+// table's columns, for pedscreen() and pedcheck() to find a frame's.
+// [[Rcpp::export(name = ".common_column_names")]]
+Rcpp::List common_column_names() {
+  static const char* const kRoles[] = {"famid", "id", "dadid", "momid", "sex"};
+  Rcpp::List names(5);
+  Rcpp::CharacterVector roles(5);
+  for (std::size_t role = 0; role < 5; ++role) {
+    Rcpp::CharacterVector these;
+    for (const char* name : prep::common_names(role)) these.push_back(name);
+    names[static_cast<R_xlen_t>(role)] = these;
+    roles[static_cast<R_xlen_t>(role)] = kRoles[role];
+  }
+  names.attr("names") = roles;
+  return names;
 }

@@ -45,6 +45,15 @@ test_that("sex may be 1/2, M/F or male/female, and columns go by common names", 
   expect_identical(pedscreen(spelled, "y", name = "x")$report, ref$report)
   names(spelled)[1:4] <- c("ped", "id", "father", "mother")
   expect_identical(pedscreen(spelled, name = "x")$report, ref$report)
+  # A sequencing project's table, as pedscreen-prep reads its names.
+  names(spelled)[1:5] <- c("Family ID", "Individual ID", "Paternal ID", "Maternal ID",
+                           "Gender")
+  expect_identical(pedscreen(spelled, "y", name = "x")$report, ref$report)
+  # Of two names for one column the first common one counts, as in
+  # pedscreen-prep: "id" before "person".
+  both <- d
+  both$person <- rev(d$id)
+  expect_identical(pedscreen(both, "y", name = "x")$report, ref$report)
   renamed <- d
   names(renamed) <- c("a", "b", "c", "d", "e", "y")
   x <- pedscreen(renamed, "y", famid = "a", id = "b", dadid = "c", momid = "d",
