@@ -65,6 +65,8 @@ class Checker {
   std::uint64_t pedscreen_resumes_at_ = 0;  // lines before it are taken by earlier reads
   std::uint64_t lost_to_ = 0;               // the line whose read took them
   std::uint64_t records_ = 0;
+  std::uint64_t lost_without_trait_ =
+      0;  // records pedscreen loses, none of them screened
   std::uint64_t wide_line_ = 0;
   bool past_capacity_ = false;
   // Made once the header is read, sized from the file; held by pointer, as an
@@ -121,6 +123,9 @@ void Checker::check_record(const Record& record) {
     if (const auto judged = judge_finding(finding, meant);
         judged && !judged->text.empty())
       messages_.add(finding.line, judged->severity, judged->topic, judged->text);
+  if (!joined() && !meant.loss_matters() &&
+      (meant.continues_line || record.line < pedscreen_resumes_at_))
+    ++lost_without_trait_;
   if (joined()) {
     // pedscreen reads only the joined file, a record to each line.
   } else if (record.line < pedscreen_resumes_at_) {
@@ -248,9 +253,16 @@ void Checker::summarise(const FamilyTotals& totals) {
     if (joined())
       out_ << "all " << counted(records_, "record", "records") << " read as meant, "
            << with_commas(table_.join().matched) << " with a line in " << pheno;
-    else
+    else if (lost_without_trait_ == 0)
       out_ << "pedscreen reads all " << counted(records_, "record", "records")
            << " as meant";
+    else
+      out_ << "pedscreen reads " << with_commas(records_ - lost_without_trait_) << " of "
+           << counted(records_, "record", "records") << " as meant and loses "
+           << with_commas(lost_without_trait_)
+           << (lost_without_trait_ == 1 ? ", which has no trait and leaves"
+                                        : ", which have no trait and leave")
+           << " the screen as it is";
     out_ << " (" << counted(totals.families, "family", "families") << ", "
          << counted(totals.pairs_formed, "sib pair", "sib pairs") << ", " << missing
          << ")";

@@ -229,6 +229,9 @@ TEST(CheckTest, EveryFormIsJudgedAsConvertReadsIt) {
       {"seventh_name", "fam id fa mo sex h cm\n1 101 0 0 1 5\n", 0, "as meant"},
       {"two_records", kHeader + "1 101 0 0 1 5 1 102 0 0 2 6\n", 1,
        "2 records on one line (12 fields): pedscreen reads the first and loses this one"},
+      {"two_records_no_trait", kHeader + "1 101 0 0 1 5 1 102 0 0 2 -9\n", 0,
+       "pedscreen reads 1 of 2 records as meant and loses 1, which has no trait and "
+       "leaves the screen as it is"},
       {"over_two_lines", kHeader + "1 101 0 0 1\n5\n", 0,
        "the record goes on into line 3, and pedscreen reads it on there as meant"},
       {"infinite", kHeader + "1 101 0 0 1 1e400\n", 1, "is not a finite 4-byte real"},
