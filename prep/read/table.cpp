@@ -14,6 +14,14 @@
 namespace prep {
 namespace {
 
+// Whether `name` is a column the trait is to be adjusted for.
+bool names_a_covariate(const trait::TraitRequest& request, std::string_view name) {
+  for (const auto* names : {&request.covariates, &request.factors})
+    for (const std::string& covariate : *names)
+      if (same_name(covariate, name)) return true;
+  return false;
+}
+
 bool is_blank_text(std::string_view text) {
   return text.find_first_not_of(" \t\r") == std::string_view::npos;
 }
@@ -86,7 +94,9 @@ OpenStatus Table::open(const InputChoice& source, const std::string& trait,
   OpenStatus status = read_header(source, error);
   if (status != OpenStatus::ok) return status;
   set_missing(source);
-  for (std::size_t c : header_.roles.traits) trait_names_.push_back(header_.names[c]);
+  for (std::size_t c : header_.roles.traits)
+    if (!names_a_covariate(source.preparation, header_.names[c]))
+      trait_names_.push_back(header_.names[c]);
   if (!source.pheno.empty()) trait_names_.clear();
   if (list_traits && source.pheno.empty()) return OpenStatus::ok;
   return choose_trait(source, trait, error);
@@ -207,7 +217,11 @@ void Table::set_missing(const InputChoice& source) {
 OpenStatus Table::choose_trait(const InputChoice& source, const std::string& trait,
                                std::string& error) {
   if (!source.pheno.empty()) return read_phenotypes(source, trait, error);
-  const std::vector<std::size_t>& traits = header_.roles.traits;
+  // Unless named as the trait, a column named as a covariate is none.
+  std::vector<std::size_t> traits;
+  for (std::size_t c : header_.roles.traits)
+    if (!trait.empty() || !names_a_covariate(source.preparation, header_.names[c]))
+      traits.push_back(c);
   std::string names;
   for (std::size_t c : traits) names += " " + header_.names[c];
   bool found = false;

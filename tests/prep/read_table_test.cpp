@@ -168,6 +168,24 @@ TEST(Table, HeadersThatCannotBeReadNameTheirColumns) {
   }
 }
 
+TEST(Table, AColumnNamedAsACovariateIsNoTrait) {
+  const std::string path =
+      fixture("covariate.csv", "famid,id,dadid,momid,sex,Age,height\n1,1,0,0,1,40,170\n");
+  for (const char* asked : {"", "age"}) {
+    SCOPED_TRACE(asked);
+    prep::Table table;
+    prep::InputChoice source;
+    source.input = path;
+    source.preparation.covariates = {"age"};
+    std::string error;
+    ASSERT_EQ(table.open(source, asked, false, error), prep::OpenStatus::ok) << error;
+    // Left to choose, the trait is the column not named as a covariate; named
+    // as the trait, a covariate is one all the same.
+    EXPECT_EQ(table.header().trait_name, *asked ? "Age" : "height");
+    EXPECT_EQ(table.trait_names(), std::vector<std::string>{"height"});
+  }
+}
+
 TEST(Table, FamAndPhenotypeFileSayWhoMatched) {
   prep::InputChoice source;
   source.input = fixture("join.fam", "F1 I1 0 0 1 -9\nF1 I2 0 0 2 -9\nF2 I9 0 0 1 -9\n");
