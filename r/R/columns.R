@@ -47,11 +47,13 @@
   found
 }
 
-# The trait column: as given, or the one numeric column left over.
-.find_trait <- function(data, trait, roles) {
+# The trait column: as given, or the one numeric column left over besides
+# the pedigree's and the covariates (as pedscreen-prep chooses it).
+.find_trait <- function(data, trait, roles, covar = NULL) {
   nm <- names(data)
   if (missing(trait) || is.null(trait)) {
     rest <- setdiff(nm, roles)
+    if (is.character(covar)) rest <- rest[!(tolower(rest) %in% tolower(covar))]
     numeric <- rest[vapply(data[rest], is.numeric, logical(1))]
     if (length(numeric) != 1L)
       stop("name the trait column with trait = \"...\" (numeric columns besides ",
@@ -124,10 +126,10 @@
 
 # The frame as the screen's integer codes, with everything needed to map
 # its findings back.
-.coded_frame <- function(data, trait, given) {
+.coded_frame <- function(data, trait, given, covar = NULL) {
   .check_frame(data)
   cols <- .find_columns(data, given)
-  tr <- .find_trait(data, trait, cols)
+  tr <- .find_trait(data, trait, cols, covar)
   fam <- .id_values(data[[cols[["famid"]]]], "famid")
   ids <- lapply(c("id", "dadid", "momid"),
                 function(role) .id_values(data[[cols[[role]]]], role))

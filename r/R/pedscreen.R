@@ -12,7 +12,7 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   if (length(missing) != 1L) stop("'missing' must be one value", call. = FALSE)
   frame <- .coded_frame(data, if (base::missing(trait)) NULL else trait,
                         list(famid = famid, id = id, dadid = dadid,
-                             momid = momid, sex = sex))
+                             momid = momid, sex = sex), covar)
   # No code answers "no missing value": NA traits then carry the code
   # pedscreen keeps for that answer, which it also counts as missing.
   code <- if (is.na(missing)) 999999 else as.double(missing)

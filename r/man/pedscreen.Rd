@@ -24,7 +24,7 @@ pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
 \item{data}{a data frame, one row per individual, in the order pedscreen would
   read them (sibs are paired within one unbroken run of a family's rows).}
 \item{trait}{the name of the numeric trait column; when left out, the one
-  numeric column besides the pedigree's.}
+  numeric column besides the pedigree's and those named in \code{covar}.}
 \item{famid, id, dadid, momid, sex}{column names; each one left \code{NULL} is
   found by the field's common names (\code{famid/id/dadid/momid/sex},
   \code{ped/father/mother}, \code{FID/IID/PAT/MAT/SEX},

@@ -47,6 +47,13 @@ test_that("covar and transform give pedscreen-prep run's report and coefficients
   }
 })
 
+test_that("a numeric covariate is not taken for the trait", {
+  d <- covariate_frame()[, c("famid", "id", "dadid", "momid", "sex", "age", "height")]
+  expect_identical(pedscreen(d, covar = "age")$report,
+                   pedscreen(d, "height", covar = "age")$report)
+  expect_error(pedscreen(d), "name the trait column")
+})
+
 test_that("a real pedigree adjusted for sex, year of birth and parity matches pedscreen-prep", {
   skip_if_not(dir.exists(real), "the real pedigrees (../shared) are not beside the project")
   skip_if(is.null(prep_program()),
