@@ -45,28 +45,12 @@ bool in_scatter(const PlotPair& pair) {
   return std::isfinite(pair.tr_1) && std::isfinite(pair.tr_2);
 }
 
-std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame frame) {
-  const Report& report = *input.report;
-  double lo = INFINITY, hi = -INFINITY;
-  std::size_t drawable = 0;
-  for (const PlotPair pair : input.pairs) {
-    if (!in_scatter(pair)) continue;
-    ++drawable;
-    lo = std::min({lo, pair.tr_1, pair.tr_2});
-    hi = std::max({hi, pair.tr_1, pair.tr_2});
-  }
-  // One scale for both axes, so that the identity line is the diagonal.
-  frame.x = frame.y = nice_scale(lo, hi, 6);
-  draw_axes(svg, frame, linear_ticks(frame.x), linear_ticks(frame.y),
-            "tr_1 (earlier sib in the file)", "tr_2 (later sib)");
-  svg.text(frame.left, frame.top - 12, "panel-title", "Sib pairs: tr_2 against tr_1");
-  if (drawable == 0) {
-    svg.text(frame.left + frame.width / 2, frame.top + frame.height / 2, "note",
-             "no pairs to plot", "middle");
-    return {};
-  }
+namespace {
 
-  // The bulk is binned as it is placed: a large report keeps no point of it.
+// The unflagged pairs: a point each, or, for many, shaded by density. The
+// bulk is binned as it is placed: a large report keeps no point of it.
+void draw_bulk(Svg& svg, const PanelInput& input, const Frame& frame,
+               std::size_t drawable) {
   const bool every_point = drawable <= kEveryPointLimit;
   std::vector<Mark> bulk;
   Density shaded_bulk(frame, 4);
@@ -84,16 +68,12 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
   } else {
     shaded_bulk.draw(svg, "density");
   }
+}
 
-  draw_diagonal(svg, frame, 0, "identity");
-  if (std::isfinite(report.threshold) && report.threshold >= 0) {
-    const double half_width = std::sqrt(report.threshold);
-    draw_diagonal(svg, frame, half_width, "band");
-    draw_diagonal(svg, frame, -half_width, "band");
-  }
-
-  // Flagged pairs: the most extreme get a mark of their own, drawn last so
-  // that they lie on top; any beyond those are shaded like the bulk.
+// Flagged pairs: the most extreme get a mark of their own, drawn last so
+// that they lie on top; any beyond those are shaded like the bulk. Returns
+// the marks' radius.
+double draw_flagged(Svg& svg, const PanelInput& input, const Frame& frame) {
   const std::vector<std::size_t>& extreme = input.scatter_flagged_by_d2;
   std::vector<std::size_t> marked_pairs(extreme);
   std::sort(marked_pairs.begin(), marked_pairs.end());
@@ -114,8 +94,14 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
   // Many flagged pairs get smaller marks, so that they do not merge.
   const double radius = extreme.size() > 100 ? 3.5 : 4.5;
   draw_circles(svg, marked, radius, "pair flagged");
+  return radius;
+}
 
-  // Labels for the most extreme, each near its point or joined to it.
+// Labels for the most extreme flagged pairs, each near its point or joined
+// to it; returns the pairs labelled.
+std::vector<std::size_t> label_extreme(Svg& svg, const PanelInput& input,
+                                       const Frame& frame, double radius) {
+  const std::vector<std::size_t>& extreme = input.scatter_flagged_by_d2;
   std::vector<LabelRequest> requests;
   std::vector<std::string> texts;
   const std::size_t labelled = std::min(extreme.size(), kLabelLimit);
@@ -155,6 +141,39 @@ std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame f
              texts[k]);
   }
   return placed;
+}
+
+}  // namespace
+
+std::vector<std::size_t> draw_scatter(Svg& svg, const PanelInput& input, Frame frame) {
+  const Report& report = *input.report;
+  double lo = INFINITY, hi = -INFINITY;
+  std::size_t drawable = 0;
+  for (const PlotPair pair : input.pairs) {
+    if (!in_scatter(pair)) continue;
+    ++drawable;
+    lo = std::min({lo, pair.tr_1, pair.tr_2});
+    hi = std::max({hi, pair.tr_1, pair.tr_2});
+  }
+  // One scale for both axes, so that the identity line is the diagonal.
+  frame.x = frame.y = nice_scale(lo, hi, 6);
+  draw_axes(svg, frame, linear_ticks(frame.x), linear_ticks(frame.y),
+            "tr_1 (earlier sib in the file)", "tr_2 (later sib)");
+  svg.text(frame.left, frame.top - 12, "panel-title", "Sib pairs: tr_2 against tr_1");
+  if (drawable == 0) {
+    svg.text(frame.left + frame.width / 2, frame.top + frame.height / 2, "note",
+             "no pairs to plot", "middle");
+    return {};
+  }
+  draw_bulk(svg, input, frame, drawable);
+  draw_diagonal(svg, frame, 0, "identity");
+  if (std::isfinite(report.threshold) && report.threshold >= 0) {
+    const double half_width = std::sqrt(report.threshold);
+    draw_diagonal(svg, frame, half_width, "band");
+    draw_diagonal(svg, frame, -half_width, "band");
+  }
+  const double radius = draw_flagged(svg, input, frame);
+  return label_extreme(svg, input, frame, radius);
 }
 
 }  // namespace plot

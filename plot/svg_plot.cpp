@@ -96,20 +96,8 @@ class SideColumn {
   double y_;
 };
 
-void draw_side_column(Svg& svg, const Report& report, const PanelInput& input,
-                      const std::vector<std::size_t>& labelled, const IdKey* key,
-                      bool every_point) {
-  SideColumn column(svg, 112);
-  const auto& statistics = report.statistics;
-  column.heading("Squared differences D2");
-  column.line("E(D2) = " + value_text(report.expected_d2) +
-              ", SD(D2) = " + value_text(report.sd_d2));
-  column.line("threshold E(D2)+4SD(D2) = " + value_text(report.threshold));
-  column.line(
-      "N = " + (statistics.n ? std::to_string(*statistics.n) : std::string("****")) +
-      ", SibCorr = " + value_text(statistics.sib_corr));
-  column.skip(10);
-
+void draw_legend(Svg& svg, SideColumn& column, const PanelInput& input,
+                 bool every_point) {
   if (every_point) {
     column.legend(
         [&](double x, double y) { svg.circle(x + 5, y, 3.5, "legend-pair", "sib pair"); },
@@ -134,9 +122,10 @@ void draw_side_column(Svg& svg, const Report& report, const PanelInput& input,
   column.legend([&](double x, double y) { svg.line(x, y, x + 10, y, "band"); },
                 "|tr_1 \xE2\x88\x92 tr_2| = \xE2\x88\x9A"
                 "threshold");
-  column.skip(6);
+}
 
-  // Outliers take at most half of what is left; the flagged pairs the rest.
+// Outliers take at most half of what is left of the column.
+void list_outliers(SideColumn& column, const Report& report, const IdKey* key) {
   const auto& outliers = report.outliers;
   column.heading("Within-family outliers (" + std::to_string(outliers.size()) + ")");
   if (outliers.empty()) column.line("none");
@@ -149,7 +138,12 @@ void draw_side_column(Svg& svg, const Report& report, const PanelInput& input,
     column.line(outlier_name(outliers[i], key), "outliers");
   if (shown < outliers.size())
     column.line("... and " + std::to_string(outliers.size() - shown) + " more");
+}
 
+// The flagged pairs, in the room left: those labelled in the plot counted,
+// the others by name, largest D2 first.
+void list_flagged(SideColumn& column, const PanelInput& input,
+                  const std::vector<std::size_t>& labelled) {
   const auto& flagged = input.flagged_by_d2;
   column.heading("Flagged pairs (" + std::to_string(input.flagged) + ")");
   if (input.flagged == 0) {
@@ -186,6 +180,25 @@ void draw_side_column(Svg& svg, const Report& report, const PanelInput& input,
     column.line("... and " + std::to_string(others.size() - listed + unlisted) + " more" +
                 (input.flagged <= kFlaggedMarkLimit ? " (names in the tooltips)" : ""));
   }
+}
+
+void draw_side_column(Svg& svg, const Report& report, const PanelInput& input,
+                      const std::vector<std::size_t>& labelled, const IdKey* key,
+                      bool every_point) {
+  SideColumn column(svg, 112);
+  const auto& statistics = report.statistics;
+  column.heading("Squared differences D2");
+  column.line("E(D2) = " + value_text(report.expected_d2) +
+              ", SD(D2) = " + value_text(report.sd_d2));
+  column.line("threshold E(D2)+4SD(D2) = " + value_text(report.threshold));
+  column.line(
+      "N = " + (statistics.n ? std::to_string(*statistics.n) : std::string("****")) +
+      ", SibCorr = " + value_text(statistics.sib_corr));
+  column.skip(10);
+  draw_legend(svg, column, input, every_point);
+  column.skip(6);
+  list_outliers(column, report, key);
+  list_flagged(column, input, labelled);
 }
 
 }  // namespace

@@ -237,14 +237,14 @@ void draw_pairs(const RunRequest& request, const std::string& trait,
 
 // Converts, screens and lists the results in the work folder; false with
 // `result.reason` when the trait stops short of a screen.
-bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult& result,
-               std::ostream& err, RunProgress& progress, const std::string& which) {
+// Converts the input into the folder's pedigree and key, with its log; the
+// trait's row takes what the conversion prepared. False with the reason.
+bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResult& result,
+                std::ostream& err, ConversionSummary& summary) {
   const fs::path pedigree = folder.work() / kPedigreeName;
-  const std::string key = key_path_for(pedigree.string());
-  ConversionJob job{request.source, result.trait, pedigree.string(), key};
-  ConversionSummary summary;
+  ConversionJob job{request.source, result.trait, pedigree.string(),
+                    key_path_for(pedigree.string())};
   std::string error;
-  progress.step(which + ": converting");
   {
     std::ofstream log(folder.work() / "convert.log");
     if (!convert_pedigree(job, summary, log, error)) {
@@ -270,25 +270,23 @@ bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult
     result.reason = "no records to screen";
     return false;
   }
-  const TraitSums sums = sum_traits(pedigree.string(), summary.missing_code);
-  const ProgramChoice choice = choose_program(summary, sums, result);
-  if (!choice.error.empty()) {
-    result.reason = choice.error;
-    return false;
-  }
-  int status = 0;
-  progress.step(which + ": screening with " +
-                fs::path(choice.program).filename().string());
-  if (!run_pedscreen(summary, choice, folder, status, result)) return false;
+  return true;
+}
 
-  ReportFindings findings;
-  if (!read_findings_file((folder.work() / "outlier.out").string(), findings, error)) {
+// What pedscreen wrote to outlier.out: false, with the reason (and the
+// structure errors in the file's lines), unless it screened.
+bool read_report(const RunRequest& request, const TraitFolder& folder, int status,
+                 TraitResult& result, ReportFindings& findings) {
+  const std::string report = (folder.work() / "outlier.out").string();
+  std::string error;
+  if (!read_findings_file(report, findings, error)) {
     result.reason = "outlier.out: " + error;
     return false;
   }
   if (findings.ending == ReportFindings::Ending::structure_errors) {
     std::ostringstream listed, ignored;
-    list_findings((folder.work() / "outlier.out").string(), key, listed, ignored);
+    list_findings(report, key_path_for((folder.work() / kPedigreeName).string()), listed,
+                  ignored);
     std::ofstream(folder.work() / "errors.txt") << listed.str();
     std::istringstream lines(listed.str());
     for (std::string line; std::getline(lines, line);) result.page.errors.push_back(line);
@@ -302,11 +300,21 @@ bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult
                     "): " + last_line(read_text(folder.work() / "pedscreen.log"));
     return false;
   }
+  return true;
+}
+
+// The screened trait's row: its figures, its outliers in the file's own ids
+// (outliers.txt) and its notes.
+bool take_screen(const RunRequest& request, const TraitFolder& folder,
+                 const ConversionSummary& summary, const TraitSums& sums,
+                 const ReportFindings& findings, TraitResult& result) {
   double ratio = 0;  // threshold / E(D2)
   const std::string screened =
       summary.prepared.name.empty() ? result.trait : summary.prepared.name;
-  if (!write_outliers(findings, key, folder.work() / "outlier.out",
-                      folder.work() / "outliers.txt", result, screened, ratio, error)) {
+  std::string error;
+  if (!write_outliers(findings, key_path_for((folder.work() / kPedigreeName).string()),
+                      folder.work() / "outlier.out", folder.work() / "outliers.txt",
+                      result, screened, ratio, error)) {
     result.reason = "outliers.txt: " + error;
     return false;
   }
@@ -320,6 +328,29 @@ bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult
       trait::trait_notes(summary.prepared, request.source.preparation.transform,
                          result.pairs, result.flagged_pairs, ratio);
   result.page.row.expected = trait::expected_flagged(result.pairs, ratio);
+  return true;
+}
+
+bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult& result,
+               std::ostream& err, RunProgress& progress, const std::string& which) {
+  progress.step(which + ": converting");
+  ConversionSummary summary;
+  if (!convert_in(request, folder, result, err, summary)) return false;
+  const TraitSums sums =
+      sum_traits((folder.work() / kPedigreeName).string(), summary.missing_code);
+  const ProgramChoice choice = choose_program(summary, sums, result);
+  if (!choice.error.empty()) {
+    result.reason = choice.error;
+    return false;
+  }
+  int status = 0;
+  progress.step(which + ": screening with " +
+                fs::path(choice.program).filename().string());
+  if (!run_pedscreen(summary, choice, folder, status, result)) return false;
+  ReportFindings findings;
+  if (!read_report(request, folder, status, result, findings) ||
+      !take_screen(request, folder, summary, sums, findings, result))
+    return false;
   draw_pairs(request, result.trait, folder, err, progress, which);
   if (request.draw) result.page.svg = read_text(folder.work() / "pairs.svg");
   return true;

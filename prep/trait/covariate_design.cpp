@@ -152,18 +152,14 @@ std::string name_list(const std::vector<std::string>& names) {
   return text;
 }
 
-bool build_design(const std::vector<double>& trait,
-                  const std::vector<Covariate>& covariates,
-                  const std::vector<long>& lines, const std::vector<std::string>& missing,
-                  Design& design, std::string& error) {
-  design = Design{};
-  const std::size_t records = trait.size();
-  std::vector<Column> columns(covariates.size());
-  for (std::size_t c = 0; c < covariates.size(); ++c)
-    if (!read_column(covariates[c], records, lines, missing, columns[c], error))
-      return false;
+namespace {
 
-  for (std::size_t r = 0; r < records; ++r) {
+// The records with the trait and every covariate; those with the trait but
+// without a covariate are set apart with the first one they lack.
+void choose_rows(const std::vector<double>& trait,
+                 const std::vector<Covariate>& covariates,
+                 const std::vector<Column>& columns, Design& design) {
+  for (std::size_t r = 0; r < trait.size(); ++r) {
     if (!std::isfinite(trait[r])) continue;
     std::size_t lacking = covariates.size();
     for (std::size_t c = 0; c < covariates.size() && lacking == covariates.size(); ++c)
@@ -175,64 +171,61 @@ bool build_design(const std::vector<double>& trait,
       design.lacking_covariate.push_back(covariates[lacking].name);
     }
   }
+}
 
-  design.terms.push_back("(intercept)");
-  design.source.push_back(kIntercept);
-  std::vector<std::size_t> first_column(covariates.size());
-  for (std::size_t c = 0; c < covariates.size(); ++c) {
-    const Column& column = columns[c];
-    const std::string& name = covariates[c].name;
-    first_column[c] = design.terms.size();
-    if (column.numeric) {
-      bool constant = true;
-      for (std::size_t r : design.rows)
-        constant = constant && column.numbers[r] == column.numbers[design.rows.front()];
-      if (constant && !design.rows.empty()) {
-        error = "covariate " + name + " is constant over the " +
-                std::to_string(design.rows.size()) + " records with the trait";
-        return false;
-      }
-      design.terms.push_back(name);
-      design.source.push_back(c);
-      continue;
-    }
-    std::vector<long> count(column.levels.size(), 0);
-    std::vector<std::size_t> only(column.levels.size(), 0);
-    for (std::size_t r : design.rows) ++count[column.level[r]], only[column.level[r]] = r;
-    std::size_t used = 0;
-    for (long n : count) used += n > 0;
-    if (used == 1) {
-      error = "covariate " + name + " is constant over the " +
-              std::to_string(design.rows.size()) + " records with the trait";
+std::string constant_over_rows(const std::string& name, const Design& design) {
+  return "covariate " + name + " is constant over the " +
+         std::to_string(design.rows.size()) + " records with the trait";
+}
+
+// The terms of covariate c: itself when numeric, or one for each level of a
+// category but its first (the reference) among the rows. False with `error`
+// for a covariate that cannot be fitted.
+bool add_terms(const Covariate& covariate, const Column& column, std::size_t c,
+               const std::vector<long>& lines, Design& design, std::string& error) {
+  const std::string& name = covariate.name;
+  if (column.numeric) {
+    bool constant = true;
+    for (std::size_t r : design.rows)
+      constant = constant && column.numbers[r] == column.numbers[design.rows.front()];
+    if (constant && !design.rows.empty())
+      return error = constant_over_rows(name, design), false;
+    design.terms.push_back(name);
+    design.source.push_back(c);
+    return true;
+  }
+  std::vector<long> count(column.levels.size(), 0);
+  std::vector<std::size_t> only(column.levels.size(), 0);
+  for (std::size_t r : design.rows) ++count[column.level[r]], only[column.level[r]] = r;
+  std::size_t used = 0;
+  for (long n : count) used += n > 0;
+  if (used == 1) return error = constant_over_rows(name, design), false;
+  for (std::size_t k = 0; k < count.size(); ++k)
+    if (count[k] == 1) {
+      error = "covariate " + name + ": level " + column.levels[k] +
+              " has a single record (" + where(lines, only[k]) +
+              "), which its own term would fit exactly";
       return false;
     }
-    for (std::size_t k = 0; k < count.size(); ++k)
-      if (count[k] == 1) {
-        error = "covariate " + name + ": level " + column.levels[k] +
-                " has a single record (" + where(lines, only[k]) +
-                "), which its own term would fit exactly";
-        return false;
-      }
-    bool reference = true;
-    for (std::size_t k = 0; k < count.size(); ++k) {
-      if (count[k] == 0) continue;  // a level only in records left out
-      if (reference) {
-        reference = false;
-        continue;
-      }
-      design.terms.push_back(name + "=" + column.levels[k]);
-      design.source.push_back(c);
+  bool reference = true;
+  for (std::size_t k = 0; k < count.size(); ++k) {
+    if (count[k] == 0) continue;  // a level only in records left out
+    if (reference) {
+      reference = false;
+      continue;
     }
+    design.terms.push_back(name + "=" + column.levels[k]);
+    design.source.push_back(c);
   }
-  const std::size_t n = design.rows.size(), p = design.terms.size();
-  if (n <= p) {
-    error = std::to_string(n) +
-            " records have the trait and every covariate, too few "
-            "to fit " +
-            std::to_string(p) + " terms";
-    return false;
-  }
+  return true;
+}
 
+// The design matrix over the rows: 1 for the intercept, a numeric
+// covariate's value, 1 in the column of a record's level.
+void fill_matrix(const std::vector<Covariate>& covariates,
+                 const std::vector<Column>& columns,
+                 const std::vector<std::size_t>& first_column, Design& design) {
+  const std::size_t n = design.rows.size(), p = design.terms.size();
   design.x.resize(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(p));
   design.x.setZero();
   for (std::size_t i = 0; i < n; ++i) {
@@ -252,6 +245,36 @@ bool build_design(const std::vector<double>& trait,
         if (design.terms[k] == term) design.x(row, k) = 1.0;
     }
   }
+}
+
+}  // namespace
+
+bool build_design(const std::vector<double>& trait,
+                  const std::vector<Covariate>& covariates,
+                  const std::vector<long>& lines, const std::vector<std::string>& missing,
+                  Design& design, std::string& error) {
+  design = Design{};
+  std::vector<Column> columns(covariates.size());
+  for (std::size_t c = 0; c < covariates.size(); ++c)
+    if (!read_column(covariates[c], trait.size(), lines, missing, columns[c], error))
+      return false;
+  choose_rows(trait, covariates, columns, design);
+  design.terms.push_back("(intercept)");
+  design.source.push_back(kIntercept);
+  std::vector<std::size_t> first_column(covariates.size());
+  for (std::size_t c = 0; c < covariates.size(); ++c) {
+    first_column[c] = design.terms.size();
+    if (!add_terms(covariates[c], columns[c], c, lines, design, error)) return false;
+  }
+  const std::size_t n = design.rows.size(), p = design.terms.size();
+  if (n <= p) {
+    error = std::to_string(n) +
+            " records have the trait and every covariate, too few "
+            "to fit " +
+            std::to_string(p) + " terms";
+    return false;
+  }
+  fill_matrix(covariates, columns, first_column, design);
   return true;
 }
 
