@@ -11,15 +11,7 @@
 // Under AddressSanitizer the rooms are kept poisoned except for what has
 // been handed out, with a gap after each working array, so that a stage
 // reading past its arrays is caught as it would be in the heap.
-#if defined(__SANITIZE_ADDRESS__)
-#define PEDSCREEN_POISON_ROOMS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PEDSCREEN_POISON_ROOMS 1
-#endif
-#endif
-
-#ifdef PEDSCREEN_POISON_ROOMS
+#ifdef PEDSCREEN_HEAP_CHECKED
 #include <sanitizer/asan_interface.h>
 #define POISON(start, bytes) ASAN_POISON_MEMORY_REGION(start, bytes)
 #define UNPOISON(start, bytes) ASAN_UNPOISON_MEMORY_REGION(start, bytes)

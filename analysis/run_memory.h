@@ -16,6 +16,17 @@
 #include <span>
 #include <type_traits>
 
+// AddressSanitizer builds (PEDSCREEN_HEAP_CHECKED) keep large arrays in the
+// checked heap rather than in pages of their own, where its checks would not
+// reach them.
+#if defined(__SANITIZE_ADDRESS__)
+#define PEDSCREEN_HEAP_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PEDSCREEN_HEAP_CHECKED 1
+#endif
+#endif
+
 namespace analysis {
 
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;

@@ -65,8 +65,8 @@ class Checker {
   std::uint64_t pedscreen_resumes_at_ = 0;  // lines before it are taken by earlier reads
   std::uint64_t lost_to_ = 0;               // the line whose read took them
   std::uint64_t records_ = 0;
-  std::uint64_t lost_without_trait_ =
-      0;  // records pedscreen loses, none of them screened
+  // Records pedscreen loses that have no trait: the screen stays as it is.
+  std::uint64_t lost_without_trait_ = 0;
   std::uint64_t wide_line_ = 0;
   bool past_capacity_ = false;
   // Made once the header is read, sized from the file; held by pointer, as an

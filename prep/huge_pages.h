@@ -18,14 +18,6 @@
 
 #include "analysis/run_memory.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PEDSCREEN_PREP_HEAP_ONLY 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PEDSCREEN_PREP_HEAP_ONLY 1
-#endif
-#endif
-
 namespace prep {
 
 template <class T>
@@ -33,7 +25,7 @@ struct HugePageAllocator {
   using value_type = T;
   // Below this a table is an ordinary allocation: zeroing a huge page costs
   // about as much as faulting in this much memory page by page.
-#ifdef PEDSCREEN_PREP_HEAP_ONLY
+#ifdef PEDSCREEN_HEAP_CHECKED
   static constexpr std::size_t kLeastBytes = SIZE_MAX;
 #else
   static constexpr std::size_t kLeastBytes = std::size_t{512} << 10;

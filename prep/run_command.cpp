@@ -235,15 +235,19 @@ void draw_pairs(const RunRequest& request, const std::string& trait,
     err << trait << ": pairs.svg not drawn; see " << folder.shown("plot.log") << "\n";
 }
 
-// Converts, screens and lists the results in the work folder; false with
-// `result.reason` when the trait stops short of a screen.
+// The converted pedigree in the work folder, and its key.
+std::string pedigree_in(const TraitFolder& folder) {
+  return (folder.work() / kPedigreeName).string();
+}
+std::string key_in(const TraitFolder& folder) {
+  return key_path_for(pedigree_in(folder));
+}
+
 // Converts the input into the folder's pedigree and key, with its log; the
 // trait's row takes what the conversion prepared. False with the reason.
 bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResult& result,
                 std::ostream& err, ConversionSummary& summary) {
-  const fs::path pedigree = folder.work() / kPedigreeName;
-  ConversionJob job{request.source, result.trait, pedigree.string(),
-                    key_path_for(pedigree.string())};
+  ConversionJob job{request.source, result.trait, pedigree_in(folder), key_in(folder)};
   std::string error;
   {
     std::ofstream log(folder.work() / "convert.log");
@@ -285,8 +289,7 @@ bool read_report(const RunRequest& request, const TraitFolder& folder, int statu
   }
   if (findings.ending == ReportFindings::Ending::structure_errors) {
     std::ostringstream listed, ignored;
-    list_findings(report, key_path_for((folder.work() / kPedigreeName).string()), listed,
-                  ignored);
+    list_findings(report, key_in(folder), listed, ignored);
     std::ofstream(folder.work() / "errors.txt") << listed.str();
     std::istringstream lines(listed.str());
     for (std::string line; std::getline(lines, line);) result.page.errors.push_back(line);
@@ -312,9 +315,8 @@ bool take_screen(const RunRequest& request, const TraitFolder& folder,
   const std::string screened =
       summary.prepared.name.empty() ? result.trait : summary.prepared.name;
   std::string error;
-  if (!write_outliers(findings, key_path_for((folder.work() / kPedigreeName).string()),
-                      folder.work() / "outlier.out", folder.work() / "outliers.txt",
-                      result, screened, ratio, error)) {
+  if (!write_outliers(findings, key_in(folder), folder.work() / "outlier.out",
+                      folder.work() / "outliers.txt", result, screened, ratio, error)) {
     result.reason = "outliers.txt: " + error;
     return false;
   }
@@ -331,13 +333,14 @@ bool take_screen(const RunRequest& request, const TraitFolder& folder,
   return true;
 }
 
+// Converts, screens and lists the results in the work folder; false with
+// `result.reason` when the trait stops short of a screen.
 bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult& result,
                std::ostream& err, RunProgress& progress, const std::string& which) {
   progress.step(which + ": converting");
   ConversionSummary summary;
   if (!convert_in(request, folder, result, err, summary)) return false;
-  const TraitSums sums =
-      sum_traits((folder.work() / kPedigreeName).string(), summary.missing_code);
+  const TraitSums sums = sum_traits(pedigree_in(folder), summary.missing_code);
   const ProgramChoice choice = choose_program(summary, sums, result);
   if (!choice.error.empty()) {
     result.reason = choice.error;

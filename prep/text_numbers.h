@@ -21,63 +21,23 @@ inline std::size_t text_hash(std::string_view text) {
   return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
-class TextNumbers {
- public:
-  // Forgets every text, with room for `expected` of them.
-  void clear(std::size_t expected) {
-    std::size_t size = 16;
-    while (size < 2 * expected) size *= 2;
-    if (slots_.size() == size)
-      std::fill(slots_.begin(), slots_.end(), Slot{});
-    else
-      slots_.assign(size, Slot{});
-    count_ = 0;
-  }
-
-  // The number of `text`: the next one when it is new.
-  int number(std::string_view text) {
-    if (2 * (static_cast<std::size_t>(count_) + 1) > slots_.size()) grow();
-    Slot& slot = slot_of(text);
-    if (slot.number == 0) slot = {text, ++count_};
-    return slot.number;
-  }
-
- private:
-  struct Slot {
-    std::string_view text;
-    int number = 0;  // 0: empty
-  };
-
-  // The slot of `text`, or the empty one where it would go.
-  Slot& slot_of(std::string_view text) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t at = text_hash(text) & mask;
-    while (slots_[at].number != 0 && slots_[at].text != text) at = (at + 1) & mask;
-    return slots_[at];
-  }
-
-  void grow() {
-    std::vector<Slot> old(slots_.size() < 16 ? 16 : 2 * slots_.size());
-    old.swap(slots_);
-    for (const Slot& slot : old)
-      if (slot.number != 0) slot_of(slot.text) = slot;
-  }
-
-  std::vector<Slot> slots_;
-  int count_ = 0;
-};
-
-// The families of a file by their text, for each record that names one: a
-// flat table of their indexes, the texts kept by the caller. A map of
-// strings took a node of the heap for every family, and on a study of
+// Texts by their index in the caller's list of them: a flat table of
+// indexes, the texts kept by the caller. The families of a file are found
+// through one, and the ids of each family through another: a map of
+// strings took a node of the heap for every text, and on a study of
 // thousands of families the first touch of their pages cost more than the
 // lookups.
 class TextIndex {
  public:
-  void reserve(std::size_t texts) {
+  // Forgets every text, keeping room for `expected` of them.
+  void clear(std::size_t expected) {
     std::size_t size = 16;
-    while (size < 2 * texts) size *= 2;
-    if (size > slots_.size()) slots_.assign(size, 0);
+    while (size < 2 * expected) size *= 2;
+    if (slots_.size() == size)
+      std::fill(slots_.begin(), slots_.end(), 0);
+    else
+      slots_.assign(size, 0);
+    count_ = 0;
   }
 
   // The index of `text`, or `next` when it is new (the caller then keeps it
@@ -95,6 +55,7 @@ class TextIndex {
   }
 
  private:
+  // The slot of `text`, or the empty one where it would go.
   template <class TextOf>
   std::uint32_t& slot_of(std::string_view text, const TextOf& text_of) {
     const std::size_t mask = slots_.size() - 1;
@@ -113,6 +74,28 @@ class TextIndex {
 
   std::vector<std::uint32_t> slots_;  // index + 1; 0: empty
   std::uint32_t count_ = 0;
+};
+
+class TextNumbers {
+ public:
+  // Forgets every text, with room for `expected` of them.
+  void clear(std::size_t expected) {
+    index_.clear(expected);
+    texts_.clear();
+  }
+
+  // The number of `text`: the next one when it is new.
+  int number(std::string_view text) {
+    const auto next = static_cast<std::uint32_t>(texts_.size());
+    const std::uint32_t found =
+        index_.find_or_add(text, next, [this](std::uint32_t k) { return texts_[k]; });
+    if (found == next) texts_.push_back(text);
+    return static_cast<int>(found) + 1;
+  }
+
+ private:
+  TextIndex index_;
+  std::vector<std::string_view> texts_;  // by number - 1
 };
 
 }  // namespace prep

@@ -94,12 +94,16 @@ OpenStatus Table::open(const InputChoice& source, const std::string& trait,
   OpenStatus status = read_header(source, error);
   if (status != OpenStatus::ok) return status;
   set_missing(source);
+  // A column named as a covariate is no trait to choose, unless it is named
+  // as the trait.
+  std::vector<std::size_t> offered;
   for (std::size_t c : header_.roles.traits)
-    if (!names_a_covariate(source.preparation, header_.names[c]))
-      trait_names_.push_back(header_.names[c]);
-  if (!source.pheno.empty()) trait_names_.clear();
+    if (!names_a_covariate(source.preparation, header_.names[c])) offered.push_back(c);
+  if (source.pheno.empty())
+    for (std::size_t c : offered) trait_names_.push_back(header_.names[c]);
   if (list_traits && source.pheno.empty()) return OpenStatus::ok;
-  return choose_trait(source, trait, error);
+  return choose_trait(source, trait, trait.empty() ? offered : header_.roles.traits,
+                      error);
 }
 
 OpenStatus Table::read_header(const InputChoice& source, std::string& error) {
@@ -215,13 +219,9 @@ void Table::set_missing(const InputChoice& source) {
 }
 
 OpenStatus Table::choose_trait(const InputChoice& source, const std::string& trait,
+                               const std::vector<std::size_t>& traits,
                                std::string& error) {
   if (!source.pheno.empty()) return read_phenotypes(source, trait, error);
-  // Unless named as the trait, a column named as a covariate is none.
-  std::vector<std::size_t> traits;
-  for (std::size_t c : header_.roles.traits)
-    if (!trait.empty() || !names_a_covariate(source.preparation, header_.names[c]))
-      traits.push_back(c);
   std::string names;
   for (std::size_t c : traits) names += " " + header_.names[c];
   bool found = false;

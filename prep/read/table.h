@@ -117,8 +117,9 @@ class Table {
     std::uint64_t line = 0;  // in the phenotype file
   };
   OpenStatus read_header(const InputChoice& source, std::string& error);
+  // `traits`: the columns to choose among.
   OpenStatus choose_trait(const InputChoice& source, const std::string& trait,
-                          std::string& error);
+                          const std::vector<std::size_t>& traits, std::string& error);
   OpenStatus phenotype_header(const std::string& path, LineReader& lines,
                               std::vector<std::string>& names, Separator& separator,
                               std::string& error);

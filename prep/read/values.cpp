@@ -108,18 +108,25 @@ IntegerText integer_of(std::string_view text, std::int32_t& value) {
   return IntegerText::integer;
 }
 
-NumberText number_of(std::string_view text, float& value) {
-  // Nearly every trait is plain (a sign, digits, a point), which is a number
-  // of the shape below: scanned first, ended by a NUL.
+bool plain_number_of(std::string_view text, recordio::PlainNumber& number) {
+  // The scan stops at a NUL: a copy of the text ends with one. Longer texts
+  // are no plain trait.
   char plain[32];
-  if (text.size() < sizeof plain) {
-    std::memcpy(plain, text.data(), text.size());
-    plain[text.size()] = '\0';
-    const auto* start = reinterpret_cast<const unsigned char*>(plain);
-    const recordio::PlainNumber number = recordio::scan_plain_number(start);
-    if (number.end == start + text.size() && number.real(value))
-      return NumberText::number;
-  }
+  if (text.size() >= sizeof plain) return false;
+  std::memcpy(plain, text.data(), text.size());
+  plain[text.size()] = '\0';
+  const auto* start = reinterpret_cast<const unsigned char*>(plain);
+  number = recordio::scan_plain_number(start);
+  const bool whole = number.end == start + text.size();
+  number.end = nullptr;  // it pointed into the copy
+  return whole && number.applies();
+}
+
+NumberText number_of(std::string_view text, float& value) {
+  // Nearly every trait is plain, which is a number of the shape below:
+  // scanned first.
+  recordio::PlainNumber number;
+  if (plain_number_of(text, number) && number.real(value)) return NumberText::number;
   std::size_t comma = 0, exponent = 0;
   if (!number_shape(text, comma, exponent))
     return is_infinity_word(text) ? NumberText::not_finite : NumberText::not_number;

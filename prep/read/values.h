@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "recordio/plain_number.h"
+
 namespace prep {
 
 bool same_name(std::string_view a, std::string_view b);  // case ignored
@@ -27,6 +29,10 @@ bool is_sex_word(std::string_view text);
 // An integer as pedscreen reads one: optional sign, then digits.
 enum class IntegerText { integer, out_of_range, not_integer };
 IntegerText integer_of(std::string_view text, std::int32_t& value);
+
+// The plain number (a sign, digits, at most one point) that the whole of
+// `text` is, as the record layer scans one; false for any other text.
+bool plain_number_of(std::string_view text, recordio::PlainNumber& number);
 
 // A trait number: an optional sign, digits with at most one decimal point
 // or decimal comma, an optional exponent (e, E, d or D). Its value is what

@@ -6,14 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <limits>
 
 #include "prep/trait/float_text.h"
 #include "prep/trait/transforms.h"
 #include "prep/read/values.h"
-#include "recordio/plain_number.h"
 
 namespace trait {
 namespace {
@@ -74,13 +72,8 @@ bool plain_double(std::string_view text, double& value) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  char plain[32];
-  if (text.size() >= sizeof plain) return false;
-  std::memcpy(plain, text.data(), text.size());
-  plain[text.size()] = '\0';
-  const auto* start = reinterpret_cast<const unsigned char*>(plain);
-  const recordio::PlainNumber number = recordio::scan_plain_number(start);
-  if (number.end != start + text.size() || !number.applies() || number.digits > 15 ||
+  recordio::PlainNumber number;
+  if (!prep::plain_number_of(text, number) || number.digits > 15 ||
       -number.exponent10 >= static_cast<int>(std::size(kPowers)))
     return false;
   const double magnitude =

@@ -1,11 +1,6 @@
 # Finding the pedigree's columns in a data frame and turning them into the
 # integer codes the screen takes.
 
-# The field's common names for each column, compared without case and
-# tried in order: the names pedscreen-prep finds a table's columns by, so
-# that a frame and the file written from it mean the same columns.
-.column_names <- function() .common_column_names()
-
 .check_frame <- function(data) {
   if (!is.data.frame(data))
     stop("'data' must be a data frame, not ", class(data)[1L], call. = FALSE)
@@ -17,10 +12,13 @@
 }
 
 # The name of the column for each role: as given, or found by its common
-# names. A role that is neither given nor found is an error that names it.
+# names, compared without case and tried in order: the names pedscreen-prep
+# finds a table's columns by, so that a frame and the file written from it
+# mean the same columns. A role that is neither given nor found is an error
+# that names it.
 .find_columns <- function(data, given) {
   nm <- names(data)
-  common <- .column_names()
+  common <- .common_column_names()
   found <- character(0)
   for (role in names(common)) {
     col <- given[[role]]
