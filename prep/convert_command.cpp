@@ -29,9 +29,8 @@ int run_convert(const ConvertRequest& request, std::ostream& out, std::ostream& 
         << " people of unknown sex who are nobody's parents were written as sex 1 "
            "(--unknown-sex-ok); their sex does not enter the screen\n";
   if (!summary.common_codes.empty())
-    err << "pedscreen-prep convert: warning: trait values equal to codes often used for a "
-           "missing value remain in the trait: "
-        << summary.common_codes << "; if they mark missing values, give --missing CODE\n";
+    err << "pedscreen-prep convert: warning: "
+        << common_codes_warning(summary.common_codes) << "\n";
   if (summary.written == 0) {
     err << "pedscreen-prep convert: " << request.source.input << ": no record to write\n";
     return 1;

@@ -267,6 +267,9 @@ bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResul
   result.page.row.notes = trait::trait_notes(
       summary.prepared, request.source.preparation.transform, -1, 0, 0);
   result.missing_code = summary.missing_code;
+  // Screened as values, such codes change what the row means.
+  if (!summary.common_codes.empty())
+    result.notes.push_back(common_codes_warning(summary.common_codes));
   if (summary.prepared.adjusted)
     std::ofstream(folder.work() / "adjustment.tsv")
         << trait::adjustment_table(summary.prepared);

@@ -208,6 +208,15 @@ TEST_F(PrepCommandLine, NotesThatChangeAScreenReachTheSummary) {
   ASSERT_EQ(prep({"run", "few.csv", "-d", "few", "--no-plot"}), 0) << console_;
   EXPECT_NE(console_.find("note: bmi: only 12 sib pairs"), std::string::npos) << console_;
   EXPECT_EQ(console_.find("4-byte"), std::string::npos) << console_;
+  // A CSV's missing value is NA or empty: fathers' -9 are screened as
+  // values, and the run says so, not only its conversion's log.
+  write("nine.csv", sibships_csv("bmi", 12, -29));
+  ASSERT_EQ(prep({"run", "nine.csv", "-d", "nine", "--no-plot"}), 0) << console_;
+  EXPECT_NE(
+      console_.find("note: bmi: trait values equal to codes often used for a missing "
+                    "value remain in the trait: -9 ("),
+      std::string::npos)
+      << console_;
 }
 
 TEST_F(PrepCommandLine, WithoutPedscreenRunSaysSo) {
