@@ -21,7 +21,7 @@ namespace {
 constexpr int kUsageError = 2;
 
 struct Arguments {
-  std::string title, key, input, report, svg;
+  std::string title, key, input, trait, report, svg;
 };
 
 // The command line, laid out like pedscreen-prep's: options may stand
@@ -36,6 +36,9 @@ void describe_arguments(CLI::App& app, Arguments& arguments) {
   app.add_option("--input", arguments.input,
                  "The file the report was made from, named in the subtitle instead of "
                  "the report's INPUT FILE");
+  app.add_option("--trait", arguments.trait,
+                 "The trait's name in the title instead of the report's, which pedscreen "
+                 "cuts to 13 characters");
   app.add_option("REPORT", arguments.report, "The report of pedscreen (outlier.out)")
       ->required();
   app.add_option("SVG", arguments.svg, "The picture to write")->required();
@@ -64,6 +67,7 @@ int draw(const Arguments& arguments, bool has_key, std::ostream& out, std::ostre
   PlotOptions options;
   options.title = arguments.title;
   options.input = arguments.input;
+  options.trait = arguments.trait;
   if (has_key) {
     const KeyFilter wanted = pairs.named_individuals(report);
     if (!read_id_key_file(arguments.key, key, error, &wanted)) {

@@ -241,7 +241,8 @@ std::string render_svg(const Report& report, PairCollector& pairs,
       px(kHeight) + "\">\n<style>" + std::string(kStyle) + "</style>\n";
   svg.document += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
 
-  const auto& trait = report.statistics.trait_name;
+  const std::string& trait =
+      options.trait.empty() ? report.statistics.trait_name : options.trait;
   const auto counts = pairs.counts(report);
   const std::string summary = (trait.empty() ? std::string("trait") : trait) + ": " +
                               counted(counts.pairs, "pair") + ", " +

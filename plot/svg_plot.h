@@ -31,6 +31,7 @@ struct PlotOptions {
   std::string title;           // replaces the trait and counts as the title
   const IdKey* key = nullptr;  // names pairs and outliers by their original ids
   std::string input;           // the user's file, named instead of the report's input
+  std::string trait;  // the trait's whole name, instead of the report's 13 characters
 };
 
 PlotCounts count_pairs(const Report& report);

@@ -209,8 +209,8 @@ bool write_outliers(const ReportFindings& findings, const std::string& key_path,
 }
 
 void draw_pairs(const RunRequest& request, const std::string& trait,
-                const TraitFolder& folder, std::ostream& err, RunProgress& progress,
-                const std::string& which) {
+                const std::string& screened, const TraitFolder& folder, std::ostream& err,
+                RunProgress& progress, const std::string& which) {
   if (!request.draw) return;
   const std::string plot = find_program("pedscreen-plot");
   if (plot.empty()) {
@@ -225,14 +225,20 @@ void draw_pairs(const RunRequest& request, const std::string& trait,
   progress.step(which + ": drawing pairs.svg");
   // The key names pairs and outliers by the file's own ids; the subtitle
   // names the user's file, not the converted one.
-  if (!run_program(plot,
-                   {"--key", fs::path(key_path_for(kPedigreeName)).filename().string(),
-                    "--input", input + ", trait " + trait, "outlier.out", "pairs.svg"},
-                   folder.work().string(), "", (folder.work() / "plot.log").string(),
-                   status, error, kPlotSeconds))
+  if (!run_program(
+          plot,
+          {"--key", fs::path(key_path_for(kPedigreeName)).filename().string(), "--input",
+           input + ", trait " + trait, "--trait", screened, "outlier.out", "pairs.svg"},
+          folder.work().string(), "", (folder.work() / "plot.log").string(), status,
+          error, kPlotSeconds))
     err << trait << ": pairs.svg not drawn: " << error << "\n";
   else if (status != 0)
     err << trait << ": pairs.svg not drawn; see " << folder.shown("plot.log") << "\n";
+}
+
+// The trait as screened: TRAIT_res and the like when it was prepared.
+std::string screened_name(const ConversionSummary& summary, const std::string& trait) {
+  return summary.prepared.name.empty() ? trait : summary.prepared.name;
 }
 
 // The converted pedigree in the work folder, and its key.
@@ -315,11 +321,10 @@ bool take_screen(const RunRequest& request, const TraitFolder& folder,
                  const ConversionSummary& summary, const TraitSums& sums,
                  const ReportFindings& findings, TraitResult& result) {
   double ratio = 0;  // threshold / E(D2)
-  const std::string screened =
-      summary.prepared.name.empty() ? result.trait : summary.prepared.name;
   std::string error;
   if (!write_outliers(findings, key_in(folder), folder.work() / "outlier.out",
-                      folder.work() / "outliers.txt", result, screened, ratio, error)) {
+                      folder.work() / "outliers.txt", result,
+                      screened_name(summary, result.trait), ratio, error)) {
     result.reason = "outliers.txt: " + error;
     return false;
   }
@@ -357,7 +362,8 @@ bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult
   if (!read_report(request, folder, status, result, findings) ||
       !take_screen(request, folder, summary, sums, findings, result))
     return false;
-  draw_pairs(request, result.trait, folder, err, progress, which);
+  draw_pairs(request, result.trait, screened_name(summary, result.trait), folder, err,
+             progress, which);
   if (request.draw) result.page.svg = read_text(folder.work() / "pairs.svg");
   return true;
 }

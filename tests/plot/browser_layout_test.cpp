@@ -133,7 +133,7 @@ TEST(BrowserLayout, NoTextLeavesThePictureOrMeetsAnotherOrAPanelEdge) {
     const bool named = name == "the example";
     if (named) name_all(report);
     std::string svg = render_svg(
-        report, {named ? std::string(300, 'W') : "", named ? &key : nullptr, ""});
+        report, {named ? std::string(300, 'W') : "", named ? &key : nullptr, "", ""});
     svg.erase(0, svg.find("<svg"));  // the XML declaration has no place inside HTML
     page += "<figure data-name=\"" + name + "\">" + svg + "</figure>\n";
     ++drawn;

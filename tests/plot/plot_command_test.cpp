@@ -139,9 +139,15 @@ TEST_F(PlotCommand, KeyAndTitleMayStandAnywhere) {
   const std::string picture = contents(svg);
   EXPECT_NE(picture.find(">Batch 2</text>"), std::string::npos);
   EXPECT_NE(picture.find(">P7, P8 (F3)</text>"), std::string::npos);
-  // pedscreen-prep run names the user's file, not the converted one.
-  ASSERT_EQ(run({"--input", "family.csv, trait height", report, svg}), 0) << err_.str();
+  // pedscreen-prep run names the user's file, not the converted one, and the
+  // trait's whole name, where the report keeps 13 characters.
+  ASSERT_EQ(run({"--input", "family.csv, trait height", report, svg, "--trait",
+                 "age_at_end_res_int"}),
+            0)
+      << err_.str();
   EXPECT_NE(contents(svg).find("pedscreen report on family.csv, trait height, "),
+            std::string::npos);
+  EXPECT_NE(contents(svg).find(">age_at_end_res_int: 4 pairs, 2 flagged, 2 outliers<"),
             std::string::npos);
   // After "--" a name that begins with a dash is a file.
   const auto dashed = (dir_ / "-pairs.svg").string();

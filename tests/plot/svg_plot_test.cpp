@@ -374,7 +374,7 @@ TEST(SvgPlot, KeyAndTitleNameThePicture) {
   IdKey key;
   key.by_number[{"3", "7"}] = {"SMITH", "anna"};
   key.by_number[{"3", "8"}] = {"SMITH", "ben"};
-  const std::string svg = render_svg(report, {"Height QC <draft>", &key, ""});
+  const std::string svg = render_svg(report, {"Height QC <draft>", &key, "", ""});
   EXPECT_EQ(xml_problem(svg), "");
   EXPECT_NE(svg.find(">Height QC &lt;draft&gt;</text>"), std::string::npos);
   EXPECT_NE(svg.find(">BMI: 4 pairs, 2 flagged, 2 outliers; pedscreen report on"),
