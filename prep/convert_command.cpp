@@ -26,8 +26,11 @@ int run_convert(const ConvertRequest& request, std::ostream& out, std::ostream& 
         << (summary.prepared.adjusted ? trait::adjustment_table(summary.prepared) : "");
   if (summary.sex_filled > 0)
     out << "note: " << summary.sex_filled
-        << " people of unknown sex who are nobody's parents were written as sex 1 "
-           "(--unknown-sex-ok); their sex does not enter the screen\n";
+        << (summary.sex_filled == 1
+                ? " person of unknown sex who is nobody's parent was written as sex 1 "
+                  "(--unknown-sex-ok); that sex does not enter the screen\n"
+                : " people of unknown sex who are nobody's parents were written as sex 1 "
+                  "(--unknown-sex-ok); their sex does not enter the screen\n");
   if (!summary.common_codes.empty())
     err << "pedscreen-prep convert: warning: "
         << common_codes_warning(summary.common_codes) << "\n";

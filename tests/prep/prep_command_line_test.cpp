@@ -97,6 +97,14 @@ TEST_F(PrepCommandLine, OptionsInAnyOrderAndOneStatusPerSlip) {
     EXPECT_EQ(prep(args), 0) << console_;
   EXPECT_EQ(read(dir_ / "a.ped"),
             "fam id fa mo sex h\n1 1 0 0 1 -9\n1 2 0 0 2 -9\n1 3 1 2 1 5\n");
+  // One child of unknown sex, said in the singular.
+  write("u.ped", "fam id fa mo sex h\n1 1 0 0 1 4\n1 2 0 0 2 3\n1 3 1 2 0 5\n");
+  EXPECT_EQ(prep({"convert", "u.ped", "--unknown-sex-ok", "-o", "u2.ped"}), 0)
+      << console_;
+  EXPECT_NE(console_.find("note: 1 person of unknown sex who is nobody's parent was "
+                          "written as sex 1"),
+            std::string::npos)
+      << console_;
 
   write("two.csv", "famid,id,dadid,momid,sex,h,w\n1,1,0,0,1,2,3\n");
   EXPECT_EQ(prep({"convert", "two.csv", "-o", "b.ped"}), 2) << console_;
