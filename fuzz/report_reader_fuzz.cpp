@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same bytes as a key rarely parse; name the first pair either way.
     if (!report.pairs.empty())
       key.by_number[{report.pairs[0].fam, report.pairs[0].id_1}] = {"F<&", "\xFF"};
-    const std::string svg = plot::render_svg(report, {"fuzz", &key, "study.csv"});
+    const std::string svg =
+        plot::render_svg(report, {"fuzz", &key, "study.csv", "height_res_int"});
     if (svg.find("</svg>") == std::string::npos) std::abort();
   }
   return 0;
