@@ -38,8 +38,6 @@ constexpr int kPlotSeconds = 120;
 constexpr const char* kPedigreeName = "pedigree.ped";  // within pedscreen's 20 characters
 // The summary of the last run, beside its trait folders.
 constexpr const char* kSummaryFile = "summary.txt";
-// Below this many sib pairs the correlation and the threshold rest on little.
-constexpr long kFewPairs = 30;
 
 struct TraitResult {
   std::string trait;
@@ -179,11 +177,8 @@ void note_screen(const ReportFindings& findings, const TraitSums& sums,
                                       " trait values are infinite or not a number)"
                                 : std::string()) +
                            ": the screen means nothing until they are mended");
-  if (findings.pairs == 0)
-    result.notes.push_back("no sib pairs: nothing can be flagged");
-  else if (findings.pairs < kFewPairs)
-    result.notes.push_back("only " + std::to_string(findings.pairs) +
-                           " sib pairs: SibCorr and the threshold rest on few pairs");
+  if (const std::string few = trait::few_pairs_note(findings.pairs); !few.empty())
+    result.notes.push_back(few);
   if (findings.restored_families > 0)
     result.notes.push_back(std::to_string(findings.restored_families) +
                            " outliers' families are too wide for the report's list; "

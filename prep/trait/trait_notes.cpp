@@ -52,7 +52,16 @@ TraitShape trait_shape(const std::vector<double>& values) {
   m2 /= static_cast<double>(shape.n);
   m3 /= static_cast<double>(shape.n);
   shape.skewness = m2 > 0 ? m3 / std::pow(m2, 1.5) : 0;
+  shape.spread = std::sqrt(m2);
   return shape;
+}
+
+std::string few_pairs_note(long pairs) {
+  if (pairs == 0) return "no sib pairs: nothing can be flagged";
+  if (pairs < kFewPairs)
+    return "only " + std::to_string(pairs) +
+           " sib pairs: SibCorr and the threshold rest on few pairs";
+  return "";
 }
 
 std::vector<std::string> trait_notes(const PreparedTrait& prepared,
@@ -73,7 +82,8 @@ std::vector<std::string> trait_notes(const PreparedTrait& prepared,
   } else if (shape.distinct == 2) {
     notes.push_back("two values only (binary): the screen is for a quantitative trait");
   } else if (transform != "int") {
-    if (shape.whole && shape.distinct <= kManyValues && !prepared.adjusted)
+    if (shape.whole && shape.distinct <= kManyValues && shape.spread < kCoarseSpread &&
+        !prepared.adjusted)
       notes.push_back("a count (whole numbers " + number(shape.smallest, "%g") + " to " +
                       number(shape.largest, "%g") +
                       "): the screen assumes a normal trait; try --transform int");
@@ -85,11 +95,6 @@ std::vector<std::string> trait_notes(const PreparedTrait& prepared,
                            : "int"));
   }
   if (pairs < 0) return notes;
-  if (pairs < kFewPairs)
-    notes.push_back(pairs == 0 ? "no sib pairs: nothing to compare"
-                               : "only " + std::to_string(pairs) +
-                                     " sib pairs: too few for a sib correlation or a "
-                                     "threshold to trust");
   if (pairs > 0 && threshold_ratio > 0)
     notes.push_back(
         std::to_string(flagged) + " flagged pairs; about " +

@@ -9,8 +9,12 @@
 
 namespace trait {
 
-// Fewer sib pairs than this give no sib correlation or threshold to trust.
-inline constexpr long kFewPairs = 10;
+// Below this many sib pairs the correlation and the threshold rest on little.
+inline constexpr long kFewPairs = 30;
+
+// What a screen of `pairs` sib pairs cannot say, or empty when there are
+// enough of them.
+std::string few_pairs_note(long pairs);
 
 // Flagged pairs expected by chance when the trait is normal within sibships:
 // D2 / E(D2) is then chi-square with one degree of freedom, and a pair is
@@ -23,14 +27,19 @@ struct TraitShape {
   double skewness = 0;
   bool whole = true;  // every value a whole number at or above 0
   double smallest = 0, largest = 0;
+  double spread = 0;  // standard deviation
 };
 inline constexpr long kManyValues = 30;
+// Whole numbers are a count, coarse beside a normal curve, when a step of 1
+// is more than a third of their standard deviation; heights in whole
+// centimetres are not.
+inline constexpr double kCoarseSpread = 3;
 
 TraitShape trait_shape(const std::vector<double>& values);
 
 // The notes of a trait: the shape of its values, the preparation, and,
 // when it was screened (pairs >= 0), the flagged pairs against those
-// expected by chance.
+// expected by chance. Too few pairs are the run's note (few_pairs_note).
 std::vector<std::string> trait_notes(const PreparedTrait& prepared,
                                      const std::string& transform, long pairs,
                                      long flagged, double threshold_ratio);

@@ -29,12 +29,16 @@ TEST(TraitNotes, ShapesTheScreenDoesNotSuit) {
     long pairs;
     std::string note;  // empty: none of the shape notes
   };
-  std::vector<double> skewed, normal, count;
+  std::vector<double> skewed, normal, count, whole_cm;
   for (int k = 1; k <= 200; ++k) {
     skewed.push_back(std::exp(k / 40.0));
     normal.push_back(std::sin(k * 1.7));
     count.push_back(k % 7);
   }
+  // Heights of a small study in whole centimetres: few values, but each step
+  // small beside their spread.
+  for (double cm : {160, 175, 165, 180, 170, 171, 162, 170, 160, 171, 168, 174})
+    whole_cm.push_back(cm);
   const std::vector<Case> cases = {
       {"no values", {NAN, NAN}, -1, "no values: every trait is missing or not a number"},
       {"constant", {4, 4, NAN, 4}, 10, "constant: every value is 4"},
@@ -45,7 +49,7 @@ TEST(TraitNotes, ShapesTheScreenDoesNotSuit) {
       {"count", count, 100,
        "a count (whole numbers 0 to 6): the screen assumes a normal "
        "trait; try --transform int"},
-      {"few pairs", normal, 3, "only 3 sib pairs: too few"},
+      {"whole centimetres", whole_cm, 100, ""},
       {"normal", normal, 100, ""},
   };
   for (const Case& c : cases) {
@@ -63,6 +67,14 @@ TEST(TraitNotes, ShapesTheScreenDoesNotSuit) {
       EXPECT_NE(all.find(c.note), std::string::npos) << c.what << ":\n" << all;
     }
   }
+  // Too few pairs are said once, by the run, whatever the shape.
+  EXPECT_EQ(few_pairs_note(0), "no sib pairs: nothing can be flagged");
+  EXPECT_EQ(few_pairs_note(3),
+            "only 3 sib pairs: SibCorr and the threshold rest on few pairs");
+  EXPECT_EQ(few_pairs_note(kFewPairs), "");
+  PreparedTrait few;
+  few.values = normal;
+  EXPECT_EQ(trait_notes(few, "", 3, 0, 6.66).size(), 1u);  // the chance count alone
   // After ranks to normal quantiles the shape of the raw trait is gone.
   PreparedTrait ranked;
   ranked.values = count;
