@@ -65,8 +65,10 @@ void add_input_options(CLI::App& command, prep::InputChoice& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Named, so that help and errors say "pedscreen-prep" however it was started.
   CLI::App app{
-      "pedscreen-prep: check, convert and screen real pedigree files with pedscreen"};
+      "pedscreen-prep: check, convert and screen real pedigree files with pedscreen",
+      "pedscreen-prep"};
   app.set_version_flag("--version", "pedscreen-prep " PEDSCREEN_VERSION);
   app.require_subcommand(1);
 
@@ -118,6 +120,22 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
+    // A misspelt command would otherwise be told that a command is required.
+    if (e.get_exit_code() != 0 && argc > 1 && argv[1][0] != '-') {
+      std::string names;
+      bool known = false;
+      for (const CLI::App* command :
+           app.get_subcommands([](CLI::App*) { return true; })) {
+        known = known || command->get_name() == argv[1];
+        names += (names.empty() ? "" : ", ") + command->get_name();
+      }
+      if (!known) {
+        std::cerr << "pedscreen-prep: unknown command '" << argv[1]
+                  << "'; the commands are " << names
+                  << "\nRun with --help for more information.\n";
+        return usage_error;
+      }
+    }
     const int status = app.exit(e);
     return status == 0 ? 0 : usage_error;
   }

@@ -71,6 +71,12 @@ TEST_F(PrepCommandLine, UsageErrorsExitTwo) {
         {"run", "x.csv"},
         {"convert", "x.csv", "-o", "y.ped", "--format", "xls"}})
     EXPECT_EQ(prep(args), 2) << console_;
+  EXPECT_EQ(prep({"chek", "x.csv"}), 2);
+  EXPECT_NE(
+      console_.find("pedscreen-prep: unknown command 'chek'; the commands are check, "
+                    "convert, outliers, run\n"),
+      std::string::npos)
+      << console_;
 }
 
 TEST_F(PrepCommandLine, UnreadableInputIsNamedWithLineAndColumn) {
