@@ -206,7 +206,8 @@ void Checker::finish() {
   // pedscreen is answered -9 at its missing-value prompt as a rule; a CSV or
   // TSV with no numeric missing code keeps its -9s as values, and that
   // answer would drop them.
-  if (missing_code_ == analysis::MISSING_NONE && codes_.minus_nines() > 0)
+  if (missing_code_ == analysis::MISSING_NONE && codes_.minus_nines() > 0 &&
+      !options_.answers_missing_code)
     messages_.add(0, Severity::error, Topic::value,
                   counted(codes_.minus_nines(), "trait value is", "trait values are") +
                       " -9, which this " + form_name(table_.header().form) +

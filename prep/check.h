@@ -17,6 +17,10 @@ struct CheckOptions {
   std::string trait;  // the trait column, when the file has several
   // Messages printed per kind of problem; 0 prints every one.
   std::size_t limit = 20;
+  // pedscreen is answered the missing code of `source` itself, as the R
+  // package answers it, not -9 as convert's next command does: a -9 that no
+  // code makes missing is then screened as a value, and no slip.
+  bool answers_missing_code = false;
 };
 
 // Checks the file; problems go to out as FILE:LINE: message, in line order,

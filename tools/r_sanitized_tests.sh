@@ -4,6 +4,8 @@
 # a fault in the package's C++ code stops the tests where it happens. R itself
 # is not built with the sanitizers; its own allocations are not checked, and
 # leak detection is off because R keeps much of what it allocates until exit.
+# The install does not load the package: the R that installs it does not
+# preload the runtimes.
 #
 #   tools/r_sanitized_tests.sh [BUILD_DIR]
 #
@@ -25,7 +27,7 @@ EOF
 cd "$work"
 R CMD build --no-build-vignettes "$src/r" >build.log 2>&1 || { cat build.log; exit 1; }
 if ! R_MAKEVARS_USER="$work/Makevars" MAKEFLAGS=-j2 \
-    R CMD INSTALL --library="$work/lib" pedscreen_*.tar.gz >install.log 2>&1; then
+    R CMD INSTALL --no-test-load --library="$work/lib" pedscreen_*.tar.gz >install.log 2>&1; then
   cat install.log
   exit 1
 fi

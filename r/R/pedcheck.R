@@ -69,8 +69,10 @@ pedcheck <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   message <- swap(message, "(?<!, )\\bfamily -?[0-9]+(?![0-9])(?!, person)", function(m) {
     paste0("family ", family_of(sub("family ", "", m)))
   })
-  swap(message, "\\blines? [0-9]+", function(m) {
+  message <- swap(message, "\\blines? [0-9]+", function(m) {
     n <- as.integer(sub("^lines? ", "", m))
     paste0("row ", n - 1L)
   })
+  # The program's option is this function's argument.
+  gsub("--missing ", "missing = ", message, fixed = TRUE)
 }

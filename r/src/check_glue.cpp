@@ -84,6 +84,7 @@ Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   // The frame is written in pedscreen's own layout, NA traits as the code.
   options.source.format = "ped";
   options.source.missing = {missing};
+  options.answers_missing_code = true;  // as pedscreen() answers it
   options.limit = 0;
   std::ostringstream out, err;
   const int status = run_check(options, out, err);

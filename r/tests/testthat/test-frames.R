@@ -144,6 +144,15 @@ test_that("pedcheck gives the checker's findings by row and column", {
   dup <- found[grepl("listed twice", found$message), ]
   expect_identical(dup$row, 66L)
   expect_match(dup$message, "family F2, person P212 is listed twice (also on row 10)", fixed = TRUE)
+  # pedscreen() screens a -9 as a value unless `missing` says otherwise: a
+  # hint, in this function's words, and no error.
+  coded <- family
+  coded$height[1:2] <- -9
+  found <- pedcheck(coded, "height")
+  expect_false(any(found$severity == "error"))
+  expect_match(found$message, "-9 (2 values); if they mark missing values, give missing = CODE",
+               fixed = TRUE, all = FALSE)
+  expect_equal(pedscreen(coded, "height")$summary$Min, -9)
 })
 
 test_that("the report, made on first use, is saved, copied and changed as any string", {
