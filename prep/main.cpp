@@ -62,6 +62,19 @@ void add_input_options(CLI::App& command, prep::InputChoice& source) {
                    "does not enter the screen");
 }
 
+// A misspelt command would otherwise be told that a command is required.
+bool said_unknown_command(CLI::App& app, const std::string& word) {
+  if (word.empty() || word[0] == '-') return false;
+  std::string names;
+  for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+    if (command->get_name() == word) return false;
+    names += (names.empty() ? "" : ", ") + command->get_name();
+  }
+  std::cerr << "pedscreen-prep: unknown command '" << word << "'; the commands are "
+            << names << "\nRun with --help for more information.\n";
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,22 +133,8 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    // A misspelt command would otherwise be told that a command is required.
-    if (e.get_exit_code() != 0 && argc > 1 && argv[1][0] != '-') {
-      std::string names;
-      bool known = false;
-      for (const CLI::App* command :
-           app.get_subcommands([](CLI::App*) { return true; })) {
-        known = known || command->get_name() == argv[1];
-        names += (names.empty() ? "" : ", ") + command->get_name();
-      }
-      if (!known) {
-        std::cerr << "pedscreen-prep: unknown command '" << argv[1]
-                  << "'; the commands are " << names
-                  << "\nRun with --help for more information.\n";
-        return usage_error;
-      }
-    }
+    if (e.get_exit_code() != 0 && argc > 1 && said_unknown_command(app, argv[1]))
+      return usage_error;
     const int status = app.exit(e);
     return status == 0 ? 0 : usage_error;
   }
