@@ -6,6 +6,7 @@
 #include "analysis/run_state.h"
 #include "prep/commands.h"
 #include "prep/pedigree_conversion.h"
+#include "prep/read/findings.h"
 #include "prep/run_advice.h"
 
 namespace prep {
@@ -33,7 +34,9 @@ int run_convert(const ConvertRequest& request, std::ostream& out, std::ostream& 
                   "(--unknown-sex-ok); their sex does not enter the screen\n");
   if (!summary.common_codes.empty())
     err << "pedscreen-prep convert: warning: "
-        << common_codes_warning(summary.common_codes) << "\n";
+        << describe(
+               Finding{FindingKind::common_missing_code, 0, 0, 0, summary.common_codes})
+        << "\n";
   if (summary.written == 0) {
     err << "pedscreen-prep convert: " << request.source.input << ": no record to write\n";
     return 1;

@@ -25,12 +25,6 @@ void print_conversion_totals(const ConversionSummary& summary, const ConversionJ
         << "; pedscreen-prep run uses pedscreen-large when it is installed\n";
 }
 
-std::string common_codes_warning(const std::string& codes) {
-  return "trait values equal to codes often used for a missing value remain in the "
-         "trait: " +
-         codes + "; if they mark missing values, give --missing CODE";
-}
-
 std::string shell_quoted(const std::string& text) {
   bool plain = !text.empty();
   for (char c : text)

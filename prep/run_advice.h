@@ -17,11 +17,6 @@ inline constexpr long kRecordCapacity = analysis::ND;
 void print_conversion_totals(const ConversionSummary& summary, const ConversionJob& job,
                              std::ostream& out);
 
-// The warning for trait values equal to codes often used for a missing
-// value (`codes` as ConversionSummary::common_codes), which would be
-// screened as values: said by convert and by run alike.
-std::string common_codes_warning(const std::string& codes);
-
 // The shell command that screens `name` in `directory` (empty: here) with
 // the given missing code, answering pedscreen's questions.
 std::string batch_command(const std::string& directory, const std::string& name,

@@ -26,6 +26,7 @@
 #include "prep/trait/run_page.h"
 #include "prep/trait/trait_notes.h"
 #include "prep/trait_sums.h"
+#include "prep/read/findings.h"
 #include "prep/read/values.h"
 
 namespace prep {
@@ -270,7 +271,8 @@ bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResul
   result.missing_code = summary.missing_code;
   // Screened as values, such codes change what the row means.
   if (!summary.common_codes.empty())
-    result.notes.push_back(common_codes_warning(summary.common_codes));
+    result.notes.push_back(describe(
+        Finding{FindingKind::common_missing_code, 0, 0, 0, summary.common_codes}));
   if (summary.prepared.adjusted)
     std::ofstream(folder.work() / "adjustment.tsv")
         << trait::adjustment_table(summary.prepared);
