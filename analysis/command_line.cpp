@@ -6,11 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/run_state.h"
-
-#ifndef PEDSCREEN_PROGRAM
-#error "PEDSCREEN_PROGRAM (the program's name) must be defined by the build"
-#endif
 #ifndef PEDSCREEN_VERSION
 #error "PEDSCREEN_VERSION (the project version) must be defined by the build"
 #endif
@@ -19,11 +14,8 @@ namespace analysis {
 
 namespace {
 
-constexpr std::string_view kProgram = PEDSCREEN_PROGRAM;
-constexpr std::string_view kLargeProgram = "pedscreen-large";
-
-std::string usage() {
-  const std::string name(kProgram);
+std::string usage(const Program& program) {
+  const std::string name(program.name);
   std::string text =
       "Usage: " + name +
       "\n"
@@ -59,11 +51,12 @@ std::string usage() {
       "difference and every sib pair; or the pedigree structure errors.\n"
       "\n"
       "This build holds " +
-      std::to_string(ND) + " records and " + std::to_string(NPAR) + " sib pairs.\n";
-  if (kProgram != kLargeProgram)
-    text +=
-        "For larger studies use pedscreen-large, the same program built for\n"
-        "registry-sized data.\n";
+      std::to_string(program.capacity.records) + " records and " +
+      std::to_string(program.capacity.pairs) + " sib pairs.\n";
+  if (!program.larger.empty())
+    text += "For larger studies use " + std::string(program.larger) +
+            ", the same program built for\n"
+            "registry-sized data.\n";
   text +=
       "\n"
       "Exit status:\n"
@@ -81,11 +74,12 @@ std::string usage() {
 }
 
 // Writes the whole text; a refused write (a closed output) is reported.
-int write_answer(const std::string& text) {
+int write_answer(const std::string& text, const Program& program) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
       std::fflush(stdout) != 0) {
     const int error = errno;
-    std::fprintf(stderr, "%s: %s\n", PEDSCREEN_PROGRAM, std::strerror(error));
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.name.size()),
+                 program.name.data(), std::strerror(error));
     return 2;
   }
   return 0;
@@ -93,12 +87,14 @@ int write_answer(const std::string& text) {
 
 }  // namespace
 
-int answer_command_line(int argc, const char* const* argv) {
+int answer_command_line(int argc, const char* const* argv, const Program& program) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "--help" || argument == "-h") return write_answer(usage());
+    if (argument == "--help" || argument == "-h")
+      return write_answer(usage(program), program);
     if (argument == "--version" || argument == "-V")
-      return write_answer(std::string(kProgram) + " " + PEDSCREEN_VERSION + "\n");
+      return write_answer(std::string(program.name) + " " + PEDSCREEN_VERSION + "\n",
+                          program);
   }
   return -1;
 }

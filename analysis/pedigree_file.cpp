@@ -61,6 +61,26 @@ std::int32_t count_beyond(std::int32_t count, recordio::Session& session,
   return count + static_cast<std::int32_t>(passed < room ? passed : room);
 }
 
+// Every record into the table, the trait's values into `traits`; records
+// beyond the table's capacity are read and counted but not kept, and lines
+// that cannot hold a bad value are only counted. Made for each kind of sums,
+// so that the loop over the records does not ask which.
+template <class Accumulator>
+void read_records(recordio::Session& session, recordio::Unit& file, RunState& state,
+                  Accumulator& traits) {
+  const std::int32_t capacity = state.capacity.records;
+  std::int32_t count = 0;
+  PedigreeRecord beyond;
+  for (;;) {
+    if (count >= capacity) count = count_beyond(count, session, file);
+    PedigreeRecord& row = count < capacity ? state.records[count] : beyond;
+    if (!read_record(session, file, row)) break;
+    if (count < capacity) add_trait_value(traits, row.trait, state.missing_code);
+    if (count < std::numeric_limits<std::int32_t>::max()) ++count;
+  }
+  state.record_count = count;
+}
+
 }  // namespace
 
 void read_pedigree(recordio::Session& session, RunState& state) {
@@ -68,26 +88,21 @@ void read_pedigree(recordio::Session& session, RunState& state) {
   recordio::Unit* const file = session.unit(kPedigreeUnit);
   if (file == nullptr) return;  // the run has ended
 
-  TraitAccumulator traits;
-  std::int32_t count = 0;
-  // Records beyond the table's capacity are read and counted but not kept;
-  // lines that cannot hold a bad value are only counted.
-  PedigreeRecord beyond;
-  for (;;) {
-    if (count >= ND) count = count_beyond(count, session, *file);
-    PedigreeRecord& row = count < ND ? state.records[count] : beyond;
-    if (!read_record(session, *file, row)) break;
-    if (count < ND) add_trait_value(traits, row.trait, state.missing_code);
-    if (count < std::numeric_limits<std::int32_t>::max()) ++count;
-  }
-  state.record_count = count;
+  FloatSumAccumulator four_byte;
+  ExtendedSumAccumulator extended;
+  const bool extended_sums = state.capacity.sums == TraitSums::extended;
+  if (extended_sums)
+    read_records(session, *file, state, extended);
+  else
+    read_records(session, *file, state, four_byte);
   if (!session.close_unit(kPedigreeUnit)) return;
 
-  if (state.record_count > ND) {
+  if (state.record_count > state.capacity.records) {
     session.stop(kRecordCapacityStop, kCapacityStopStatus);
     return;
   }
-  state.summary = finish_trait_summary(traits);
+  state.summary =
+      extended_sums ? finish_trait_summary(extended) : finish_trait_summary(four_byte);
 }
 
 }  // namespace analysis

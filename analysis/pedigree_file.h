@@ -11,8 +11,8 @@ namespace analysis {
 inline constexpr int kPedigreeUnit = 1;
 
 // Reads the header and every record of the pedigree file open on unit 1 into
-// the record table, forms the trait summary and closes the unit. More than ND
-// records stop the run once the whole file has been read.
+// the record table, forms the trait summary and closes the unit. More records
+// than the run's capacity (ND) stop the run once the whole file has been read.
 void read_pedigree(recordio::Session& session, RunState& state);
 
 }  // namespace analysis

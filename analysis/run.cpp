@@ -113,8 +113,9 @@ constexpr Stage kStages[] = {
 
 }  // namespace
 
-void run(Session& session) {
+void run(Session& session, const Capacity& capacity) {
   RunState state;  // the run's state, from the start to the end of the run
+  state.capacity = capacity;
   for (Stage stage : kStages) {
     stage(session, state);
     if (session.ended()) return;

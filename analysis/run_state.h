@@ -6,22 +6,14 @@
 #include <string_view>
 #include <span>
 
+#include "analysis/capacity.h"
 #include "analysis/run_memory.h"
 
 namespace analysis {
 
-// Capacities, raised at build time with PEDSCREEN_ND and PEDSCREEN_NPAR.
-#ifndef PEDSCREEN_ND
-#define PEDSCREEN_ND 30000
-#endif
-#ifndef PEDSCREEN_NPAR
-#define PEDSCREEN_NPAR 35000
-#endif
-inline constexpr std::int32_t ND = PEDSCREEN_ND;
-inline constexpr std::int32_t NPAR = PEDSCREEN_NPAR;
-
-// Exit status of a run stopped because the file outgrew ND or NPAR: the run
-// ended without its analysis, and a script must not take it for a screen.
+// Exit status of a run stopped because the file outgrew ND or NPAR (the
+// capacity's records and pairs): the run ended without its analysis, and a
+// script must not take it for a screen.
 inline constexpr int kCapacityStopStatus = 3;
 // What such a run says when it stops, for the record table and the pair table.
 inline constexpr const char* kRecordCapacityStop =
@@ -83,7 +75,8 @@ struct OutlierEntry {
 };
 
 struct RunState {
-  RunMemory memory;  // holds the tables below; first, so that it goes last
+  RunMemory memory;   // holds the tables below; first, so that it goes last
+  Capacity capacity;  // the tables' rows (ND, NPAR) and the trait's sums
 
   char file_name[kFileNameLength];  // blank-padded
   float missing_code = MISSING_NONE;

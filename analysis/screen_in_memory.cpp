@@ -20,23 +20,22 @@ void set_padded(char* field, int width, std::string_view text) {
 }  // namespace
 
 MemoryScreen screen_in_memory(std::span<const PedigreeRecord> records, float missing_code,
-                              std::string_view file_name, std::string_view trait_name) {
+                              std::string_view file_name, std::string_view trait_name,
+                              const Capacity& capacity) {
   MemoryScreen result;
-  if (records.size() > static_cast<std::size_t>(ND)) {
+  if (records.size() > static_cast<std::size_t>(capacity.records)) {
     result.outcome = MemoryScreen::Outcome::record_capacity;
     return result;
   }
   RunState state;
+  state.capacity = capacity;
   if (!obtain_tables(state)) return result;
   set_padded(state.file_name, kFileNameLength, file_name);
   set_padded(state.trait_name, kTraitNameLength, trait_name);
   state.missing_code = missing_code;
   state.record_count = static_cast<std::int32_t>(records.size());
   std::copy(records.begin(), records.end(), state.records.begin());
-  TraitAccumulator traits;
-  for (const PedigreeRecord& row : records)
-    add_trait_value(traits, row.trait, missing_code);
-  state.summary = finish_trait_summary(traits);
+  state.summary = summarise_traits(records, missing_code, capacity.sums);
 
   // No console is connected: the session's only unit is the report's.
   recordio::Session session(recordio::ConsoleStreams{-1, -1, -1});

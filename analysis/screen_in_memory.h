@@ -17,8 +17,8 @@ struct MemoryScreen {
   enum class Outcome {
     screened,          // the full report
     structure_errors,  // the header lines and one line per error
-    record_capacity,   // more records than ND: nothing screened, no report
-    pair_capacity,     // more pairs than NPAR: the header lines only
+    record_capacity,   // more records than the capacity: nothing screened, no report
+    pair_capacity,     // more pairs than the capacity: the header lines only
     no_storage,        // the tables could not be obtained
   };
   Outcome outcome = Outcome::no_storage;
@@ -34,8 +34,9 @@ struct MemoryScreen {
 // order, with `missing_code` as the answer to the missing-value question
 // (MISSING_NONE for "no"). `file_name` and `trait_name` stand in the report
 // where the file's name and the header's sixth name would, cut or padded to
-// their widths.
+// their widths. The tables and the trait's sums are those of `capacity`.
 MemoryScreen screen_in_memory(std::span<const PedigreeRecord> records, float missing_code,
-                              std::string_view file_name, std::string_view trait_name);
+                              std::string_view file_name, std::string_view trait_name,
+                              const Capacity& capacity);
 
 }  // namespace analysis

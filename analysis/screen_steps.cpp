@@ -18,13 +18,15 @@ constexpr std::size_t kWorkBytesCap = std::size_t{64} << 20;
 }  // namespace
 
 bool obtain_tables(RunState& state) {
-  const std::size_t table_bytes =
-      sizeof(PedigreeRecord) * ND + sizeof(SibPair) * NPAR + sizeof(OutlierEntry) * NPAR;
-  const std::size_t work_bytes = std::min(kWorkBytesPerRecord * ND, kWorkBytesCap);
+  const auto records = static_cast<std::size_t>(state.capacity.records);
+  const auto pairs = static_cast<std::size_t>(state.capacity.pairs);
+  const std::size_t table_bytes = sizeof(PedigreeRecord) * records +
+                                  sizeof(SibPair) * pairs + sizeof(OutlierEntry) * pairs;
+  const std::size_t work_bytes = std::min(kWorkBytesPerRecord * records, kWorkBytesCap);
   if (state.memory.reserve(table_bytes, work_bytes)) {
-    state.records = state.memory.table<PedigreeRecord>(ND);
-    state.pairs = state.memory.table<SibPair>(NPAR);
-    state.outliers = state.memory.table<OutlierEntry>(NPAR);
+    state.records = state.memory.table<PedigreeRecord>(records);
+    state.pairs = state.memory.table<SibPair>(pairs);
+    state.outliers = state.memory.table<OutlierEntry>(pairs);
   }
   return !state.records.empty() && !state.pairs.empty() && !state.outliers.empty();
 }
@@ -34,7 +36,7 @@ bool analyse_pairs(RunState& state) {
   {
     WorkArea work(state.memory);
     formed = form_sib_pairs(state.records.data(), state.record_count, state.missing_code,
-                            state.pairs.data(), NPAR, &work);
+                            state.pairs.data(), state.capacity.pairs, &work);
   }
   if (formed.capacity_exceeded) return false;
   state.pair_count = formed.pair_count;
@@ -44,9 +46,9 @@ bool analyse_pairs(RunState& state) {
   state.d2 = distribution.d2;
   if (state.pair_count > 0) {
     WorkArea work(state.memory);
-    state.outlier_count =
-        name_outliers(state.pairs.data(), state.pair_count, state.d2.threshold_extended,
-                      state.summary.Mean, state.outliers.data(), NPAR, &work);
+    state.outlier_count = name_outliers(
+        state.pairs.data(), state.pair_count, state.d2.threshold_extended,
+        state.summary.Mean, state.outliers.data(), state.capacity.pairs, &work);
   }
   return true;
 }

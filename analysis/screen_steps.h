@@ -8,13 +8,13 @@
 
 namespace analysis {
 
-// Reserves and zeroes the record, pair and outlier tables of the capacities
-// ND and NPAR. False when the system refuses the room.
+// Reserves and zeroes the record, pair and outlier tables of the run's
+// capacity (state.capacity). False when the system refuses the room.
 bool obtain_tables(RunState& state);
 
 // Forms the sib pairs of the record table, the sib correlation, the D2
 // parameters and the outliers into `state`. False, with nothing more
-// computed, when the pairs outgrow NPAR.
+// computed, when the pairs outgrow the capacity (NPAR).
 bool analyse_pairs(RunState& state);
 
 }  // namespace analysis

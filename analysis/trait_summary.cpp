@@ -78,4 +78,22 @@ TraitSummary finish_trait_summary(const ExtendedSumAccumulator& acc) {
   return summary;
 }
 
+namespace {
+
+template <class Accumulator>
+TraitSummary summarise(std::span<const PedigreeRecord> records, float missing_code) {
+  Accumulator acc;
+  for (const PedigreeRecord& row : records) add_trait_value(acc, row.trait, missing_code);
+  return finish_trait_summary(acc);
+}
+
+}  // namespace
+
+TraitSummary summarise_traits(std::span<const PedigreeRecord> records, float missing_code,
+                              TraitSums sums) {
+  if (sums == TraitSums::extended)
+    return summarise<ExtendedSumAccumulator>(records, missing_code);
+  return summarise<FloatSumAccumulator>(records, missing_code);
+}
+
 }  // namespace analysis

@@ -2,6 +2,7 @@
 // The trait summary: N, Min, Max, Mean and Var over the non-missing values.
 
 #include <cstdint>
+#include <span>
 
 #include "analysis/run_state.h"
 
@@ -11,7 +12,8 @@ namespace analysis {
 // values that are not NaN. The report's sums are 4-byte reals, stored after
 // every value. Extended sums (64-bit significand) serve registry-sized
 // studies: past a million values a 4-byte sum's spacing reaches the values'
-// own precision, and at ten million it passes the values themselves.
+// own precision, and at ten million it passes the values themselves. The
+// run's capacity says which (TraitSums).
 template <class Sum>
 struct BasicTraitAccumulator {
   std::int32_t N = 0;
@@ -24,13 +26,6 @@ struct BasicTraitAccumulator {
 using FloatSumAccumulator = BasicTraitAccumulator<float>;
 using ExtendedSumAccumulator = BasicTraitAccumulator<long double>;
 
-// The sums the pedigree reader keeps: extended in the large build only.
-#ifdef PEDSCREEN_EXTENDED_SUMS
-using TraitAccumulator = ExtendedSumAccumulator;
-#else
-using TraitAccumulator = FloatSumAccumulator;
-#endif
-
 // Adds one record's trait value unless it equals `missing_code`.
 void add_trait_value(FloatSumAccumulator& acc, float x, float missing_code);
 void add_trait_value(ExtendedSumAccumulator& acc, float x, float missing_code);
@@ -40,5 +35,9 @@ void add_trait_value(ExtendedSumAccumulator& acc, float x, float missing_code);
 // every intermediate stays extended; only Mean and Var are rounded.
 TraitSummary finish_trait_summary(const FloatSumAccumulator& acc);
 TraitSummary finish_trait_summary(const ExtendedSumAccumulator& acc);
+
+// The summary of the records' traits, with the sums of the given kind.
+TraitSummary summarise_traits(std::span<const PedigreeRecord> records, float missing_code,
+                              TraitSums sums);
 
 }  // namespace analysis

@@ -4,16 +4,18 @@
 #include <cmath>
 #include <sstream>
 
-#include "analysis/large_capacity.h"
+#include "analysis/programs.h"
 #include "analysis/run_state.h"
 #include "prep/read/values.h"
 
 namespace prep {
 namespace {
 
-// The build of pedscreen with raised capacities.
-constexpr auto kLargeRecords = static_cast<std::uint64_t>(analysis::kLargeRecordCapacity);
-constexpr auto kLargePairs = static_cast<std::uint64_t>(analysis::kLargePairCapacity);
+// The same program with raised capacities.
+constexpr auto kLargeRecords =
+    static_cast<std::uint64_t>(analysis::kPedscreenLarge.capacity.records);
+constexpr auto kLargePairs =
+    static_cast<std::uint64_t>(analysis::kPedscreenLarge.capacity.pairs);
 
 const char* column_name(int item) {
   static const char* const names[] = {"family", "individual", "father",
@@ -319,8 +321,8 @@ HeaderVerdict judge_header(const Header& header, const PedscreenRead& read,
 
 CapacityVerdict judge_capacity(std::uint64_t records, std::uint64_t pairs) {
   CapacityVerdict verdict;
-  const auto nd = static_cast<std::uint64_t>(analysis::ND);
-  const auto npar = static_cast<std::uint64_t>(analysis::NPAR);
+  const auto nd = static_cast<std::uint64_t>(analysis::kPedscreen.capacity.records);
+  const auto npar = static_cast<std::uint64_t>(analysis::kPedscreen.capacity.pairs);
   if (records <= nd && pairs <= npar) return verdict;
   verdict.past = true;
   std::string& text = verdict.text;

@@ -31,8 +31,8 @@ class TraitPrecision {
   std::optional<PrecisionLoss> loss() const;
 
  private:
-  analysis::TraitAccumulator plain_;
-  analysis::TraitAccumulator shifted_;
+  analysis::FloatSumAccumulator plain_;
+  analysis::FloatSumAccumulator shifted_;
   bool started_ = false;
   float shift_ = 0.0f;
   long double origin_ = 0.0L;  // the first value: careful sums run from it

@@ -3,7 +3,6 @@
 // pedscreen-large past pedscreen's capacity.
 #include <filesystem>
 
-#include "analysis/run_state.h"
 #include "prep/commands.h"
 #include "prep/pedigree_conversion.h"
 #include "prep/read/findings.h"
@@ -42,7 +41,7 @@ int run_convert(const ConvertRequest& request, std::ostream& out, std::ostream& 
     return 1;
   }
   const std::filesystem::path output(request.output);
-  const bool large = summary.written > analysis::ND;
+  const bool large = summary.written > kRecordCapacity;
   out << "run: "
       << batch_command(output.parent_path().string(), output.filename().string(),
                        summary.missing_code, large ? "pedscreen-large" : "pedscreen")

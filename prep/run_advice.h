@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/run_state.h"
+#include "analysis/programs.h"
 #include "prep/pedigree_conversion.h"
 
 namespace prep {
 
 // pedscreen's record capacity, for the advice on pedscreen-large.
-inline constexpr long kRecordCapacity = analysis::ND;
+inline constexpr long kRecordCapacity = analysis::kPedscreen.capacity.records;
 
 void print_conversion_totals(const ConversionSummary& summary, const ConversionJob& job,
                              std::ostream& out);

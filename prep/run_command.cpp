@@ -119,10 +119,10 @@ ProgramChoice choose_program(const ConversionSummary& summary, const TraitSums& 
   const std::string pedscreen = find_program("pedscreen");
   choice.large = find_program("pedscreen-large");
   choice.program = pedscreen;
-  if (summary.written > analysis::ND && !choice.large.empty())
+  if (summary.written > kRecordCapacity && !choice.large.empty())
     choice.program = choice.large;
   const double drift = sums_drift(sums);
-  if (drift > kSumsDriftLimit && summary.written <= analysis::ND) {
+  if (drift > kSumsDriftLimit && summary.written <= kRecordCapacity) {
     std::string note = "pedscreen's 4-byte sums put Mean " + fixed4(sums.mean_4byte) +
                        " and Var " + fixed4(sums.var_4byte) + " where they are " +
                        fixed4(sums.mean_exact) + " and " + fixed4(sums.var_exact) + " (" +

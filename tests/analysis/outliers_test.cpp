@@ -9,16 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/programs.h"
+
 namespace analysis {
 namespace {
 
 using Named = std::vector<std::pair<std::int32_t, std::int32_t>>;  // fam, id
 
 Named name(const std::vector<SibPair>& pairs, long double threshold, float Mean) {
-  std::vector<OutlierEntry> list(NPAR);
+  const std::int32_t capacity = kPedscreen.capacity.pairs;
+  std::vector<OutlierEntry> list(capacity);
   const std::int32_t length =
       name_outliers(pairs.data(), static_cast<std::int32_t>(pairs.size()), threshold,
-                    Mean, list.data(), NPAR);
+                    Mean, list.data(), capacity);
   Named out;
   for (std::int32_t k = 0; k < length; ++k) out.emplace_back(list[k].fam, list[k].id);
   return out;

@@ -4,12 +4,18 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "analysis/programs.h"
+#include "analysis/trait_summary.h"
+
 namespace analysis {
 namespace {
+
+constexpr Capacity kPedscreenCapacity = kPedscreen.capacity;
 
 std::string file_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -28,8 +34,8 @@ std::vector<PedigreeRecord> example_records() {
 }
 
 TEST(ScreenInMemory, GivesTheReportOfARunOnTheFile) {
-  const MemoryScreen screen =
-      screen_in_memory(example_records(), -9.0f, "family.ped", "HEIGHT");
+  const MemoryScreen screen = screen_in_memory(example_records(), -9.0f, "family.ped",
+                                               "HEIGHT", kPedscreenCapacity);
   EXPECT_EQ(screen.outcome, MemoryScreen::Outcome::screened);
   EXPECT_EQ(screen.report, file_text(std::string(PEDSCREEN_EXAMPLES) + "/family.out"));
   EXPECT_EQ(screen.summary.N, 62);
@@ -43,7 +49,8 @@ TEST(ScreenInMemory, GivesTheReportOfARunOnTheFile) {
 TEST(ScreenInMemory, StopsAtStructureErrorsWithTheirLines) {
   std::vector<PedigreeRecord> rows = example_records();
   rows[2].sex = 0;
-  const MemoryScreen screen = screen_in_memory(rows, -9.0f, "family.ped", "HEIGHT");
+  const MemoryScreen screen =
+      screen_in_memory(rows, -9.0f, "family.ped", "HEIGHT", kPedscreenCapacity);
   EXPECT_EQ(screen.outcome, MemoryScreen::Outcome::structure_errors);
   ASSERT_EQ(screen.errors.size(), 1u);
   EXPECT_EQ(screen.errors[0].line, 3);
@@ -53,21 +60,59 @@ TEST(ScreenInMemory, StopsAtStructureErrorsWithTheirLines) {
   EXPECT_TRUE(screen.pairs.empty());
 }
 
+// Runs screen with the capacity they are given: records up to it, pairs up to
+// its pairs, and nothing past either.
 TEST(ScreenInMemory, NamesEachCapacityItOutgrows) {
-  // Two parents and children enough for more pairs than NPAR.
-  std::vector<PedigreeRecord> sibship = {{1, 1, 0, 0, 1, 1.0f}, {1, 2, 0, 0, 2, 1.0f}};
-  for (std::int32_t k = 0;
-       static_cast<std::int32_t>(sibship.size() * sibship.size() / 2) < 2 * NPAR; ++k)
-    sibship.push_back({1, 10 + k, 1, 2, 1, static_cast<float>(k)});
-  const MemoryScreen pairs = screen_in_memory(sibship, -9.0f, "x", "T");
+  const Capacity small{100, 50, TraitSums::four_byte};
+  // One sibship: eleven sibs make 55 pairs, ten make 45.
+  auto sibship = [](int sibs) {
+    std::vector<PedigreeRecord> rows = {{1, 1, 0, 0, 1, 1.0f}, {1, 2, 0, 0, 2, 1.0f}};
+    for (int k = 0; k < sibs; ++k)
+      rows.push_back({1, 10 + k, 1, 2, 1, static_cast<float>(k)});
+    return rows;
+  };
+  EXPECT_EQ(screen_in_memory(sibship(10), -9.0f, "x", "T", small).outcome,
+            MemoryScreen::Outcome::screened);
+  const MemoryScreen pairs = screen_in_memory(sibship(11), -9.0f, "x", "T", small);
   EXPECT_EQ(pairs.outcome, MemoryScreen::Outcome::pair_capacity);
   EXPECT_EQ(pairs.report, " INPUT FILE: x                   \n MISSING VALUE: -9.\n\n");
 
-  const std::vector<PedigreeRecord> records(static_cast<std::size_t>(ND) + 1,
-                                            PedigreeRecord{1, 1, 0, 0, 1, 1.0f});
-  const MemoryScreen too_many = screen_in_memory(records, -9.0f, "x", "T");
+  auto founders = [](std::size_t n) {
+    std::vector<PedigreeRecord> rows;
+    for (std::size_t k = 0; k < n; ++k)
+      rows.push_back({1, static_cast<std::int32_t>(k + 1), 0, 0, 1, 1.0f});
+    return rows;
+  };
+  EXPECT_EQ(screen_in_memory(founders(100), -9.0f, "x", "T", small).outcome,
+            MemoryScreen::Outcome::screened);
+  const MemoryScreen too_many = screen_in_memory(founders(101), -9.0f, "x", "T", small);
   EXPECT_EQ(too_many.outcome, MemoryScreen::Outcome::record_capacity);
   EXPECT_TRUE(too_many.report.empty());
+}
+
+// The trait's sums are the capacity's: 4-byte sums drift on values whose mean
+// is large against their spread, extended ones do not.
+TEST(ScreenInMemory, SumsTheTraitAsItsCapacitySays) {
+  std::vector<PedigreeRecord> rows;
+  for (std::int32_t k = 0; k < 90; ++k)
+    rows.push_back({1, k + 1, 0, 0, 1, 10000.0f + static_cast<float>(k % 3) * 0.25f});
+  FloatSumAccumulator four_byte;
+  ExtendedSumAccumulator extended;
+  for (const PedigreeRecord& row : rows) {
+    add_trait_value(four_byte, row.trait, -9.0f);
+    add_trait_value(extended, row.trait, -9.0f);
+  }
+  const float four_byte_var = finish_trait_summary(four_byte).Var;
+  const float extended_var = finish_trait_summary(extended).Var;
+  ASSERT_NE(four_byte_var, extended_var);  // the case tells the sums apart
+
+  for (const auto& [sums, var] : {std::pair{TraitSums::four_byte, four_byte_var},
+                                  std::pair{TraitSums::extended, extended_var}}) {
+    const MemoryScreen screen =
+        screen_in_memory(rows, -9.0f, "x", "T", Capacity{1000, 1000, sums});
+    EXPECT_EQ(screen.outcome, MemoryScreen::Outcome::screened);
+    EXPECT_EQ(screen.summary.Var, var);
+  }
 }
 
 }  // namespace

@@ -9,11 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/programs.h"
 #include "analysis/run_memory.h"
 #include "random_pedigree.h"
 
 namespace analysis {
 namespace {
+
+// pedscreen's own capacities.
+constexpr std::int32_t ND = kPedscreen.capacity.records;
+constexpr std::int32_t NPAR = kPedscreen.capacity.pairs;
 
 using IdPairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
 

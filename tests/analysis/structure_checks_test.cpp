@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/programs.h"
 #include "analysis/run_memory.h"
 #include "random_pedigree.h"
 
@@ -96,13 +97,14 @@ TEST(StructureChecks, Errors) {
 
 TEST(StructureChecks, FullCapacityInOneFamily) {
   std::vector<PedigreeRecord> rows;
-  for (std::int32_t k = 0; k < ND; ++k)
+  const std::int32_t records = kPedscreen.capacity.records;
+  for (std::int32_t k = 0; k < records; ++k)
     rows.push_back({1, k + 1, k / 2 + 1, k / 2 + 2, k % 2 + 1});
   // Parents are the family's own ids whatever their sex, so about half of
   // the roles are wrong.
   std::int32_t errors = 0;
   const std::int32_t count =
-      check_structure(rows.data(), ND, [&](const StructureError&) { ++errors; });
+      check_structure(rows.data(), records, [&](const StructureError&) { ++errors; });
   EXPECT_EQ(count, errors);
   EXPECT_GT(count, 0);
 }

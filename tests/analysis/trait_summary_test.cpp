@@ -85,7 +85,7 @@ TEST(TraitSummary, WorkedCases) {
 }
 
 TEST(TraitSummary, NaNValueCountsAndPoisonsTheSums) {
-  const TraitAccumulator acc = accumulate({kNaN, 2, 1}, -9);
+  const FloatSumAccumulator acc = accumulate({kNaN, 2, 1}, -9);
   EXPECT_EQ(acc.N, 3);
   EXPECT_TRUE(acc.sum != acc.sum);
   EXPECT_TRUE(acc.sum_of_squares != acc.sum_of_squares);
