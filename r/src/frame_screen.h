@@ -1,6 +1,6 @@
-// The screen of a data frame's columns, already coded as integers, by
-// either build of the analysis. Plain data across the boundary, so that the
-// glue to R does not see the analysis's own types.
+// The screen of a data frame's columns, already coded as integers, with the
+// capacity of pedscreen or of pedscreen-large. Plain data across the
+// boundary, so that the glue to R does not see the analysis's own types.
 #pragma once
 
 #include <cstdint>
@@ -39,9 +39,9 @@ struct FrameScreen {
   std::vector<int> error_kind, error_line, error_other_line;
 };
 
-namespace analysis {
-FrameScreen screen_frame(const FrameInput& input);
-}
-namespace analysis_large {
-FrameScreen screen_frame(const FrameInput& input);
-}
+// The frame screened as pedscreen would screen it, or pedscreen-large when
+// `large`.
+FrameScreen screen_frame(const FrameInput& input, bool large);
+
+// pedscreen-large's capacity, for what R says when a frame outgrows it.
+std::string large_capacity_text();

@@ -1,5 +1,5 @@
 // The package's entry points: a frame's ids coded as the integers the screen
-// takes, the screen by the build whose capacities fit, and its findings
+// takes, the screen with the program's capacity that fits, and its findings
 // mapped back to the frame's rows.
 #include <Rcpp.h>
 
@@ -175,16 +175,16 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   input.file_name = file_name;
   input.trait_name = trait_name;
 
-  FrameScreen screen =
-      large ? analysis_large::screen_frame(input) : analysis::screen_frame(input);
+  FrameScreen screen = screen_frame(input, large);
   if (beyond_capacity(screen) && !large) {
     large = true;
-    screen = analysis_large::screen_frame(input);
+    screen = screen_frame(input, large);
   }
   if (beyond_capacity(screen))
     Rcpp::stop(
         "the frame holds more records or sib pairs than even pedscreen-large "
-        "holds (10,000,000 records, 20,000,000 pairs): screen the families in parts");
+        "holds (" +
+        large_capacity_text() + "): screen the families in parts");
   if (screen.outcome == FrameScreen::Outcome::no_storage)
     Rcpp::stop("the screen's tables could not be obtained (out of memory)");
 

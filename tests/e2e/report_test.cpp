@@ -220,8 +220,9 @@ TEST(Report, ExampleGivesItsCommittedReport) {
   EXPECT_EQ(r.report, slurp(dir + "/family.out"));
 }
 
-// A build with ND = 100 and NPAR = 50 stops where those capacities say.
-TEST(Report, CapacityStopsFollowTheBuildParameters) {
+// The analysis given a capacity of 100 records and 50 pairs stops where that
+// capacity says.
+TEST(Report, CapacityStopsFollowTheCapacity) {
   auto run_small = [](const std::string& pedigree) {
     e2e::RunSetup setup{"ped\n-9\n\n", {{"ped", pedigree}}};
     setup.binary = PEDSCREEN_SMALL_CAPACITY_BINARY;
@@ -247,6 +248,31 @@ TEST(Report, LargeBuildHoldsWhatOutgrowsTheStandardOne) {
 
   setup.arguments = {"--version"};
   EXPECT_EQ(e2e::run_pedscreen(setup).out.rfind("pedscreen-large ", 0), 0u);
+}
+
+// Each program sums the trait its own way: pedscreen in 4-byte reals, which
+// lose the variance of values whose mean is large against their spread, and
+// pedscreen-large at extended precision.
+TEST(Report, EachProgramKeepsItsOwnTraitSums) {
+  std::string pedigree = "fam id fa mo sex trait\n";
+  for (int k = 1; k <= 90; ++k)
+    pedigree +=
+        "1 " + std::to_string(k) + " 0 0 1 1000" + std::to_string(k % 3) + ".25\n";
+  const struct {
+    const char* binary;
+    const char* var;
+  } cases[] = {{PEDSCREEN_BINARY, "       -57.5281"},
+               {PEDSCREEN_LARGE_BINARY, "         0.6742"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.binary);
+    e2e::RunSetup setup{"ped\n-9\n\n", {{"ped", pedigree}}};
+    setup.binary = c.binary;
+    e2e::RunResult r = e2e::run_pedscreen(setup);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.report->find(std::string("10001.2500") + c.var + "            NaN\n"),
+              std::string::npos)
+        << *r.report;
+  }
 }
 
 }  // namespace

@@ -1,3 +1,0 @@
-// report.cpp of the analysis with pedscreen-large's capacities.
-#include "large_capacity.h"
-#include "analysis/report.cpp"

@@ -1,3 +1,0 @@
-// run_memory.cpp of the analysis with pedscreen-large's capacities.
-#include "large_capacity.h"
-#include "analysis/run_memory.cpp"

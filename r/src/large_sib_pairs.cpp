@@ -1,3 +1,0 @@
-// sib_pairs.cpp of the analysis with pedscreen-large's capacities.
-#include "large_capacity.h"
-#include "analysis/sib_pairs.cpp"

@@ -1,3 +1,0 @@
-// trait_summary.cpp of the analysis with pedscreen-large's capacities.
-#include "large_capacity.h"
-#include "analysis/trait_summary.cpp"
