@@ -16,6 +16,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "analysis/programs.h"
 #include "analysis/run.h"
 #include "recordio/run_end.h"
 #include "recordio/session.h"
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = -1;
   {
     recordio::Session session(console);
-    analysis::run(session);
+    analysis::run(session, analysis::kPedscreen.capacity);
     status = recordio::end_run(session);
   }
   ::close(console.input);
