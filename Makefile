@@ -15,7 +15,7 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the program it starts: no tests, and no GoogleTest needed.
+# Only the program it starts: a compiler, CMake and make are all it needs.
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target pedscreen
 	cd examples && ../$(BUILD)/analysis/pedscreen
