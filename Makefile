@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # (as CI builds).
 CMAKE_ARGS ?=
 
-.PHONY: all configure build run test install package clean fuzz
+.PHONY: all configure build run test dependencies install package clean fuzz
 
 all: build
 
@@ -15,15 +15,25 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the program it starts: no tests, and no GoogleTest needed.
+# Only the program it starts: a compiler, CMake and make are all it needs.
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target pedscreen
 	cd examples && ../$(BUILD)/analysis/pedscreen
 
+# What the build and the tests need from Debian (tools/dependencies):
+# installed when missing, as root with apt-get; otherwise the command that
+# installs it is printed, and the build and the tests leave out what needs
+# it, each saying so.
+dependencies:
+	tools/install_dependencies.sh build programs tests
+
 # Without GoogleTest the configure step leaves the tests out; ctest then
-# finds none, which is an error here.
-test: build
-	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+# finds none, which is an error here. ctest marks a skipped test "Skipped";
+# the reason each gave is printed after it.
+test: dependencies
+	$(MAKE) --no-print-directory build
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS); \
+	  status=$$?; tools/skipped_tests.sh $(BUILD); exit $$status
 
 install: build
 	cmake --install $(BUILD)

@@ -1,17 +1,13 @@
 # Debian package (make package): everything installed, that is the four
-# programs and their manual pages, plus the README and the worked example
-# under share/doc/pedscreen.
-
-# Documents that may not be in the tree yet are picked up when present at
-# configure time.
-if(EXISTS ${CMAKE_SOURCE_DIR}/README.md)
-  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-endif()
-foreach(example family.ped family.out)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/examples/${example})
-    install(FILES examples/${example} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-  endif()
-endforeach()
+# programs and their manual pages, plus the README and what it walks through
+# under share/doc/pedscreen: the example inputs with their report and
+# pictures in examples/, and the picture of a run's page in doc/.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES examples/family.csv examples/family.fam examples/family.out examples/family.ped
+              examples/family.pheno examples/family.svg examples/heights.csv examples/slips.ped
+              examples/study.svg
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES doc/run_page.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pedscreen)

@@ -21,6 +21,15 @@ if ! R CMD build --no-build-vignettes "$src/r" >build.log 2>&1; then
   cat build.log
   exit 1
 fi
+# Unless the caller names its own flags, the package is compiled with R's
+# flags less the debugging information, which nearly doubles the time that
+# its Rcpp and Eigen sources take to compile.
+if [ -z "${R_MAKEVARS_USER:-}" ]; then
+  flags=$(R CMD config CXX20FLAGS | sed -E 's/(^| )-g[^ ]*//g')
+  printf 'CXX20FLAGS = %s\n' "$flags" >"$out/Makevars"
+  R_MAKEVARS_USER="$out/Makevars"
+  export R_MAKEVARS_USER
+fi
 load_test=
 [ -z "${PEDSCREEN_R_PRELOAD:-}" ] || load_test=--no-test-load
 if ! MAKEFLAGS=-j2 R CMD INSTALL $load_test --library="$out/lib" pedscreen_*.tar.gz >install.log 2>&1; then

@@ -55,8 +55,8 @@ void expect_sane_statistics(const std::string& report) {
 TEST(RealPedigrees, EachEndsAsItsDescriptionLeadsUsToExpect) {
   fs::path dir = fs::path(PEDSCREEN_SHARED_DATA) / "pedigrees";
   if (!fs::is_directory(dir)) {
-    std::printf("skipped: no real pedigrees beside the project\n");
-    GTEST_SKIP() << "no real pedigrees beside the project";
+    std::printf("skipped: no real pedigrees: ../shared/testdata/pedigrees is absent\n");
+    GTEST_SKIP() << "no real pedigrees: ../shared/testdata/pedigrees is absent";
   }
   for (const RealCase& c : kFiles) {
     SCOPED_TRACE(c.file);

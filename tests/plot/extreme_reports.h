@@ -125,7 +125,7 @@ inline std::vector<std::filesystem::path> real_pedigrees(std::string& reason) {
     if (entry.path().extension() == ".ped") files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
-  if (files.empty()) reason = "no real pedigrees: the shared test data folder is absent";
+  if (files.empty()) reason = "no real pedigrees: ../shared/testdata/pedigrees is absent";
   return files;
 }
 

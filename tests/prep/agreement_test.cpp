@@ -404,8 +404,8 @@ TEST_F(Agreement, EverySlipOfTheTableOnTheExample) {
 TEST_F(Agreement, SeededVariantsOfTheRealPedigrees) {
   const fs::path folder = fs::path(PEDSCREEN_SHARED_DATA) / "pedigrees";
   if (!fs::is_directory(folder)) {
-    std::printf("skipped: no real pedigrees beside the project\n");
-    GTEST_SKIP() << "no real pedigrees beside the project";
+    std::printf("skipped: no real pedigrees: ../shared/testdata/pedigrees is absent\n");
+    GTEST_SKIP() << "no real pedigrees: ../shared/testdata/pedigrees is absent";
   }
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder))

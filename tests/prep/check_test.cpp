@@ -344,7 +344,7 @@ TEST(CheckTest, AHugeLineIsMeasuredNotKept) {
 TEST(CheckTest, RealPedigrees) {
   const fs::path dir = fs::path(PEDSCREEN_SHARED_DATA) / "pedigrees";
   if (!fs::is_directory(dir))
-    GTEST_SKIP() << "no real pedigrees at ../shared/testdata/pedigrees";
+    GTEST_SKIP() << "no real pedigrees: ../shared/testdata/pedigrees is absent";
   struct Case {
     const char* file;
     int status;

@@ -121,8 +121,8 @@ class RealPedigreesThroughRun : public ::testing::Test {
   void SetUp() override {
     source_ = fs::path(PEDSCREEN_SHARED_DATA) / "pedigrees";
     if (!fs::is_directory(source_)) {
-      std::printf("skipped: no real pedigrees beside the project\n");
-      GTEST_SKIP() << "no real pedigrees beside the project";
+      std::printf("skipped: no real pedigrees: ../shared/testdata/pedigrees is absent\n");
+      GTEST_SKIP() << "no real pedigrees: ../shared/testdata/pedigrees is absent";
     }
     work_ = fs::temp_directory_path() / ("prep-real-" + std::to_string(::getpid()));
     fs::create_directories(work_);

@@ -179,7 +179,8 @@ TEST_F(TraitRun, InputThatCannotBePreparedStopsAndLeavesNothing) {
 // check, stay small: together under 2 MB.
 TEST_F(TraitRun, TheRealStudiesPagesTogetherStayUnderTwoMegabytes) {
   const fs::path source = fs::path(PEDSCREEN_SHARED_DATA) / "pedigrees";
-  if (!fs::is_directory(source)) GTEST_SKIP() << "no real pedigrees beside the project";
+  if (!fs::is_directory(source))
+    GTEST_SKIP() << "no real pedigrees: ../shared/testdata/pedigrees is absent";
   std::uintmax_t bytes = 0;
   int pages = 0;
   for (const auto& entry : fs::directory_iterator(source)) {
