@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "prep/pedigree_conversion.h"
+#include "prep/convert/pedigree_conversion.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "analysis/run_state.h"
 #include "prep/commands.h"
-#include "prep/pedigree_conversion.h"
+#include "prep/convert/pedigree_conversion.h"
 #include "prep/read/findings.h"
 #include "prep/run_advice.h"
 

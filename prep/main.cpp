@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "prep/check.h"
+#include "prep/check/check.h"
 #include "prep/commands.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/run_state.h"
-#include "prep/pedigree_conversion.h"
+#include "prep/convert/pedigree_conversion.h"
 
 namespace prep {
 

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "prep/check.h"
+#include "prep/check/check.h"
 #include "prep/read/columns.h"
 
 namespace {

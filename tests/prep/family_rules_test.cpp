@@ -9,7 +9,7 @@
 
 #include "analysis/sib_pairs.h"
 #include "analysis/structure_checks.h"
-#include "prep/check_families.h"
+#include "prep/check/families.h"
 #include "tests/analysis/random_pedigree.h"
 
 namespace {

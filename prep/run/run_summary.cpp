@@ -1,5 +1,5 @@
 // One row per trait of a run, with its notes.
-#include "prep/trait/run_summary.h"
+#include "prep/run/run_summary.h"
 
 #include <cstdio>
 

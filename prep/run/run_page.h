@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "prep/trait/least_squares.h"
-#include "prep/trait/outlier_rows.h"
-#include "prep/trait/run_summary.h"
+#include "prep/results/outlier_rows.h"
+#include "prep/run/run_summary.h"
 
 namespace trait {
 

@@ -1,7 +1,7 @@
 // The findings of a pedscreen report that point at records: the outliers,
 // or the structure error lines; and the key that leads each record back to
 // the user's own file, line and ids.
-#include "prep/report_findings.h"
+#include "prep/results/report_findings.h"
 
 #include <algorithm>
 #include <charconv>

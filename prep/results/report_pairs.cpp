@@ -1,5 +1,5 @@
 // The flagged sib pairs of a finished pedscreen report.
-#include "prep/trait/report_pairs.h"
+#include "prep/results/report_pairs.h"
 
 #include <charconv>
 #include <string_view>

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "prep/check_messages.h"
+#include "prep/check/messages.h"
 
 namespace prep {
 

@@ -1,5 +1,5 @@
 // check's judgement of what the one reader yields.
-#include "prep/check_judgement.h"
+#include "prep/check/judgement.h"
 
 #include <cmath>
 #include <sstream>

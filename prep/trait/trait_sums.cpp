@@ -1,7 +1,7 @@
 // Whether pedscreen's 4-byte trait sums would misstate a file's Mean or Var:
 // the converted pedigree's traits summed both ways, with pedscreen's own
 // accumulators.
-#include "prep/trait_sums.h"
+#include "prep/trait/trait_sums.h"
 
 #include <algorithm>
 #include <charconv>

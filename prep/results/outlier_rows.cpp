@@ -1,6 +1,6 @@
 // outliers.txt: the outliers in the file's own ids, with their most
 // extreme flagged pair.
-#include "prep/trait/outlier_rows.h"
+#include "prep/results/outlier_rows.h"
 
 #include <cstdio>
 #include <map>

@@ -1,5 +1,5 @@
 // index.html of a run: one self-contained page.
-#include "prep/trait/run_page.h"
+#include "prep/run/run_page.h"
 
 #include <cstdio>
 

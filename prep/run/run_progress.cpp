@@ -1,5 +1,5 @@
 // Says on standard error which step of a run is under way.
-#include "prep/run_progress.h"
+#include "prep/run/run_progress.h"
 
 #include <unistd.h>
 

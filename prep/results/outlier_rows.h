@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "prep/report_findings.h"
-#include "prep/trait/report_pairs.h"
+#include "prep/results/report_findings.h"
+#include "prep/results/report_pairs.h"
 
 namespace trait {
 

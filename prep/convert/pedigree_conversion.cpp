@@ -2,7 +2,7 @@
 // integer ids, 0 for unknown parents, sex 1 or 2, one missing code, one
 // record per line, families in blocks; and the key back to the original
 // ids, files and lines. What the table says comes from the one reader.
-#include "prep/pedigree_conversion.h"
+#include "prep/convert/pedigree_conversion.h"
 
 #include <algorithm>
 #include <array>
@@ -17,11 +17,11 @@
 #include <optional>
 #include <unordered_set>
 
-#include "prep/huge_pages.h"
-#include "prep/read/missing_codes.h"
+#include "prep/convert/huge_pages.h"
+#include "prep/trait/common_codes.h"
 #include "prep/read/table.h"
 #include "prep/read/values.h"
-#include "prep/text_numbers.h"
+#include "prep/convert/text_numbers.h"
 #include "prep/trait/missing_code.h"
 
 namespace prep {

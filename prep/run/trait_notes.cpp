@@ -1,5 +1,5 @@
 // What a trait's summary row means.
-#include "prep/trait/trait_notes.h"
+#include "prep/run/trait_notes.h"
 
 #include <algorithm>
 #include <cmath>

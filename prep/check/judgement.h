@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "prep/check_messages.h"
-#include "prep/check_pedscreen_read.h"
-#include "prep/check_trait.h"
-#include "prep/read/missing_codes.h"
+#include "prep/check/messages.h"
+#include "prep/check/pedscreen_read.h"
+#include "prep/check/trait.h"
+#include "prep/trait/common_codes.h"
 #include "prep/read/table.h"
 
 namespace prep {

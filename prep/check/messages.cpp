@@ -1,5 +1,5 @@
 // Collecting a check's findings and printing them in line order.
-#include "prep/check_messages.h"
+#include "prep/check/messages.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Runs another program of the suite in a given working directory, with
 // given standard input, its output collected in a log file.
-#include "prep/child_process.h"
+#include "prep/run/child_process.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
 // The results folder of pedscreen-prep run: which input it holds results of,
 // and each trait's folder built aside and swapped in whole.
-#include "prep/run_folder.h"
+#include "prep/run/run_folder.h"
 
 #include <algorithm>
 #include <fstream>

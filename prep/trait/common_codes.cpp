@@ -1,5 +1,5 @@
 // Codes of a missing value left among the trait's values.
-#include "prep/read/missing_codes.h"
+#include "prep/trait/common_codes.h"
 
 #include <cstdio>
 
