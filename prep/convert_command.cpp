@@ -12,7 +12,7 @@
 namespace prep {
 
 int run_convert(const ConvertRequest& request, std::ostream& out, std::ostream& err) {
-  ConversionJob job{request.source, request.trait, request.output,
+  ConversionJob job{request.source, request.preparation, request.trait, request.output,
                     key_path_for(request.output)};
   ConversionSummary summary;
   std::string error;

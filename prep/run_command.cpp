@@ -249,13 +249,14 @@ std::string key_in(const TraitFolder& folder) {
 // trait's row takes what the conversion prepared. False with the reason.
 bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResult& result,
                 std::ostream& err, ConversionSummary& summary) {
-  ConversionJob job{request.source, result.trait, pedigree_in(folder), key_in(folder)};
+  ConversionJob job{request.source, request.preparation, result.trait,
+                    pedigree_in(folder), key_in(folder)};
   std::string error;
   {
     std::ofstream log(folder.work() / "convert.log");
     if (!convert_pedigree(job, summary, log, error)) {
       result.reason = error;
-      result.fatal = request.source.preparation.active();
+      result.fatal = request.preparation.active();
       return false;
     }
     print_conversion_totals(summary, job, log);
@@ -266,8 +267,8 @@ bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResul
   }
   result.page.row.screened = summary.prepared.name;
   result.page.fit = summary.prepared.fit;
-  result.page.row.notes = trait::trait_notes(
-      summary.prepared, request.source.preparation.transform, -1, 0, 0);
+  result.page.row.notes =
+      trait::trait_notes(summary.prepared, request.preparation.transform, -1, 0, 0);
   result.missing_code = summary.missing_code;
   // Screened as values, such codes change what the row means.
   if (!summary.common_codes.empty())
@@ -332,8 +333,8 @@ bool take_screen(const RunRequest& request, const TraitFolder& folder,
   result.outliers = static_cast<long>(findings.outliers.size());
   note_screen(findings, sums, result);
   result.page.row.notes =
-      trait::trait_notes(summary.prepared, request.source.preparation.transform,
-                         result.pairs, result.flagged_pairs, ratio);
+      trait::trait_notes(summary.prepared, request.preparation.transform, result.pairs,
+                         result.flagged_pairs, ratio);
   result.page.row.expected = trait::expected_flagged(result.pairs, ratio);
   return true;
 }
@@ -461,7 +462,7 @@ int traits_to_screen(const RunRequest& request, std::vector<std::string>& traits
   if (!request.all_traits && !traits.empty()) return 0;
   std::string error;
   std::vector<std::string> all;
-  if (!trait_columns(request.source, all, error)) {
+  if (!trait_columns(request.source, request.preparation, all, error)) {
     err << "pedscreen-prep run: " << error << "\n";
     return 1;
   }

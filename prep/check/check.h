@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "prep/prep_options.h"
+#include "prep/read/input_choice.h"
 
 struct CheckOptions {
   // The file and how to read it, as convert takes them; a missing trait is

@@ -564,6 +564,15 @@ void reserve_for(Conversion& c, trait::TraitPreparation& preparation,
   c.families.reserve(static_cast<std::size_t>(bytes / 64));
 }
 
+// The input as the table reads it: a column the trait is adjusted for is no
+// trait to choose.
+InputChoice reading(const InputChoice& source, const trait::TraitRequest& preparation) {
+  InputChoice choice = source;
+  const std::vector<std::string> covariates = preparation.columns();
+  choice.not_traits.insert(choice.not_traits.end(), covariates.begin(), covariates.end());
+  return choice;
+}
+
 }  // namespace
 
 std::string key_path_for(const std::string& output) {
@@ -572,11 +581,12 @@ std::string key_path_for(const std::string& output) {
   return output + ".key";
 }
 
-bool trait_columns(const InputChoice& source, std::vector<std::string>& names,
-                   std::string& error) {
+bool trait_columns(const InputChoice& source, const trait::TraitRequest& preparation,
+                   std::vector<std::string>& names, std::string& error) {
   names.clear();
   Table table;
-  if (table.open(source, "", true, error) != OpenStatus::ok) return false;
+  if (table.open(reading(source, preparation), "", true, error) != OpenStatus::ok)
+    return false;
   for (const std::string& name : table.trait_names()) names.push_back(name);
   return true;
 }
@@ -587,7 +597,8 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
   summary.input_name = base_name(job.source.input);
   if (!outputs_are_new(job, error)) return false;
   Table table;
-  const OpenStatus opened = table.open(job.source, job.trait, false, error);
+  const OpenStatus opened =
+      table.open(reading(job.source, job.preparation), job.trait, false, error);
   if (opened != OpenStatus::ok) {
     summary.usage_error = opened == OpenStatus::usage;
     return false;
@@ -599,7 +610,7 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
   for (const Finding& finding : header.findings)
     messages << summary.input_name << ":" << finding.line << ": " << describe(finding)
              << "\n";
-  trait::TraitPreparation preparation(job.source.preparation, header.missing);
+  trait::TraitPreparation preparation(job.preparation, header.missing);
   if (preparation.active()) {
     if (!preparation.bind(header.names, header.roles.sex, error)) {
       error = job.source.input + ": " + error;

@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "prep/prep_options.h"
+#include "prep/read/input_choice.h"
 #include "prep/trait/trait_preparation.h"
 
 namespace prep {
 
 struct ConversionJob {
   InputChoice source;
-  std::string trait;   // column name; empty: the only trait column
-  std::string output;  // the pedigree to write
-  std::string key;     // the key to write
+  trait::TraitRequest preparation;  // covariates and transform of the trait
+  std::string trait;                // column name; empty: the only trait column
+  std::string output;               // the pedigree to write
+  std::string key;                  // the key to write
 };
 
 struct ConversionSummary {
@@ -51,8 +52,8 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
                       std::ostream& messages, std::string& error);
 
 // The names of the trait columns of the input (of the phenotype file when
-// one is given).
-bool trait_columns(const InputChoice& source, std::vector<std::string>& names,
-                   std::string& error);
+// one is given), but for the columns the trait is adjusted for.
+bool trait_columns(const InputChoice& source, const trait::TraitRequest& preparation,
+                   std::vector<std::string>& names, std::string& error);
 
 }  // namespace prep

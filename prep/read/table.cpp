@@ -14,11 +14,10 @@
 namespace prep {
 namespace {
 
-// Whether `name` is a column the trait is to be adjusted for.
-bool names_a_covariate(const trait::TraitRequest& request, std::string_view name) {
-  for (const auto* names : {&request.covariates, &request.factors})
-    for (const std::string& covariate : *names)
-      if (same_name(covariate, name)) return true;
+// Whether `name` is one of the columns that are no trait to choose.
+bool names_no_trait(const InputChoice& source, std::string_view name) {
+  for (const std::string& column : source.not_traits)
+    if (same_name(column, name)) return true;
   return false;
 }
 
@@ -98,7 +97,7 @@ OpenStatus Table::open(const InputChoice& source, const std::string& trait,
   // as the trait.
   std::vector<std::size_t> offered;
   for (std::size_t c : header_.roles.traits)
-    if (!names_a_covariate(source.preparation, header_.names[c])) offered.push_back(c);
+    if (!names_no_trait(source, header_.names[c])) offered.push_back(c);
   if (source.pheno.empty())
     for (std::size_t c : offered) trait_names_.push_back(header_.names[c]);
   if (list_traits && source.pheno.empty()) return OpenStatus::ok;

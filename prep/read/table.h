@@ -13,10 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "prep/prep_options.h"
 #include "prep/read/columns.h"
 #include "prep/read/fields.h"
 #include "prep/read/findings.h"
+#include "prep/read/input_choice.h"
 #include "prep/read/lines.h"
 
 namespace prep {
