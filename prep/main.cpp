@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "prep/check/check.h"
+#include "prep/check_command.h"
 #include "prep/commands.h"
 
 namespace {

@@ -439,13 +439,11 @@ void write_run_page(const RunRequest& request, std::vector<TraitResult>& results
     if (!r.next.empty()) row.notes.push_back("next: " + r.next);
     rows.push_back(row);
     if (page.check.empty() && !r.pedigree.empty()) {
-      std::ostringstream found, ignored;
       CheckOptions options;
       options.source.input = r.pedigree;
       options.source.format = "ped";
       options.source.missing = {r.missing_code};
-      run_check(options, found, ignored);
-      page.check = found.str();
+      page.check = trait::check_text(check_pedigree(options), r.pedigree);
     }
     page.traits.push_back(std::move(r.page));
   }

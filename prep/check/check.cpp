@@ -1,5 +1,5 @@
 // Reads a pedigree file as pedscreen-prep's one reader yields it and
-// reports every place where pedscreen would read something else, or stop:
+// finds every place where pedscreen would read something else, or stop:
 // record by record, streaming, with the families judged once the whole file
 // is read.
 #include "prep/check/check.h"
@@ -31,11 +31,11 @@ constexpr std::int32_t kWidestId = 999999, kNarrowestId = -99999;
 
 class Checker {
  public:
-  Checker(const CheckOptions& options, Table& table, std::ostream& out)
-      : options_(options), table_(table), out_(out), messages_(options.limit),
+  Checker(const CheckOptions& options, Table& table)
+      : options_(options), table_(table), messages_(options.limit, options.naming),
         missing_code_(table.header().missing_code) {}
 
-  int run();
+  void run(CheckReport& report);
 
  private:
   LineAt lines_from_current() {
@@ -52,14 +52,13 @@ class Checker {
   void keep(const Record& record, const Meaning& meant);
   void keep_plain(const Record& record);
   void keep_person(const PersonRecord& person);
-  void finish();
+  void finish(CheckReport& report);
   void report_capacity(const FamilyTotals& totals);
   void report_precision();
-  void summarise(const FamilyTotals& totals);
+  std::string summary(const FamilyTotals& totals) const;
 
   const CheckOptions& options_;
   Table& table_;
-  std::ostream& out_;
   Messages messages_;
   float missing_code_;
   std::uint64_t pedscreen_resumes_at_ = 0;  // lines before it are taken by earlier reads
@@ -82,12 +81,13 @@ void Checker::check_header() {
   for (const Finding& finding : header.findings)
     if (finding.kind != FindingKind::first_line_record &&
         finding.kind != FindingKind::five_names)
-      messages_.add(finding.line, Severity::warning, Topic::header, describe(finding));
+      messages_.add(finding.line, Severity::warning, Topic::header,
+                    describe(finding, options_.naming));
   if (joined()) return;
   const std::uint64_t first = table_.current_line()->number;
   const PedscreenRead read = read_header_as_pedscreen(lines_from_current());
   const HeaderVerdict verdict =
-      judge_header(header, read, first, table_.current_line()->text);
+      judge_header(header, read, first, table_.current_line()->text, options_.naming);
   pedscreen_resumes_at_ = verdict.resumes_at;
   lost_to_ = first;
   for (const auto& [severity, text] : verdict.messages)
@@ -101,12 +101,13 @@ void Checker::compare_with_pedscreen(const Record& record, const Meaning& meant)
   // are shown.
   RecordVerdict verdict = judge_record(read, meant, record.line, missing_code_, false);
   if (verdict.found && messages_.shows(verdict.severity, verdict.topic))
-    verdict = judge_record(read, meaning_of(record, missing_code_, true), record.line,
-                           missing_code_, true);
+    verdict = judge_record(read, meaning_of(record, missing_code_, true, options_.naming),
+                           record.line, missing_code_, true);
   pedscreen_resumes_at_ = verdict.resumes_at;
   if (verdict.resumes_at > record.line + 1) lost_to_ = record.line;
   if (verdict.found)
-    messages_.add(record.line, verdict.severity, verdict.topic, verdict.text);
+    messages_.add(record.line, verdict.severity, verdict.topic, verdict.text,
+                  verdict.column);
   if (verdict.stops) messages_.note_stop(record.line);
 }
 
@@ -118,25 +119,26 @@ void Checker::check_record(const Record& record) {
     keep_plain(record);
     return;
   }
-  const Meaning meant = meaning_of(record, missing_code_, false);
+  const Meaning meant = meaning_of(record, missing_code_, false, options_.naming);
   for (const Finding& finding : record.findings)
     if (const auto judged = judge_finding(finding, meant);
         judged && !judged->text.empty())
-      messages_.add(finding.line, judged->severity, judged->topic, judged->text);
+      messages_.add(finding.line, judged->severity, judged->topic, judged->text,
+                    judged->column);
   if (!joined() && !meant.loss_matters() &&
       (meant.continues_line || record.line < pedscreen_resumes_at_))
     ++lost_without_trait_;
   if (joined()) {
     // pedscreen reads only the joined file, a record to each line.
   } else if (record.line < pedscreen_resumes_at_) {
-    messages_.add(
-        record.line, meant.loss_matters() ? Severity::error : Severity::warning,
-        Topic::lost_record,
-        meant.lead() + "this record is lost: pedscreen takes " +
-            (record.line == lost_to_ ? std::string("it as the column names")
-                                     : "its first values as the end of line " +
-                                           std::to_string(lost_to_) + "'s record") +
-            lost_without_change(meant));
+    messages_.add(record.line, meant.loss_matters() ? Severity::error : Severity::warning,
+                  Topic::lost_record,
+                  meant.lead() + "this record is lost: pedscreen takes " +
+                      (record.line == lost_to_
+                           ? std::string("it as the column names")
+                           : "its first values as the end of " +
+                                 line_name(options_.naming, lost_to_) + "'s record") +
+                      lost_without_change(meant));
   } else if (own_line && !meant.continues_line) {
     compare_with_pedscreen(record, meant);
   } else if (record.last_line > record.line) {
@@ -172,22 +174,27 @@ void Checker::keep_person(const PersonRecord& person) {
     wide_line_ = person.line;
 }
 
-int Checker::run() {
+void Checker::run(CheckReport& report) {
   families_ = std::make_unique<FamilyBook>(table_.expected_records());
   check_header();
   Record record;
   while (table_.next(record)) check_record(record);
   if (!table_.stopped().empty()) {
-    if (table_.stop_line() == 0) return 2;
+    if (table_.stop_line() == 0) {
+      report.outcome = CheckReport::Outcome::cannot_read;
+      report.error = "cannot read " + options_.source.input + ": " + table_.stopped();
+      report.status = 2;
+      return;
+    }
     messages_.add(table_.stop_line(), Severity::error, Topic::text,
                   table_.stopped() + "; the check stops here");
     messages_.note_stop(table_.stop_line());
   }
-  finish();
-  return messages_.errors() > 0 ? 1 : 0;
+  finish(report);
+  report.status = messages_.errors() > 0 ? 1 : 0;
 }
 
-void Checker::finish() {
+void Checker::finish(CheckReport& report) {
   const FamilyTotals totals =
       families_->finish(messages_, options_.source.unknown_sex_ok);
   if (records_ == 0 && messages_.errors() == 0)
@@ -212,21 +219,28 @@ void Checker::finish() {
                   counted(codes_.minus_nines(), "trait value is", "trait values are") +
                       " -9, which this " + form_name(table_.header().form) +
                       " keeps as measures; pedscreen, answered -9 at its prompt for "
-                      "missing values, drops them. Give --missing -9 if they mark "
-                      "missing values; otherwise answer the code pedscreen-prep "
-                      "convert names");
+                      "missing values, drops them. Give " +
+                      missing_option(options_.naming) +
+                      " -9 if they mark missing values; otherwise answer the code "
+                      "pedscreen-prep convert names",
+                  Column::trait);
   const std::string codes = codes_.text();
   if (!codes.empty())
     messages_.add(0, Severity::warning, Topic::value,
-                  describe(Finding{FindingKind::common_missing_code, 0, 0, 0, codes}));
+                  describe(Finding{FindingKind::common_missing_code, 0, 0, 0, codes},
+                           options_.naming),
+                  Column::trait);
   if (!table_.header().roles.traits.empty() && joined()) {
     const JoinSummary& join = table_.join();
     for (const std::string& text : join_texts(join))
       messages_.add(0, join.matched == 0 ? Severity::error : Severity::warning,
                     Topic::value, text);
   }
-  messages_.write(out_, options_.source.input);
-  summarise(totals);
+  report.findings = messages_.findings();
+  report.unshown = messages_.unshown();
+  report.errors = messages_.errors();
+  report.warnings = messages_.warnings();
+  report.summary = summary(totals);
 }
 
 void Checker::report_capacity(const FamilyTotals& totals) {
@@ -237,11 +251,11 @@ void Checker::report_capacity(const FamilyTotals& totals) {
 
 void Checker::report_precision() {
   if (const std::optional<PrecisionLoss> loss = precision_.loss())
-    messages_.add(0, Severity::warning, Topic::precision, precision_text(*loss));
+    messages_.add(0, Severity::warning, Topic::precision, precision_text(*loss),
+                  Column::trait);
 }
 
-void Checker::summarise(const FamilyTotals& totals) {
-  const std::string& path = options_.source.input;
+std::string Checker::summary(const FamilyTotals& totals) const {
   const std::string missing = missing_code_ == analysis::MISSING_NONE
                                   ? "no missing value"
                                   : "missing value " + number_text(missing_code_);
@@ -249,88 +263,91 @@ void Checker::summarise(const FamilyTotals& totals) {
   // of the file that convert joins from the two.
   const std::string pheno =
       joined() ? std::filesystem::path(options_.source.pheno).filename().string() : "";
-  out_ << path << ": ";
+  std::ostringstream out;
   if (messages_.errors() == 0) {
     if (joined())
-      out_ << "all " << counted(records_, "record", "records") << " read as meant, "
-           << with_commas(table_.join().matched) << " with a line in " << pheno;
+      out << "all " << counted(records_, "record", "records") << " read as meant, "
+          << with_commas(table_.join().matched) << " with a line in " << pheno;
     else if (lost_without_trait_ == 0)
-      out_ << "pedscreen reads all " << counted(records_, "record", "records")
-           << " as meant";
+      out << "pedscreen reads all " << counted(records_, "record", "records")
+          << " as meant";
     else
-      out_ << "pedscreen reads " << with_commas(records_ - lost_without_trait_) << " of "
-           << counted(records_, "record", "records") << " as meant and loses "
-           << with_commas(lost_without_trait_)
-           << (lost_without_trait_ == 1 ? ", which has no trait and leaves"
-                                        : ", which have no trait and leave")
-           << " the screen as it is";
-    out_ << " (" << counted(totals.families, "family", "families") << ", "
-         << counted(totals.pairs_formed, "sib pair", "sib pairs") << ", " << missing
-         << ")";
+      out << "pedscreen reads " << with_commas(records_ - lost_without_trait_) << " of "
+          << counted(records_, "record", "records") << " as meant and loses "
+          << with_commas(lost_without_trait_)
+          << (lost_without_trait_ == 1 ? ", which has no trait and leaves"
+                                       : ", which have no trait and leave")
+          << " the screen as it is";
+    out << " (" << counted(totals.families, "family", "families") << ", "
+        << counted(totals.pairs_formed, "sib pair", "sib pairs") << ", " << missing
+        << ")";
     if (messages_.warnings() > 0)
-      out_ << "; " << counted(messages_.warnings(), "warning", "warnings");
-    out_ << (joined() ? ". pedscreen reads the file that pedscreen-prep convert joins "
-                        "from the two\n"
-                      : "\n");
-    return;
+      out << "; " << counted(messages_.warnings(), "warning", "warnings");
+    if (joined())
+      out << ". pedscreen reads the file that pedscreen-prep convert joins from the two";
+    return out.str();
   }
-  out_ << counted(messages_.errors(), "error", "errors");
+  out << counted(messages_.errors(), "error", "errors");
   if (messages_.warnings() > 0)
-    out_ << ", " << counted(messages_.warnings(), "warning", "warnings");
-  out_ << " in " << with_commas(records_) << " records ("
-       << (joined() ? ".fam with " + pheno : form_name(table_.header().form)) << ", "
-       << missing << "): ";
+    out << ", " << counted(messages_.warnings(), "warning", "warnings");
+  out << " in " << with_commas(records_) << " records ("
+      << (joined() ? ".fam with " + pheno : form_name(table_.header().form)) << ", "
+      << missing << "): ";
   if (messages_.first_stop() != 0)
-    out_ << (joined() ? "pedscreen would stop on the joined file, first for line "
-                      : "pedscreen would stop, first for line ")
-         << messages_.first_stop();
+    out << (joined() ? "pedscreen would stop on the joined file, first for line "
+                     : "pedscreen would stop, first for line ")
+        << messages_.first_stop();
   else if (past_capacity_)
-    out_ << "pedscreen stops at its capacity";
+    out << "pedscreen stops at its capacity";
   else
-    out_ << (joined() ? "pedscreen would not screen the joined file as meant"
-                      : "pedscreen reads this file other than it is meant");
-  out_ << (joined() ? "\n" : "; pedscreen-prep convert mends what is only spelling\n");
+    out << (joined() ? "pedscreen would not screen the joined file as meant"
+                     : "pedscreen reads this file other than it is meant");
+  if (!joined()) out << "; pedscreen-prep convert mends what is only spelling";
+  return out.str();
 }
 
 }  // namespace
 }  // namespace prep
 
-int run_check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
-  prep::Table table;
+namespace prep {
+
+CheckReport check_pedigree(const CheckOptions& options) {
+  CheckReport report;
+  Table table;
   std::string error;
   switch (table.open(options.source, options.trait, false, error)) {
-    case prep::OpenStatus::ok:
+    case OpenStatus::ok:
       break;
-    case prep::OpenStatus::empty:
-      out << options.source.input
-          << ": error: the file is empty or blank: pedscreen stops at once with \"End of "
-             "file\"\n"
-          << options.source.input << ": 1 error in 0 records: pedscreen would stop\n";
-      return 1;
-    case prep::OpenStatus::fault:
+    case OpenStatus::empty:
+      report.findings.push_back(
+          {Topic::text, 0, Column::none, Severity::error,
+           "the file is empty or blank: pedscreen stops at once with \"End of file\""});
+      report.errors = 1;
+      report.summary = "1 error in 0 records: pedscreen would stop";
+      report.status = 1;
+      return report;
+    case OpenStatus::fault:
+      report.error = error;
       if (!table.current_line()) {
-        err << "pedscreen-prep check: " << error << '\n';
-        return 2;
+        report.outcome = CheckReport::Outcome::cannot_read;
+        report.status = 2;
+        return report;
       }
       // The file is there, but its header cannot be read as meant.
-      out << error << '\n'
-          << options.source.input
-          << ": 1 error: the header cannot be read; convert refuses the file too\n";
-      return 1;
-    case prep::OpenStatus::usage:
-      err << "pedscreen-prep check: " << error << '\n';
-      return 2;
+      report.outcome = CheckReport::Outcome::bad_header;
+      report.errors = 1;
+      report.summary = "1 error: the header cannot be read; convert refuses the file too";
+      report.status = 1;
+      return report;
+    case OpenStatus::usage:
+      report.outcome = CheckReport::Outcome::usage;
+      report.error = error;
+      report.status = 2;
+      return report;
   }
-  prep::Checker checker(options, table, out);
-  const int status = checker.run();
-  if (status == 2)
-    err << "pedscreen-prep check: cannot read " << options.source.input << ": "
-        << table.stopped() << '\n';
-  return status;
+  Checker checker(options, table);
+  checker.run(report);
+  return report;
 }
 
-int run_check(const std::string& path, std::ostream& out, std::ostream& err) {
-  CheckOptions options;
-  options.source.input = path;
-  return run_check(options, out, err);
-}
+}  // namespace prep

@@ -13,8 +13,8 @@ namespace prep {
 
 namespace {
 
-std::string person(std::int32_t fam, std::int32_t id) {
-  return "family " + std::to_string(fam) + ", person " + std::to_string(id);
+std::string person(const Messages& messages, std::int32_t fam, std::int32_t id) {
+  return person_name(messages.naming(), std::to_string(fam), std::to_string(id));
 }
 
 std::uint64_t pairs_among(std::uint64_t n) { return n * (n - 1) / 2; }
@@ -141,9 +141,10 @@ void FamilyBook::judge_duplicates(const Gathered& g, Messages& messages) {
     std::uint32_t j = k - 1;
     while (j > 0 && g.members[by_id[j - 1]].rec.id == again.id) --j;
     messages.add(again.line(), Severity::error, Topic::duplicate,
-                 person(g.fam, again.id) + " is listed twice (also on line " +
-                     std::to_string(g.members[by_id[j]].rec.line()) +
-                     "); pedscreen stops on it");
+                 person(messages, g.fam, again.id) + " is listed twice (also on " +
+                     line_name(messages.naming(), g.members[by_id[j]].rec.line()) +
+                     "); pedscreen stops on it",
+                 Column::individual);
     messages.note_stop(again.line());
   }
 }
@@ -157,11 +158,13 @@ void FamilyBook::judge_parents(Gathered& g, Messages& messages) {
       const std::int32_t parent = role == 0 ? child.fa : child.mo;
       if (parent == 0) continue;
       const char* role_name = role == 0 ? "father" : "mother";
+      const Column column = role == 0 ? Column::father : Column::mother;
       const std::uint32_t p = g.find(parent);
       if (p == n) {
         messages.add(child.line(), Severity::warning, Topic::absent_parent,
-                     person(g.fam, child.id) + ": " + role_name + " " +
-                         std::to_string(parent) + " is not in the family");
+                     person(messages, g.fam, child.id) + ": " + role_name + " " +
+                         std::to_string(parent) + " is not in the family",
+                     column);
         continue;
       }
       if (g.odd_sex) (role == 0 ? g.as_father : g.as_mother)[p] += 1;
@@ -174,10 +177,12 @@ void FamilyBook::judge_parents(Gathered& g, Messages& messages) {
         const Stored& listed = g.members[*it].rec;
         if (listed.sex != wrong) continue;
         messages.add(child.line(), Severity::error, Topic::role,
-                     person(g.fam, child.id) + ": " + role_name + " " +
+                     person(messages, g.fam, child.id) + ": " + role_name + " " +
                          std::to_string(parent) + " is " +
-                         (wrong == 1 ? "male" : "female") + " on line " +
-                         std::to_string(listed.line()) + "; pedscreen stops on it");
+                         (wrong == 1 ? "male" : "female") + " on " +
+                         line_name(messages.naming(), listed.line()) +
+                         "; pedscreen stops on it",
+                     column);
         messages.note_stop(child.line());
       }
     }
@@ -204,8 +209,9 @@ void FamilyBook::judge_sexes(const Gathered& g, bool unknown_sex_ok, Messages& m
     else
       role = "is nobody's parent (convert --unknown-sex-ok screens such people)";
     messages.add(rec.line(), Severity::error, Topic::sex,
-                 person(g.fam, rec.id) + ": sex " + std::to_string(rec.sex) +
-                     "; pedscreen stops on any code but 1 or 2. This person " + role);
+                 person(messages, g.fam, rec.id) + ": sex " + std::to_string(rec.sex) +
+                     "; pedscreen stops on any code but 1 or 2. This person " + role,
+                 Column::sex);
     messages.note_stop(rec.line());
   }
 }
@@ -262,9 +268,10 @@ void FamilyBook::judge_blocks(const Family& family, const PairCounts& pairs,
   const std::uint32_t second_block = blocks_[family.first_block].next;
   const std::uint64_t line = stored_[blocks_[second_block].start].line();
   const std::uint64_t first_line = stored_[blocks_[family.first_block].start].line();
-  std::string text = "family " + std::to_string(family.fam) + " is in " +
-                     std::to_string(family.blocks) +
-                     " separate blocks (it began on line " + std::to_string(first_line) +
+  const Naming* naming = messages.naming();
+  std::string text = family_name(naming, std::to_string(family.fam)) + " is in " +
+                     std::to_string(family.blocks) + " separate blocks (it began on " +
+                     line_name(naming, first_line) +
                      "); pedscreen forms sib pairs only inside a block";
   // pedscreen sums the trait and the pairs in 4-byte reals in file order; in
   // the joined family convert writes, a later block's measures and pairs
@@ -276,16 +283,16 @@ void FamilyBook::judge_blocks(const Family& family, const PairCounts& pairs,
   if (pairs.meant > pairs.formed) {
     text += " and loses " + std::to_string(pairs.meant - pairs.formed) + " of its " +
             std::to_string(pairs.meant) + " pairs. Keep each family's records together";
-    messages.add(line, Severity::error, Topic::split_family, text);
+    messages.add(line, Severity::error, Topic::split_family, text, Column::family);
   } else if (pairs.formed_later > 0 || (measured_later && sums_move)) {
     text +=
         "; no pair is lost, but pedscreen's 4-byte sums follow the file's order, so "
         "the screen of the joined family pedscreen-prep convert writes differs in its "
         "last digits. Keep each family's records together";
-    messages.add(line, Severity::error, Topic::split_family, text);
+    messages.add(line, Severity::error, Topic::split_family, text, Column::family);
   } else {
     text += "; no pair is lost here";
-    messages.add(line, Severity::warning, Topic::split_family, text);
+    messages.add(line, Severity::warning, Topic::split_family, text, Column::family);
   }
 }
 

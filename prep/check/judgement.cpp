@@ -15,6 +15,17 @@ namespace {
 constexpr auto kLargeRecords = static_cast<std::uint64_t>(analysis::kLargeRecordCapacity);
 constexpr auto kLargePairs = static_cast<std::uint64_t>(analysis::kLargePairCapacity);
 
+// The column of the first of the values that `items` marks (bit k: item
+// k), the trait first, then the sex, the parents and the ids: a message
+// about several values is filed under the one that matters most to the
+// screen.
+Column column_of(unsigned items) {
+  static const int kOrder[] = {5, 4, 2, 3, 1, 0};
+  for (int k : kOrder)
+    if (items & (1u << k)) return static_cast<Column>(k + 1);
+  return Column::none;
+}
+
 const char* column_name(int item) {
   static const char* const names[] = {"family", "individual", "father",
                                       "mother", "sex",        "trait"};
@@ -96,14 +107,19 @@ void read_trait(const Record& record, float missing_code, bool words, Meaning& m
 
 std::string Meaning::lead() const {
   std::string who;
-  if (!family.empty()) who = "family " + shown(family);
-  if (!individual.empty())
-    who += (who.empty() ? "person " : ", person ") + shown(individual);
+  if (!family.empty() && !individual.empty())
+    who = person_name(naming, shown(family), shown(individual));
+  else if (!family.empty())
+    who = family_name(naming, shown(family));
+  else if (!individual.empty())
+    who = "person " + shown(individual);
   return who.empty() ? who : who + ": ";
 }
 
-Meaning meaning_of(const Record& record, float missing_code, bool words) {
+Meaning meaning_of(const Record& record, float missing_code, bool words,
+                   const Naming* naming) {
   Meaning meant;
+  meant.naming = naming;
   meant.family = record.text[kFamily];
   meant.individual = record.text[kIndividual];
   if (words) meant.slips.reserve(2 * (kTrait + 1));  // two a value at most, as a rule
@@ -126,7 +142,7 @@ std::string lost_without_change(const Meaning& meant) {
 }
 
 std::optional<Judged> judge_finding(const Finding& finding, const Meaning& meant) {
-  const std::string text = describe(finding);
+  const std::string text = describe(finding, meant.naming);
   switch (finding.kind) {
     case FindingKind::invalid_utf8:
     case FindingKind::long_line:
@@ -144,9 +160,9 @@ std::optional<Judged> judge_finding(const Finding& finding, const Meaning& meant
           meant.lead() + text + ": pedscreen reads the first and loses this one" +
               lost_without_change(meant)};
     case FindingKind::trait_not_finite:
-      return Judged{Severity::error, Topic::value, meant.lead() + text};
+      return Judged{Severity::error, Topic::value, meant.lead() + text, Column::trait};
     case FindingKind::no_phenotype:
-      return Judged{Severity::warning, Topic::value, meant.lead() + text};
+      return Judged{Severity::warning, Topic::value, meant.lead() + text, Column::trait};
     case FindingKind::sex_unknown:
       return Judged{Severity::warning, Topic::value, ""};  // judged with the family
     default:
@@ -160,14 +176,23 @@ namespace {
 std::string slips_text(const Meaning& meant, const char* after) {
   std::string text;
   for (const Finding& slip : meant.slips)
-    text += (text.empty() ? "" : "; ") + describe(slip);
+    text += (text.empty() ? "" : "; ") + describe(slip, meant.naming);
   return text.empty() ? text : text + after;
 }
 
+// The values the slips of a record are about (bit k: item k).
+unsigned slip_items(const Meaning& meant) {
+  unsigned items = 0;
+  for (const Finding& slip : meant.slips)
+    if (slip.number < 6) items |= 1u << slip.number;
+  return items;
+}
+
 // Where pedscreen's read of one line takes other values than it means:
-// whether it does, and what, into `said` when given.
+// whether it does, and what, into `said` when given, with the values it
+// takes otherwise marked in `items` (bit k: item k).
 bool differences(const PedscreenRead& read, const Meaning& meant, float missing_code,
-                 std::string* said) {
+                 std::string* said, unsigned& items) {
   std::string found;
   bool differs = false;
   const auto differ = [&](const auto& what) {
@@ -175,6 +200,8 @@ bool differences(const PedscreenRead& read, const Meaning& meant, float missing_
     if (said) found += (found.empty() ? "" : ", ") + what();
   };
   for (int k = 0; k < 5; ++k) {
+    if (read.value_missing[k] || (meant.ids_known && read.values[k] != meant.values[k]))
+      items |= 1u << k;
     if (read.value_missing[k])
       differ([&] { return "gets no " + std::string(column_name(k)) + " and keeps 0"; });
     else if (meant.ids_known && read.values[k] != meant.values[k])
@@ -185,10 +212,12 @@ bool differences(const PedscreenRead& read, const Meaning& meant, float missing_
   }
   const bool read_missing = read.trait == missing_code;
   if (read.value_missing[5]) {
+    items |= 1u << 5;
     differ([] { return std::string("gets no trait and keeps 0"); });
   } else if (meant.trait_known &&
              (meant.trait_missing ? !read_missing
                                   : (read_missing || read.trait != meant.trait))) {
+    items |= 1u << 5;
     differ([&] {
       return read_missing ? std::string("reads the trait as missing")
                           : "reads the trait as " + value_text(read.trait);
@@ -219,26 +248,34 @@ RecordVerdict judge_record(const PedscreenRead& read, const Meaning& meant,
   if (verdict.stops) verdict.topic = Topic::value;
   if (!verdict.found) {
     std::string found;
+    unsigned items = slip_items(meant);
     verdict.topic = Topic::value;
-    verdict.found = differences(read, meant, missing_code, with_text ? &found : nullptr);
-    if (verdict.found && with_text)
+    verdict.found =
+        differences(read, meant, missing_code, with_text ? &found : nullptr, items);
+    if (verdict.found && with_text) {
       verdict.text = meant.lead() + slips_text(meant, "; ") + "pedscreen " + found;
+      verdict.column = column_of(items);
+    }
     return verdict;
   }
   if (!read.runaway && read.status == PedscreenRead::Status::ok)
     verdict.resumes_at = last + 1;
   if (!with_text) return verdict;
   const std::string text = meant.lead() + slips_text(meant, "; ");
+  const Naming* naming = meant.naming;
+  verdict.column = column_of(slip_items(meant));
   if (read.runaway) {
     verdict.text =
-        text + "pedscreen reads this record on past line " + std::to_string(last);
+        text + "pedscreen reads this record on past " + line_name(naming, last);
     return verdict;
   }
   if (read.status == PedscreenRead::Status::error) {
+    const unsigned failed = read.failed_item >= 1 ? 1u << (read.failed_item - 1) : 0u;
+    verdict.column = column_of(slip_items(meant) | failed);
     verdict.text = text +
                    (last == line ? "pedscreen stops here"
-                                 : "pedscreen takes the rest of this record from line " +
-                                       std::to_string(last) + " and stops there") +
+                                 : "pedscreen takes the rest of this record from " +
+                                       line_name(naming, last) + " and stops there") +
                    " (" + read.failure.text() + ": the " +
                    column_name(read.failed_item - 1) + ")";
     return verdict;
@@ -249,14 +286,14 @@ RecordVerdict judge_record(const PedscreenRead& read, const Meaning& meant,
                    "sixth value";
     return verdict;
   }
-  verdict.text = text + "pedscreen reads this record on into line " +
-                 std::to_string(last) + " and takes its trait as " +
-                 value_text(read.trait);
+  verdict.text = text + "pedscreen reads this record on into " + line_name(naming, last) +
+                 " and takes its trait as " + value_text(read.trait);
   return verdict;
 }
 
 HeaderVerdict judge_header(const Header& header, const PedscreenRead& read,
-                           std::uint64_t line, std::string_view text) {
+                           std::uint64_t line, std::string_view text,
+                           const Naming* naming) {
   HeaderVerdict verdict;
   const std::uint64_t last = line + read.lines_used - 1;
   verdict.resumes_at = last + 1;
@@ -289,8 +326,8 @@ HeaderVerdict judge_header(const Header& header, const PedscreenRead& read,
              header.findings.back().kind == FindingKind::five_names) {
     say(Severity::warning,
         "the header names 5 columns where pedscreen reads six: it takes "
-        "the rest from line " +
-            std::to_string(last) +
+        "the rest from " +
+            line_name(naming, last) +
             " and loses the record there (the trait is then named " + quoted(trait_name) +
             ")");
   } else if (!read.runaway && last > line &&
@@ -299,15 +336,15 @@ HeaderVerdict judge_header(const Header& header, const PedscreenRead& read,
     // names hold blanks or are joined by semicolons.
     say(Severity::error,
         "pedscreen finds fewer than six names on this line, between blanks and "
-        "commas: it takes the rest from line " +
-            std::to_string(last) +
+        "commas: it takes the rest from " +
+            line_name(naming, last) +
             " and loses the records there (the trait is then named " +
             quoted(trait_name) + ")");
   } else if (last > line || read.runaway) {
     say(Severity::error,
         "a quote in the header is not closed on its line: pedscreen reads the name on "
-        "into line " +
-            std::to_string(last) + " and loses the records there");
+        "into " +
+            line_name(naming, last) + " and loses the records there");
   } else if (names > 6 && separator_of(header.form) == Separator::blanks) {
     say(Severity::warning, "the header names " + std::to_string(names) +
                                " columns; pedscreen takes the sixth, " +

@@ -14,6 +14,7 @@
 #include "prep/check/pedscreen_read.h"
 #include "prep/check/trait.h"
 #include "prep/trait/common_codes.h"
+#include "prep/read/naming.h"
 #include "prep/read/table.h"
 
 namespace prep {
@@ -29,7 +30,8 @@ struct Meaning {
   bool continues_line = false;  // a further record of a line: pedscreen never reads it
   // The record's own family and individual, while the record is at hand.
   std::string_view family, individual;
-  std::vector<Finding> slips;  // what pedscreen cannot read as meant
+  std::vector<Finding> slips;      // what pedscreen cannot read as meant
+  const Naming* naming = nullptr;  // how the words name lines and people
 
   // "family 1, person 111: ", as far as the record tells; said only when a
   // message is shown.
@@ -42,12 +44,14 @@ struct Meaning {
 
 // `words`: with the slips said, for a message that is shown; without, the
 // meaning alone, for the many that are only counted.
-Meaning meaning_of(const Record& record, float missing_code, bool words);
+Meaning meaning_of(const Record& record, float missing_code, bool words,
+                   const Naming* naming = nullptr);
 
 struct Judged {
   Severity severity;
   Topic topic;
   std::string text;
+  Column column = Column::none;
 };
 
 // ", which has no trait ..." when losing the record leaves the screen alone.
@@ -61,8 +65,9 @@ struct RecordVerdict {
   std::uint64_t resumes_at = 0;  // the line pedscreen's next read starts on
   Severity severity = Severity::error;
   Topic topic = Topic::value;
-  bool found = false;  // pedscreen reads the record other than meant
-  std::string text;    // what it does, when asked for
+  bool found = false;            // pedscreen reads the record other than meant
+  std::string text;              // what it does, when asked for
+  Column column = Column::none;  // the value it is about, when asked for
   bool stops = false;
 };
 // `with_text`: say what pedscreen does, or only whether it reads as meant.
@@ -76,7 +81,8 @@ struct HeaderVerdict {
 };
 // `text`: the header's line as it stands in the file.
 HeaderVerdict judge_header(const Header& header, const PedscreenRead& read,
-                           std::uint64_t line, std::string_view text);
+                           std::uint64_t line, std::string_view text,
+                           const Naming* naming = nullptr);
 
 struct CapacityVerdict {
   bool past = false;

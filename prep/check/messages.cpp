@@ -1,4 +1,4 @@
-// Collecting a check's findings and printing them in line order.
+// Collecting a check's findings and giving them in line order.
 #include "prep/check/messages.h"
 
 #include <algorithm>
@@ -41,19 +41,30 @@ const char* topic_words(Topic topic) {
   return "problems";
 }
 
+}  // namespace
+
 const char* severity_word(Severity severity) {
   return severity == Severity::error ? "error" : "warning";
 }
 
-}  // namespace
+std::string unshown_words(const UnshownFindings& unshown) {
+  std::string words = std::to_string(unshown.count) + " more " +
+                      topic_words(unshown.kind) +
+                      (unshown.severity == Severity::error ? " (errors)" : " (warnings)");
+  if (unshown.first_line != 0)
+    words += ", on lines " + std::to_string(unshown.first_line) + " to " +
+             std::to_string(unshown.last_line);
+  return words + "; --limit 0 lists them all";
+}
 
-void Messages::add(std::uint64_t line, Severity severity, Topic topic, std::string text) {
+void Messages::add(std::uint64_t line, Severity severity, Topic topic, std::string text,
+                   Column column) {
   (severity == Severity::error ? errors_ : warnings_) += 1;
   const auto t = static_cast<int>(topic);
   const int s = severity == Severity::error ? 0 : 1;
   if (limit_ == 0 || kept_per_topic_[t][s] < limit_) {
     ++kept_per_topic_[t][s];
-    kept_.push_back({line, kept_.size(), severity, std::move(text)});
+    kept_.push_back({line, kept_.size(), severity, topic, column, std::move(text)});
     return;
   }
   Skipped& skipped = skipped_[t][s];
@@ -62,7 +73,7 @@ void Messages::add(std::uint64_t line, Severity severity, Topic topic, std::stri
   ++skipped.count;
 }
 
-void Messages::write(std::ostream& out, std::string_view file) const {
+std::vector<CheckFinding> Messages::findings() const {
   std::vector<const Kept*> order;
   order.reserve(kept_.size());
   for (const Kept& kept : kept_) order.push_back(&kept);
@@ -72,21 +83,24 @@ void Messages::write(std::ostream& out, std::string_view file) const {
     const std::uint64_t lb = b->line == 0 ? UINT64_MAX : b->line;
     return la != lb ? la < lb : a->order < b->order;
   });
-  for (const Kept* kept : order) {
-    out << file;
-    if (kept->line != 0) out << ':' << kept->line;
-    out << ": " << severity_word(kept->severity) << ": " << kept->text << '\n';
-  }
+  std::vector<CheckFinding> found;
+  found.reserve(order.size());
+  for (const Kept* kept : order)
+    found.push_back({kept->topic, kept->line, kept->column, kept->severity, kept->text});
+  return found;
+}
+
+std::vector<UnshownFindings> Messages::unshown() const {
+  std::vector<UnshownFindings> counted;
   for (int t = 0; t < static_cast<int>(Topic::count_of_topics); ++t)
     for (int s = 0; s < 2; ++s) {
       const Skipped& skipped = skipped_[t][s];
       if (skipped.count == 0) continue;
-      out << file << ": note: " << skipped.count << " more "
-          << topic_words(static_cast<Topic>(t)) << (s == 0 ? " (errors)" : " (warnings)");
-      if (skipped.first_line != 0)
-        out << ", on lines " << skipped.first_line << " to " << skipped.last_line;
-      out << "; --limit 0 lists them all\n";
+      counted.push_back({static_cast<Topic>(t),
+                         s == 0 ? Severity::error : Severity::warning, skipped.count,
+                         skipped.first_line, skipped.last_line});
     }
+  return counted;
 }
 
 }  // namespace prep

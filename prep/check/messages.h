@@ -1,15 +1,16 @@
 // The findings of a check: each tied to a line of the file (or to the whole
-// file), an error or a warning, and a topic. The first few of each topic are
-// kept and printed in line order; the rest are counted, so that a file with
-// the same slip on every line gives a short report in bounded memory.
+// file), an error or a warning, a topic and the column it is about. The
+// first few of each topic are kept and given in line order; the rest are
+// counted, so that a file with the same slip on every line gives a short
+// report in bounded memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "prep/read/naming.h"
 
 namespace prep {
 
@@ -32,13 +33,42 @@ enum class Topic {
   count_of_topics
 };
 
+// The pedigree's column a finding is about, in the order of pedscreen's
+// layout; none for a record or the file as a whole.
+enum class Column { none, family, individual, father, mother, sex, trait };
+
+struct CheckFinding {
+  Topic kind;
+  std::uint64_t line;  // 0: the file as a whole
+  Column column;
+  Severity severity;
+  std::string words;
+};
+
+// Findings of one topic and severity past the limit, only counted.
+struct UnshownFindings {
+  Topic kind;
+  Severity severity;
+  std::uint64_t count;
+  std::uint64_t first_line, last_line;  // 0: about the whole file
+};
+
+const char* severity_word(Severity severity);
+// "12 more sex codes other than 1 or 2 (errors), on lines 3 to 40; --limit 0
+// lists them all"
+std::string unshown_words(const UnshownFindings& unshown);
+
 class Messages {
  public:
-  // limit: messages kept per topic; 0 keeps every one.
-  explicit Messages(std::size_t limit) : limit_(limit) {}
+  // limit: messages kept per topic; 0 keeps every one. naming: how the
+  // words name lines and people (null: as the file does).
+  explicit Messages(std::size_t limit, const Naming* naming = nullptr)
+      : limit_(limit), naming_(naming) {}
 
   // line 0 stands for the file as a whole.
-  void add(std::uint64_t line, Severity severity, Topic topic, std::string text);
+  void add(std::uint64_t line, Severity severity, Topic topic, std::string text,
+           Column column = Column::none);
+  const Naming* naming() const { return naming_; }
   // Whether the next message of this kind is shown, not only counted: a
   // file with a slip on every line needs its words only for the first few.
   bool shows(Severity severity, Topic topic) const {
@@ -54,15 +84,18 @@ class Messages {
     if (first_stop_ == 0 || line < first_stop_) first_stop_ = line;
   }
 
-  // Lines as FILE:LINE: severity: text, in line order; messages about the
-  // whole file follow as FILE: severity: text.
-  void write(std::ostream& out, std::string_view file) const;
+  // The kept findings in line order, those about the whole file last; then
+  // the counts of those not kept, topic by topic.
+  std::vector<CheckFinding> findings() const;
+  std::vector<UnshownFindings> unshown() const;
 
  private:
   struct Kept {
     std::uint64_t line;
     std::uint64_t order;
     Severity severity;
+    Topic topic;
+    Column column;
     std::string text;
   };
   struct Skipped {
@@ -71,6 +104,7 @@ class Messages {
     std::uint64_t last_line = 0;
   };
   std::size_t limit_;
+  const Naming* naming_;
   std::vector<Kept> kept_;
   // Per topic, errors and warnings apart, so that warnings never hide errors.
   std::size_t kept_per_topic_[static_cast<int>(Topic::count_of_topics)][2] = {};

@@ -19,6 +19,9 @@ struct ColumnChoice {
 
 struct InputChoice {
   std::string input;
+  // The input's bytes when they are held in memory: `input` then only names
+  // them. They must outlive the reading.
+  const std::string* text = nullptr;
   std::string format = "auto";       // auto, ped, csv, tsv, semicolon, fam
   std::string pheno;                 // phenotype file beside a .fam
   std::vector<std::string> missing;  // the user's own spellings of a missing trait

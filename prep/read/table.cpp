@@ -60,9 +60,7 @@ const Line* Table::next_line_with_values() {
   return line;
 }
 
-OpenStatus Table::open(const InputChoice& source, const std::string& trait,
-                       bool list_traits, std::string& error) {
-  listing_ = list_traits;
+OpenStatus Table::open_file(const InputChoice& source, std::string& error) {
   fd_ = ::open(source.input.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
     error = source.input + ": cannot open: " + std::strerror(errno);
@@ -78,6 +76,19 @@ OpenStatus Table::open(const InputChoice& source, const std::string& trait,
     expected_records_ = static_cast<std::uint64_t>(info.st_size) / 12;
   lines_ = std::make_unique<LineReader>(
       fd_, S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : UINT64_MAX);
+  return OpenStatus::ok;
+}
+
+OpenStatus Table::open(const InputChoice& source, const std::string& trait,
+                       bool list_traits, std::string& error) {
+  listing_ = list_traits;
+  if (source.text) {
+    // The shortest record line, "1 1 0 0 1 1", has 12 bytes.
+    expected_records_ = source.text->size() / 12;
+    lines_ = std::make_unique<LineReader>(*source.text);
+  } else if (OpenStatus opened = open_file(source, error); opened != OpenStatus::ok) {
+    return opened;
+  }
   if (!next_line_with_values()) {
     error = source.input + ": " +
             (lines_->failed() ? "cannot read: " + lines_->error()

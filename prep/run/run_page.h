@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "prep/trait/least_squares.h"
+#include "prep/check/check.h"
 #include "prep/results/outlier_rows.h"
 #include "prep/run/run_summary.h"
+#include "prep/trait/least_squares.h"
 
 namespace trait {
 
@@ -33,6 +34,11 @@ struct RunPage {
 inline constexpr std::size_t kOpenList = 20;
 
 std::string run_page(const RunPage& page);
+
+// The check's findings on `file` as the page shows them: a line each, as
+// FILE:LINE: severity: words, then the verdict; empty when the file could
+// not be checked.
+std::string check_text(const prep::CheckReport& report, const std::string& file);
 
 std::string html_text(const std::string& text);
 
