@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "prep/check/check.h"
+#include "prep/checker/check.h"
 
 // Checks the file; problems go to out as FILE:LINE: message, in line order,
 // then one summary line. Returns the exit status: 1 when pedscreen would stop

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "analysis/run_state.h"
-#include "prep/check/check.h"
+#include "prep/checker/check.h"
 #include "prep/run/child_process.h"
 #include "prep/commands.h"
 #include "prep/outliers_command.h"

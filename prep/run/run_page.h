@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "prep/check/check.h"
+#include "prep/checker/check.h"
 #include "prep/results/outlier_rows.h"
 #include "prep/run/run_summary.h"
 #include "prep/trait/least_squares.h"

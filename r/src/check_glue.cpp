@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "prep/check/check.h"
+#include "prep/checker/check.h"
 #include "prep/read/columns.h"
 #include "prep/read/naming.h"
 

@@ -8,7 +8,7 @@
 
 #include "analysis/sib_pairs.h"
 #include "analysis/structure_checks.h"
-#include "prep/check/families.h"
+#include "prep/checker/families.h"
 #include "tests/analysis/random_pedigree.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "prep/check/messages.h"
+#include "prep/checker/messages.h"
 #include "prep/read/input_choice.h"
 #include "prep/read/naming.h"
 

@@ -1,5 +1,5 @@
 // check's judgement of what the one reader yields.
-#include "prep/check/judgement.h"
+#include "prep/checker/judgement.h"
 
 #include <cmath>
 #include <sstream>

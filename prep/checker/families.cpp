@@ -1,6 +1,6 @@
 // Family bookkeeping: the records of each family block are kept compactly in
 // file order; at the end each family is gathered from its blocks and judged.
-#include "prep/check/families.h"
+#include "prep/checker/families.h"
 
 #include "analysis/trait_summary.h"
 

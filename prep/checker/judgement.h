@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "prep/check/messages.h"
-#include "prep/check/pedscreen_read.h"
-#include "prep/check/trait.h"
+#include "prep/checker/messages.h"
+#include "prep/checker/pedscreen_read.h"
+#include "prep/checker/trait.h"
 #include "prep/trait/common_codes.h"
 #include "prep/read/naming.h"
 #include "prep/read/table.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "prep/check/messages.h"
+#include "prep/checker/messages.h"
 
 namespace prep {
 

@@ -1,5 +1,5 @@
 // pedscreen's 4-byte variance against the careful one.
-#include "prep/check/trait.h"
+#include "prep/checker/trait.h"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,5 @@
 // Collecting a check's findings and giving them in line order.
-#include "prep/check/messages.h"
+#include "prep/checker/messages.h"
 
 #include <algorithm>
 

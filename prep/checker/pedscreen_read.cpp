@@ -1,7 +1,7 @@
 // Runs pedscreen's own free-format reads over a growing window of lines: the
 // smallest window in which the read no longer runs into the window's end is
 // the stretch of lines that pedscreen takes for it.
-#include "prep/check/pedscreen_read.h"
+#include "prep/checker/pedscreen_read.h"
 
 #include <bit>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // finds every place where pedscreen would read something else, or stop:
 // record by record, streaming, with the families judged once the whole file
 // is read.
-#include "prep/check/check.h"
+#include "prep/checker/check.h"
 
 #include <cmath>
 #include <filesystem>
@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "analysis/run_state.h"
-#include "prep/check/families.h"
-#include "prep/check/judgement.h"
-#include "prep/check/messages.h"
-#include "prep/check/pedscreen_read.h"
-#include "prep/check/trait.h"
+#include "prep/checker/families.h"
+#include "prep/checker/judgement.h"
+#include "prep/checker/messages.h"
+#include "prep/checker/pedscreen_read.h"
+#include "prep/checker/trait.h"
 #include "prep/read/table.h"
 #include "prep/read/values.h"
 
