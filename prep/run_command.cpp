@@ -499,7 +499,10 @@ int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
   const bool made_directory = !fs::exists(directory, failed);
   fs::create_directories(directory, failed);
   std::vector<TraitResult> results;
-  RunProgress progress(standard_error_is_terminal());
+  RunProgress progress(standard_error_is_terminal(), [](const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+  });
   std::vector<fs::path> made;  // removed again when a trait cannot be prepared
   std::set<std::string> folders = {kRunRecord, kSummaryFile};
   for (const std::string& trait : traits) {

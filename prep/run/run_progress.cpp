@@ -1,9 +1,7 @@
-// Says on standard error which step of a run is under way.
+// Says which step of a run is under way.
 #include "prep/run/run_progress.h"
 
 #include <unistd.h>
-
-#include <cstdio>
 
 namespace prep {
 namespace {
@@ -15,7 +13,8 @@ constexpr auto kQuiet = std::chrono::seconds(1);
 
 bool standard_error_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
 
-RunProgress::RunProgress(bool terminal) : terminal_(terminal) {
+RunProgress::RunProgress(bool terminal, Writer write)
+    : terminal_(terminal), write_(std::move(write)) {
   if (terminal_) watcher_ = std::thread([this] { watch(); });
 }
 
@@ -30,8 +29,7 @@ RunProgress::~RunProgress() {
 }
 
 void RunProgress::clear_line() {
-  if (shown_) std::fputs("\r\033[K", stderr);
-  std::fflush(stderr);
+  if (shown_) write_("\r\033[K");
   shown_ = false;
 }
 
@@ -55,9 +53,7 @@ void RunProgress::watch() {
     if (text_.empty() || elapsed < kQuiet) continue;
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
-    std::fprintf(stderr, "\r\033[K%s (%lld s)", text_.c_str(),
-                 static_cast<long long>(seconds));
-    std::fflush(stderr);
+    write_("\r\033[K" + text_ + " (" + std::to_string(seconds) + " s)");
     shown_ = true;
   }
   clear_line();

@@ -1,11 +1,12 @@
-// Says on standard error which step of a run is under way, once it has
-// lasted about a second, on one line rewritten in place. Only on a
-// terminal: in a pipe or a log file the run writes nothing there but its
-// errors and warnings.
+// Says which step of a run is under way, once it has lasted about a second,
+// on one line rewritten in place: the text is given to the program's
+// terminal writer. Only on a terminal: in a pipe or a log file the run
+// writes nothing there but its errors and warnings.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,8 +15,10 @@ namespace prep {
 
 class RunProgress {
  public:
+  // Writes its text, control characters and all, to the terminal.
+  using Writer = std::function<void(const std::string& text)>;
   // Shows nothing unless `terminal`; see standard_error_is_terminal().
-  explicit RunProgress(bool terminal);
+  RunProgress(bool terminal, Writer write);
   ~RunProgress();
   RunProgress(const RunProgress&) = delete;
   RunProgress& operator=(const RunProgress&) = delete;
@@ -30,6 +33,7 @@ class RunProgress {
   void watch();
   void clear_line();
   bool terminal_;
+  Writer write_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string text_;
