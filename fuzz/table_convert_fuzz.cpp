@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "prep/pedigree_conversion.h"
+#include "prep/convert/pedigree_conversion.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   job.key = prep::key_path_for(job.output);
   // The covariates and transform vary with the input's size.
   const std::vector<std::string> names = first_line_names(data, size);
-  trait::TraitRequest& preparation = job.source.preparation;
+  trait::TraitRequest& preparation = job.preparation;
   if (size / 6 % 2 == 1) preparation.covariates.push_back("sex");
   if (size / 12 % 2 == 1 && names.size() > 6) preparation.covariates.push_back(names[6]);
   if (size / 24 % 2 == 1 && names.size() > 7) preparation.factors.push_back(names[7]);

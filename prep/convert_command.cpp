@@ -4,14 +4,14 @@
 #include <filesystem>
 
 #include "prep/commands.h"
-#include "prep/pedigree_conversion.h"
+#include "prep/convert/pedigree_conversion.h"
 #include "prep/read/findings.h"
 #include "prep/run_advice.h"
 
 namespace prep {
 
 int run_convert(const ConvertRequest& request, std::ostream& out, std::ostream& err) {
-  ConversionJob job{request.source, request.trait, request.output,
+  ConversionJob job{request.source, request.preparation, request.trait, request.output,
                     key_path_for(request.output)};
   ConversionSummary summary;
   std::string error;

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "prep/check.h"
+#include "prep/check_command.h"
 #include "prep/commands.h"
 
 namespace {
@@ -20,7 +20,8 @@ CLI::Option* one_value_each(CLI::Option* option) {
       CLI::MultiOptionPolicy::TakeAll);
 }
 
-void add_input_options(CLI::App& command, prep::InputChoice& source) {
+void add_input_options(CLI::App& command, prep::InputChoice& source,
+                       trait::TraitRequest& preparation) {
   command
       .add_option("INPUT", source.input,
                   "Pedigree file: pedscreen layout, CSV, TSV, "
@@ -44,16 +45,16 @@ void add_input_options(CLI::App& command, prep::InputChoice& source) {
   command.add_option("--mother", source.columns.mother, "Name of the mother column");
   command.add_option("--sex", source.columns.sex, "Name of the sex column");
   one_value_each(command.add_option(
-                     "--covar", source.preparation.covariates,
+                     "--covar", preparation.covariates,
                      "Adjust the trait for these columns by least squares and screen the "
                      "residuals (repeatable or a comma list; sex is the sex column)"))
       ->delimiter(',');
   one_value_each(command.add_option(
-                     "--factor", source.preparation.factors,
+                     "--factor", preparation.factors,
                      "Covariate columns read as categories even when they hold numbers"))
       ->delimiter(',');
   command
-      .add_option("--transform", source.preparation.transform,
+      .add_option("--transform", preparation.transform,
                   "log, or int (rank-based inverse normal), applied after the "
                   "adjustment (log before it)")
       ->check(CLI::IsMember({"log", "int"}));
@@ -89,7 +90,9 @@ int main(int argc, char** argv) {
   CLI::App* check = app.add_subcommand("check",
                                        "Report every place where pedscreen would "
                                        "read FILE other than it is meant, or stop");
-  add_input_options(*check, check_options.source);
+  // check takes the covariates only to know which columns are no trait.
+  trait::TraitRequest check_preparation;
+  add_input_options(*check, check_options.source, check_preparation);
   check->add_option("--trait", check_options.trait,
                     "Trait column, when there are several");
   check
@@ -101,7 +104,7 @@ int main(int argc, char** argv) {
   CLI::App* convert = app.add_subcommand("convert",
                                          "Write a file pedscreen reads as meant, "
                                          "and its key to the original ids");
-  add_input_options(*convert, convert_request.source);
+  add_input_options(*convert, convert_request.source, convert_request.preparation);
   convert->add_option("--trait", convert_request.trait, "Trait column to write");
   convert->add_option("-o,--output", convert_request.output, "Output pedigree OUT.ped")
       ->required();
@@ -119,7 +122,7 @@ int main(int argc, char** argv) {
   CLI::App* run = app.add_subcommand("run",
                                      "Convert, screen each trait with pedscreen and "
                                      "draw its pairs");
-  add_input_options(*run, run_request.source);
+  add_input_options(*run, run_request.source, run_request.preparation);
   one_value_each(run->add_option("--trait", run_request.traits,
                                  "Trait column to screen (repeatable)"));
   run->add_flag("--all-traits", run_request.all_traits, "Screen every trait column");
@@ -139,6 +142,7 @@ int main(int argc, char** argv) {
     return status == 0 ? 0 : usage_error;
   }
 
+  check_options.source.not_traits = check_preparation.columns();
   if (*check) return run_check(check_options, std::cout, std::cerr);
   if (*convert) return prep::run_convert(convert_request, std::cout, std::cerr);
   if (*outliers) return prep::run_outliers(report_path, key_path, std::cout, std::cerr);

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "prep/commands.h"
-#include "prep/report_findings.h"
+#include "prep/results/report_findings.h"
 #include "prep/read/rows.h"
 
 namespace prep {

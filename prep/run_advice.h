@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/programs.h"
-#include "prep/pedigree_conversion.h"
+#include "prep/convert/pedigree_conversion.h"
 
 namespace prep {
 

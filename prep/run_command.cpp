@@ -12,20 +12,20 @@
 #include <sstream>
 
 #include "analysis/run_state.h"
-#include "prep/check.h"
-#include "prep/child_process.h"
+#include "prep/checker/check.h"
+#include "prep/run/child_process.h"
 #include "prep/commands.h"
 #include "prep/outliers_command.h"
-#include "prep/pedigree_conversion.h"
-#include "prep/report_findings.h"
+#include "prep/convert/pedigree_conversion.h"
+#include "prep/results/report_findings.h"
 #include "prep/run_advice.h"
-#include "prep/run_folder.h"
-#include "prep/run_progress.h"
-#include "prep/trait/outlier_rows.h"
-#include "prep/trait/report_pairs.h"
-#include "prep/trait/run_page.h"
-#include "prep/trait/trait_notes.h"
-#include "prep/trait_sums.h"
+#include "prep/run/run_folder.h"
+#include "prep/run/run_progress.h"
+#include "prep/results/outlier_rows.h"
+#include "prep/results/report_pairs.h"
+#include "prep/run/run_page.h"
+#include "prep/run/trait_notes.h"
+#include "prep/trait/trait_sums.h"
 #include "prep/read/findings.h"
 #include "prep/read/values.h"
 
@@ -249,13 +249,14 @@ std::string key_in(const TraitFolder& folder) {
 // trait's row takes what the conversion prepared. False with the reason.
 bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResult& result,
                 std::ostream& err, ConversionSummary& summary) {
-  ConversionJob job{request.source, result.trait, pedigree_in(folder), key_in(folder)};
+  ConversionJob job{request.source, request.preparation, result.trait,
+                    pedigree_in(folder), key_in(folder)};
   std::string error;
   {
     std::ofstream log(folder.work() / "convert.log");
     if (!convert_pedigree(job, summary, log, error)) {
       result.reason = error;
-      result.fatal = request.source.preparation.active();
+      result.fatal = request.preparation.active();
       return false;
     }
     print_conversion_totals(summary, job, log);
@@ -266,8 +267,8 @@ bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResul
   }
   result.page.row.screened = summary.prepared.name;
   result.page.fit = summary.prepared.fit;
-  result.page.row.notes = trait::trait_notes(
-      summary.prepared, request.source.preparation.transform, -1, 0, 0);
+  result.page.row.notes =
+      trait::trait_notes(summary.prepared, request.preparation.transform, -1, 0, 0);
   result.missing_code = summary.missing_code;
   // Screened as values, such codes change what the row means.
   if (!summary.common_codes.empty())
@@ -332,8 +333,8 @@ bool take_screen(const RunRequest& request, const TraitFolder& folder,
   result.outliers = static_cast<long>(findings.outliers.size());
   note_screen(findings, sums, result);
   result.page.row.notes =
-      trait::trait_notes(summary.prepared, request.source.preparation.transform,
-                         result.pairs, result.flagged_pairs, ratio);
+      trait::trait_notes(summary.prepared, request.preparation.transform, result.pairs,
+                         result.flagged_pairs, ratio);
   result.page.row.expected = trait::expected_flagged(result.pairs, ratio);
   return true;
 }
@@ -438,13 +439,11 @@ void write_run_page(const RunRequest& request, std::vector<TraitResult>& results
     if (!r.next.empty()) row.notes.push_back("next: " + r.next);
     rows.push_back(row);
     if (page.check.empty() && !r.pedigree.empty()) {
-      std::ostringstream found, ignored;
       CheckOptions options;
       options.source.input = r.pedigree;
       options.source.format = "ped";
       options.source.missing = {r.missing_code};
-      run_check(options, found, ignored);
-      page.check = found.str();
+      page.check = trait::check_text(check_pedigree(options), r.pedigree);
     }
     page.traits.push_back(std::move(r.page));
   }
@@ -461,7 +460,7 @@ int traits_to_screen(const RunRequest& request, std::vector<std::string>& traits
   if (!request.all_traits && !traits.empty()) return 0;
   std::string error;
   std::vector<std::string> all;
-  if (!trait_columns(request.source, all, error)) {
+  if (!trait_columns(request.source, request.preparation, all, error)) {
     err << "pedscreen-prep run: " << error << "\n";
     return 1;
   }
@@ -500,7 +499,10 @@ int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
   const bool made_directory = !fs::exists(directory, failed);
   fs::create_directories(directory, failed);
   std::vector<TraitResult> results;
-  RunProgress progress(standard_error_is_terminal());
+  RunProgress progress(standard_error_is_terminal(), [](const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+  });
   std::vector<fs::path> made;  // removed again when a trait cannot be prepared
   std::set<std::string> folders = {kRunRecord, kSummaryFile};
   for (const std::string& trait : traits) {

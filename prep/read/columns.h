@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "prep/prep_options.h"
+#include "prep/read/input_choice.h"
 
 namespace prep {
 

@@ -2,6 +2,7 @@
 #include "prep/read/findings.h"
 
 #include "prep/read/lines.h"
+#include "prep/read/naming.h"
 #include "prep/read/values.h"
 
 namespace prep {
@@ -28,7 +29,7 @@ std::string with_commas(std::uint64_t n) {
   return out;
 }
 
-std::string describe(const Finding& f) {
+std::string describe(const Finding& f, const Naming* naming) {
   const std::string text = quoted(f.text);
   switch (f.kind) {
     case FindingKind::byte_order_mark:
@@ -65,7 +66,7 @@ std::string describe(const Finding& f) {
     case FindingKind::extra_fields:
       return fields_text(f.number) + "; those past the sixth are ignored";
     case FindingKind::record_over_lines:
-      return "the record goes on into line " + std::to_string(f.number);
+      return "the record goes on into " + line_name(naming, f.number);
     case FindingKind::no_trait_field:
       return "five fields: the trait is missing";
     case FindingKind::no_family:
@@ -106,7 +107,8 @@ std::string describe(const Finding& f) {
     case FindingKind::common_missing_code:
       return "trait values equal to codes often used for a missing value remain in the "
              "trait: " +
-             f.text + "; if they mark missing values, give --missing CODE";
+             f.text + "; if they mark missing values, give " + missing_option(naming) +
+             " CODE";
   }
   return "";
 }

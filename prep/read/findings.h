@@ -58,8 +58,11 @@ struct Finding {
       : kind(kind_found), line(at_line), number(n), other(m), text(std::move(what)) {}
 };
 
-// In words, without the file and line.
-std::string describe(const Finding& finding);
+struct Naming;
+
+// In words, without the file and line; lines and the missing option named
+// by `naming` (null: as in the file).
+std::string describe(const Finding& finding, const Naming* naming = nullptr);
 
 // The record cannot be read at all: no person comes from it.
 bool loses_record(FindingKind kind);

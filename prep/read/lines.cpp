@@ -31,6 +31,10 @@ LineReader::LineReader(int fd, std::uint64_t file_bytes)
     : fd_(fd), buffer_(new char[buffer_bytes_for(file_bytes)]),
       capacity_(buffer_bytes_for(file_bytes)) {}
 
+LineReader::LineReader(std::string_view text)
+    : fd_(-1), memory_(text), buffer_(new char[buffer_bytes_for(text.size())]),
+      capacity_(buffer_bytes_for(text.size())) {}
+
 bool LineReader::refill() {
   if (stream_done_) return false;
   const std::size_t keep = end_ - pos_;
@@ -47,6 +51,14 @@ bool LineReader::refill() {
   }
   pos_ = 0;
   end_ = keep;
+  if (fd_ < 0) {
+    const std::size_t got = std::min(capacity_ - end_, memory_.size());
+    std::memcpy(buffer_.get() + end_, memory_.data(), got);
+    memory_.remove_prefix(got);
+    end_ += got;
+    stream_done_ = memory_.empty();
+    return end_ > keep;
+  }
   while (end_ < capacity_) {
     const ssize_t got = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
     if (got < 0) {

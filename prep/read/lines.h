@@ -34,6 +34,8 @@ class LineReader {
  public:
   // A file known to be small gets a buffer no larger than it needs.
   explicit LineReader(int fd, std::uint64_t file_bytes = UINT64_MAX);
+  // The lines of a text held in memory, which must outlive the reader.
+  explicit LineReader(std::string_view text);
 
   // The byte that separates fields, for counting the fields of the part of a
   // long line that is not kept; 0 means runs of blanks and tabs.
@@ -60,6 +62,7 @@ class LineReader {
   void hold_current();
 
   int fd_;
+  std::string_view memory_;  // the text when it is read from memory (fd_ < 0)
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
   std::size_t pos_ = 0;

@@ -14,11 +14,10 @@
 namespace prep {
 namespace {
 
-// Whether `name` is a column the trait is to be adjusted for.
-bool names_a_covariate(const trait::TraitRequest& request, std::string_view name) {
-  for (const auto* names : {&request.covariates, &request.factors})
-    for (const std::string& covariate : *names)
-      if (same_name(covariate, name)) return true;
+// Whether `name` is one of the columns that are no trait to choose.
+bool names_no_trait(const InputChoice& source, std::string_view name) {
+  for (const std::string& column : source.not_traits)
+    if (same_name(column, name)) return true;
   return false;
 }
 
@@ -61,9 +60,7 @@ const Line* Table::next_line_with_values() {
   return line;
 }
 
-OpenStatus Table::open(const InputChoice& source, const std::string& trait,
-                       bool list_traits, std::string& error) {
-  listing_ = list_traits;
+OpenStatus Table::open_file(const InputChoice& source, std::string& error) {
   fd_ = ::open(source.input.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
     error = source.input + ": cannot open: " + std::strerror(errno);
@@ -79,6 +76,19 @@ OpenStatus Table::open(const InputChoice& source, const std::string& trait,
     expected_records_ = static_cast<std::uint64_t>(info.st_size) / 12;
   lines_ = std::make_unique<LineReader>(
       fd_, S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : UINT64_MAX);
+  return OpenStatus::ok;
+}
+
+OpenStatus Table::open(const InputChoice& source, const std::string& trait,
+                       bool list_traits, std::string& error) {
+  listing_ = list_traits;
+  if (source.text) {
+    // The shortest record line, "1 1 0 0 1 1", has 12 bytes.
+    expected_records_ = source.text->size() / 12;
+    lines_ = std::make_unique<LineReader>(*source.text);
+  } else if (OpenStatus opened = open_file(source, error); opened != OpenStatus::ok) {
+    return opened;
+  }
   if (!next_line_with_values()) {
     error = source.input + ": " +
             (lines_->failed() ? "cannot read: " + lines_->error()
@@ -98,7 +108,7 @@ OpenStatus Table::open(const InputChoice& source, const std::string& trait,
   // as the trait.
   std::vector<std::size_t> offered;
   for (std::size_t c : header_.roles.traits)
-    if (!names_a_covariate(source.preparation, header_.names[c])) offered.push_back(c);
+    if (!names_no_trait(source, header_.names[c])) offered.push_back(c);
   if (source.pheno.empty())
     for (std::size_t c : offered) trait_names_.push_back(header_.names[c]);
   if (list_traits && source.pheno.empty()) return OpenStatus::ok;

@@ -13,10 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "prep/prep_options.h"
 #include "prep/read/columns.h"
 #include "prep/read/fields.h"
 #include "prep/read/findings.h"
+#include "prep/read/input_choice.h"
 #include "prep/read/lines.h"
 
 namespace prep {
@@ -116,6 +116,7 @@ class Table {
     bool used = false;
     std::uint64_t line = 0;  // in the phenotype file
   };
+  OpenStatus open_file(const InputChoice& source, std::string& error);
   OpenStatus read_header(const InputChoice& source, std::string& error);
   // `traits`: the columns to choose among.
   OpenStatus choose_trait(const InputChoice& source, const std::string& trait,

@@ -14,6 +14,12 @@ struct TraitRequest {
   bool active() const {
     return !covariates.empty() || !factors.empty() || !transform.empty();
   }
+  // Every column the trait is adjusted for.
+  std::vector<std::string> columns() const {
+    std::vector<std::string> all = covariates;
+    all.insert(all.end(), factors.begin(), factors.end());
+    return all;
+  }
 };
 
 }  // namespace trait

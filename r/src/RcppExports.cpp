@@ -14,10 +14,12 @@ Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                        Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
                        Rcpp::IntegerVector sex, Rcpp::NumericVector trait,
-                       std::string missing, std::string trait_name);
+                       std::string missing, std::string trait_name,
+                       Rcpp::CharacterVector fam_text, Rcpp::CharacterVector id_text);
 RcppExport SEXP _pedscreen_check_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
                                        SEXP momSEXP, SEXP sexSEXP, SEXP traitSEXP,
-                                       SEXP missingSEXP, SEXP trait_nameSEXP) {
+                                       SEXP missingSEXP, SEXP trait_nameSEXP,
+                                       SEXP fam_textSEXP, SEXP id_textSEXP) {
   BEGIN_RCPP
   Rcpp::RObject rcpp_result_gen;
   Rcpp::RNGScope rcpp_rngScope_gen;
@@ -29,8 +31,10 @@ RcppExport SEXP _pedscreen_check_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
   Rcpp::traits::input_parameter<Rcpp::NumericVector>::type trait(traitSEXP);
   Rcpp::traits::input_parameter<std::string>::type missing(missingSEXP);
   Rcpp::traits::input_parameter<std::string>::type trait_name(trait_nameSEXP);
-  rcpp_result_gen =
-      Rcpp::wrap(check_codes(fam, id, dad, mom, sex, trait, missing, trait_name));
+  Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type fam_text(fam_textSEXP);
+  Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type id_text(id_textSEXP);
+  rcpp_result_gen = Rcpp::wrap(
+      check_codes(fam, id, dad, mom, sex, trait, missing, trait_name, fam_text, id_text));
   return rcpp_result_gen;
   END_RCPP
 }
@@ -110,7 +114,7 @@ RcppExport SEXP _pedscreen_prepare_trait(SEXP traitSEXP, SEXP covariatesSEXP,
 }
 
 static const R_CallMethodDef CallEntries[] = {
-    {"_pedscreen_check_codes", (DL_FUNC)&_pedscreen_check_codes, 8},
+    {"_pedscreen_check_codes", (DL_FUNC)&_pedscreen_check_codes, 10},
     {"_pedscreen_common_column_names", (DL_FUNC)&_pedscreen_common_column_names, 0},
     {"_pedscreen_code_ids", (DL_FUNC)&_pedscreen_code_ids, 4},
     {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 10},

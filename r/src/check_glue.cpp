@@ -1,51 +1,61 @@
-// pedcheck's one tie to pedscreen-prep's checker, which reads files: the
-// coded frame is written as a pedigree file in memory (an anonymous memory
-// file, never on disk), checked, and the checker's FILE:LINE lines come back
-// as (line, severity, message); line L is the frame's row L - 1.
+// pedcheck's tie to pedscreen-prep's checker: the coded frame is written as
+// the text of a pedigree in pedscreen's layout, checked from memory, and the
+// findings come back as values (line, column, severity, words), their words
+// naming the frame's own ids and rows: line L of the text is the frame's row
+// L - 1.
 #include <Rcpp.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <sstream>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 
-#include "prep/check.h"
+#include "prep/checker/check.h"
 #include "prep/read/columns.h"
+#include "prep/read/naming.h"
 
 namespace {
 
-// Writes all of `text` to `fd`; false on a refused write.
-bool write_all(int fd, const std::string& text) {
-  const char* data = text.data();
-  std::size_t size = text.size();
-  while (size > 0) {
-    const ssize_t done = ::write(fd, data, size);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += done;
-    size -= static_cast<std::size_t>(done);
-  }
-  return true;
+bool code_of(std::string_view text, int& code) {
+  const char* end = text.data() + text.size();
+  const auto [at, fault] = std::from_chars(text.data(), end, code);
+  return fault == std::errc() && at == end && !text.empty();
 }
 
-class MemoryFile {
+// The frame's own ids for the codes of the screen: a family by its first row,
+// a person by the first row with the family and the individual's codes.
+class FrameIds {
  public:
-  MemoryFile() : fd_(::memfd_create("pedcheck", MFD_CLOEXEC)) {}
-  ~MemoryFile() {
-    if (fd_ >= 0) ::close(fd_);
+  FrameIds(const Rcpp::IntegerVector& fam, const Rcpp::IntegerVector& id,
+           const Rcpp::CharacterVector& fam_text, const Rcpp::CharacterVector& id_text) {
+    for (R_xlen_t r = fam.size(); r-- > 0;) {
+      families_[fam[r]] = Rcpp::as<std::string>(fam_text[r]);
+      persons_[{fam[r], id[r]}] = Rcpp::as<std::string>(id_text[r]);
+    }
   }
-  MemoryFile(const MemoryFile&) = delete;
-  MemoryFile& operator=(const MemoryFile&) = delete;
-  int fd() const { return fd_; }
+
+  std::string family(std::string_view code_text) const {
+    int code = 0;
+    if (!code_of(code_text, code)) return "family " + std::string(code_text);
+    const auto found = families_.find(code);
+    return "family " + (found == families_.end() ? std::string("NA") : found->second);
+  }
+
+  std::string person(std::string_view family_text, std::string_view id_text) const {
+    int fam = 0, id = 0;
+    if (!code_of(family_text, fam) || !code_of(id_text, id))
+      return "family " + std::string(family_text) + ", person " + std::string(id_text);
+    const auto found = persons_.find({fam, id});
+    return family(family_text) + ", person " +
+           (found == persons_.end() ? std::string(id_text) : found->second);
+  }
 
  private:
-  int fd_;
+  std::map<int, std::string> families_;
+  std::map<std::pair<int, int>, std::string> persons_;
 };
 
 }  // namespace
@@ -54,7 +64,8 @@ class MemoryFile {
 Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                        Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
                        Rcpp::IntegerVector sex, Rcpp::NumericVector trait,
-                       std::string missing, std::string trait_name) {
+                       std::string missing, std::string trait_name,
+                       Rcpp::CharacterVector fam_text, Rcpp::CharacterVector id_text) {
   const R_xlen_t n = id.size();
   std::string text = "FAMID ID FATHER MOTHER SEX " + trait_name + "\n";
   text.reserve(text.size() + static_cast<std::size_t>(n) * 40);
@@ -73,54 +84,43 @@ Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
     }
     text += '\n';
   }
-  MemoryFile file;
-  if (file.fd() < 0 || !write_all(file.fd(), text))
-    Rcpp::stop("pedcheck: no room for the frame's text: %s", std::strerror(errno));
-  text.clear();
-  text.shrink_to_fit();
+
+  const FrameIds ids(fam, id, fam_text, id_text);
+  prep::Naming naming;
+  naming.line = [](std::uint64_t at) { return "row " + std::to_string(at - 1); };
+  naming.family = [&ids](std::string_view code) { return ids.family(code); };
+  naming.person = [&ids](std::string_view family, std::string_view person) {
+    return ids.person(family, person);
+  };
+  naming.missing_option = "missing =";  // pedcheck()'s argument
 
   CheckOptions options;
-  options.source.input = "/proc/self/fd/" + std::to_string(file.fd());
+  options.source.input = "the frame";
+  options.source.text = &text;
   // The frame is written in pedscreen's own layout, NA traits as the code.
   options.source.format = "ped";
   options.source.missing = {missing};
   options.answers_missing_code = true;  // as pedscreen() answers it
   options.limit = 0;
-  std::ostringstream out, err;
-  const int status = run_check(options, out, err);
-  if (status == 2) Rcpp::stop("pedcheck: %s", err.str());
+  options.naming = &naming;
+  const prep::CheckReport report = prep::check_pedigree(options);
+  if (report.status == 2) Rcpp::stop("pedcheck: %s", report.error);
 
-  // PATH:LINE: severity: text, or PATH: severity: text for the whole frame;
-  // the last line is the summary.
-  Rcpp::IntegerVector lines;
-  Rcpp::CharacterVector severities, messages;
-  std::string summary;
-  std::istringstream in(out.str());
-  const std::string prefix = options.source.input + ":";
-  for (std::string row; std::getline(in, row);) {
-    if (row.compare(0, prefix.size(), prefix) != 0) continue;
-    std::string rest = row.substr(prefix.size());
-    int at_line = NA_INTEGER;
-    if (!rest.empty() && rest[0] != ' ') {
-      const std::size_t colon = rest.find(':');
-      at_line = std::stoi(rest.substr(0, colon));
-      rest = rest.substr(colon + 1);
-    }
-    rest = rest.substr(1);  // the blank after the colon
-    const std::size_t colon = rest.find(": ");
-    const std::string word = colon == std::string::npos ? "" : rest.substr(0, colon);
-    if (word != "error" && word != "warning" && word != "note") {
-      summary = rest;
-      continue;
-    }
-    lines.push_back(at_line);
-    severities.push_back(word);
-    messages.push_back(rest.substr(colon + 2));
+  // Line 0: the frame as a whole.
+  const R_xlen_t found = static_cast<R_xlen_t>(report.findings.size());
+  Rcpp::IntegerVector lines(found), columns(found);
+  Rcpp::CharacterVector severities(found), messages(found);
+  for (R_xlen_t k = 0; k < found; ++k) {
+    const prep::CheckFinding& finding = report.findings[static_cast<std::size_t>(k)];
+    lines[k] = finding.line == 0 ? NA_INTEGER : static_cast<int>(finding.line);
+    columns[k] = static_cast<int>(finding.column);
+    severities[k] = prep::severity_word(finding.severity);
+    messages[k] = finding.words;
   }
   return Rcpp::List::create(
-      Rcpp::Named("line") = lines, Rcpp::Named("severity") = severities,
-      Rcpp::Named("message") = messages, Rcpp::Named("summary") = summary,
-      Rcpp::Named("status") = status);
+      Rcpp::Named("line") = lines, Rcpp::Named("column") = columns,
+      Rcpp::Named("severity") = severities, Rcpp::Named("message") = messages,
+      Rcpp::Named("summary") = report.summary, Rcpp::Named("status") = report.status);
 }
 
 // The common names of the pedigree's columns, as pedscreen-prep finds a

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "prep/read/values.h"
-#include "prep/trait_sums.h"
+#include "prep/trait/trait_sums.h"
 #include "prep/trait/missing_code.h"
 #include "prep/trait/trait_preparation.h"
 

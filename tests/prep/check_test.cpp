@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "prep/check.h"
+#include "prep/check_command.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "prep/pedigree_conversion.h"
+#include "prep/convert/pedigree_conversion.h"
 
 namespace {
 

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "analysis/sib_pairs.h"
 #include "analysis/structure_checks.h"
-#include "prep/check_families.h"
+#include "prep/checker/families.h"
 #include "tests/analysis/random_pedigree.h"
 
 namespace {
@@ -32,10 +31,11 @@ CheckVerdict judge_with_check(const std::vector<PedigreeRecord>& rows) {
   prep::Messages messages(0);
   CheckVerdict verdict;
   verdict.pairs = book.finish(messages).pairs_formed;
-  std::ostringstream out;
-  messages.write(out, "f");
   // Sex codes, parents of the wrong sex and persons listed twice stop pedscreen.
-  verdict.structure_stop = out.str().find("pedscreen stops on") != std::string::npos;
+  for (const prep::CheckFinding& finding : messages.findings())
+    verdict.structure_stop =
+        verdict.structure_stop ||
+        finding.words.find("pedscreen stops on") != std::string::npos;
   return verdict;
 }
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "prep/child_process.h"
+#include "prep/run/child_process.h"
 
 namespace {
 

@@ -176,7 +176,7 @@ TEST(Table, AColumnNamedAsACovariateIsNoTrait) {
     prep::Table table;
     prep::InputChoice source;
     source.input = path;
-    source.preparation.covariates = {"age"};
+    source.not_traits = {"age"};
     std::string error;
     ASSERT_EQ(table.open(source, asked, false, error), prep::OpenStatus::ok) << error;
     // Left to choose, the trait is the column not named as a covariate; named

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "plot/report_fixture.h"
-#include "prep/report_findings.h"
+#include "prep/results/report_findings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "prep/trait/run_page.h"
+#include "prep/run/run_page.h"
 
 namespace trait {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "prep/trait/outlier_rows.h"
-#include "prep/trait/run_summary.h"
-#include "prep/trait/trait_notes.h"
+#include "prep/results/outlier_rows.h"
+#include "prep/run/run_summary.h"
+#include "prep/run/trait_notes.h"
 
 namespace trait {
 namespace {

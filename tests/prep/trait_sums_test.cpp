@@ -1,6 +1,6 @@
 // When pedscreen's 4-byte sums misstate a trait enough to screen with
 // extended sums instead.
-#include "prep/trait_sums.h"
+#include "prep/trait/trait_sums.h"
 
 #include <gtest/gtest.h>
 

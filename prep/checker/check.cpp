@@ -1,0 +1,353 @@
+// Reads a pedigree file as pedscreen-prep's one reader yields it and
+// finds every place where pedscreen would read something else, or stop:
+// record by record, streaming, with the families judged once the whole file
+// is read.
+#include "prep/checker/check.h"
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "analysis/run_state.h"
+#include "prep/checker/families.h"
+#include "prep/checker/judgement.h"
+#include "prep/checker/messages.h"
+#include "prep/checker/pedscreen_read.h"
+#include "prep/checker/trait.h"
+#include "prep/read/table.h"
+#include "prep/read/values.h"
+
+namespace prep {
+namespace {
+
+// Widths of pedscreen's report: the family in the outlier list (i5), the
+// individual in the error lines (i6).
+constexpr std::int32_t kWidestFamily = 99999, kNarrowestFamily = -9999;
+constexpr std::int32_t kWidestId = 999999, kNarrowestId = -99999;
+
+class Checker {
+ public:
+  Checker(const CheckOptions& options, Table& table)
+      : options_(options), table_(table), messages_(options.limit, options.naming),
+        missing_code_(table.header().missing_code) {}
+
+  void run(CheckReport& report);
+
+ private:
+  LineAt lines_from_current() {
+    return [this](std::size_t k) -> const Line* {
+      return k == 0 ? table_.current_line() : table_.lines().peek(k);
+    };
+  }
+  // A .fam with a phenotype file is no file pedscreen reads: convert joins
+  // the two, and the check judges what it joins.
+  bool joined() const { return !options_.source.pheno.empty(); }
+  void check_header();
+  void check_record(const Record& record);
+  void compare_with_pedscreen(const Record& record, const Meaning& meant);
+  void keep(const Record& record, const Meaning& meant);
+  void keep_plain(const Record& record);
+  void keep_person(const PersonRecord& person);
+  void finish(CheckReport& report);
+  void report_capacity(const FamilyTotals& totals);
+  void report_precision();
+  std::string summary(const FamilyTotals& totals) const;
+
+  const CheckOptions& options_;
+  Table& table_;
+  Messages messages_;
+  float missing_code_;
+  std::uint64_t pedscreen_resumes_at_ = 0;  // lines before it are taken by earlier reads
+  std::uint64_t lost_to_ = 0;               // the line whose read took them
+  std::uint64_t records_ = 0;
+  // Records pedscreen loses that have no trait: the screen stays as it is.
+  std::uint64_t lost_without_trait_ = 0;
+  std::uint64_t wide_line_ = 0;
+  bool past_capacity_ = false;
+  // Made once the header is read, sized from the file; held by pointer, as an
+  // optional of it trips the sanitizer build's uninitialised-use warning.
+  std::unique_ptr<FamilyBook> families_;
+  ReadWindow window_;  // the lines of a record as pedscreen's reader takes them
+  TraitPrecision precision_;
+  CommonCodes codes_;
+};
+
+void Checker::check_header() {
+  const Header& header = table_.header();
+  for (const Finding& finding : header.findings)
+    if (finding.kind != FindingKind::first_line_record &&
+        finding.kind != FindingKind::five_names)
+      messages_.add(finding.line, Severity::warning, Topic::header,
+                    describe(finding, options_.naming));
+  if (joined()) return;
+  const std::uint64_t first = table_.current_line()->number;
+  const PedscreenRead read = read_header_as_pedscreen(lines_from_current());
+  const HeaderVerdict verdict =
+      judge_header(header, read, first, table_.current_line()->text, options_.naming);
+  pedscreen_resumes_at_ = verdict.resumes_at;
+  lost_to_ = first;
+  for (const auto& [severity, text] : verdict.messages)
+    messages_.add(first, severity, Topic::header, text);
+  if (verdict.stops) messages_.note_stop(first);
+}
+
+void Checker::compare_with_pedscreen(const Record& record, const Meaning& meant) {
+  const PedscreenRead read = read_record_as_pedscreen(lines_from_current(), window_);
+  // Judged once for what it is, and again with its slips and words if they
+  // are shown.
+  RecordVerdict verdict = judge_record(read, meant, record.line, missing_code_, false);
+  if (verdict.found && messages_.shows(verdict.severity, verdict.topic))
+    verdict = judge_record(read, meaning_of(record, missing_code_, true, options_.naming),
+                           record.line, missing_code_, true);
+  pedscreen_resumes_at_ = verdict.resumes_at;
+  if (verdict.resumes_at > record.line + 1) lost_to_ = record.line;
+  if (verdict.found)
+    messages_.add(record.line, verdict.severity, verdict.topic, verdict.text,
+                  verdict.column);
+  if (verdict.stops) messages_.note_stop(record.line);
+}
+
+void Checker::check_record(const Record& record) {
+  const bool own_line =
+      record.line == table_.current_line()->number && record.last_line == record.line;
+  if (record.plain && own_line && record.line >= pedscreen_resumes_at_ &&
+      record.findings.empty()) {
+    keep_plain(record);
+    return;
+  }
+  const Meaning meant = meaning_of(record, missing_code_, false, options_.naming);
+  for (const Finding& finding : record.findings)
+    if (const auto judged = judge_finding(finding, meant);
+        judged && !judged->text.empty())
+      messages_.add(finding.line, judged->severity, judged->topic, judged->text,
+                    judged->column);
+  if (!joined() && !meant.loss_matters() &&
+      (meant.continues_line || record.line < pedscreen_resumes_at_))
+    ++lost_without_trait_;
+  if (joined()) {
+    // pedscreen reads only the joined file, a record to each line.
+  } else if (record.line < pedscreen_resumes_at_) {
+    messages_.add(record.line, meant.loss_matters() ? Severity::error : Severity::warning,
+                  Topic::lost_record,
+                  meant.lead() + "this record is lost: pedscreen takes " +
+                      (record.line == lost_to_
+                           ? std::string("it as the column names")
+                           : "its first values as the end of " +
+                                 line_name(options_.naming, lost_to_) + "'s record") +
+                      lost_without_change(meant));
+  } else if (own_line && !meant.continues_line) {
+    compare_with_pedscreen(record, meant);
+  } else if (record.last_line > record.line) {
+    pedscreen_resumes_at_ = record.last_line + 1;
+  }
+  keep(record, meant);
+}
+
+void Checker::keep(const Record& record, const Meaning& meant) {
+  ++records_;
+  if (!meant.ids_known || !record.usable) return;
+  const std::int32_t* v = meant.values;
+  keep_person({v[0], v[1], v[2], v[3], v[4], record.line,
+               meant.trait_known && !meant.trait_missing, meant.trait});
+}
+
+void Checker::keep_plain(const Record& record) {
+  ++records_;
+  const std::int32_t* ids = record.ids;
+  keep_person({ids[0], ids[1], ids[2], ids[3], ids[4], record.line,
+               record.trait_state == TraitState::value && record.trait != missing_code_,
+               record.trait});
+}
+
+void Checker::keep_person(const PersonRecord& person) {
+  families_->add(person);
+  if (person.has_trait) {
+    precision_.add(person.trait);
+    codes_.add(person.trait);
+  }
+  if (wide_line_ == 0 && (person.fam > kWidestFamily || person.fam < kNarrowestFamily ||
+                          person.id > kWidestId || person.id < kNarrowestId))
+    wide_line_ = person.line;
+}
+
+void Checker::run(CheckReport& report) {
+  families_ = std::make_unique<FamilyBook>(table_.expected_records());
+  check_header();
+  Record record;
+  while (table_.next(record)) check_record(record);
+  if (!table_.stopped().empty()) {
+    if (table_.stop_line() == 0) {
+      report.outcome = CheckReport::Outcome::cannot_read;
+      report.error = "cannot read " + options_.source.input + ": " + table_.stopped();
+      report.status = 2;
+      return;
+    }
+    messages_.add(table_.stop_line(), Severity::error, Topic::text,
+                  table_.stopped() + "; the check stops here");
+    messages_.note_stop(table_.stop_line());
+  }
+  finish(report);
+  report.status = messages_.errors() > 0 ? 1 : 0;
+}
+
+void Checker::finish(CheckReport& report) {
+  const FamilyTotals totals =
+      families_->finish(messages_, options_.source.unknown_sex_ok);
+  if (records_ == 0 && messages_.errors() == 0)
+    messages_.add(0, Severity::warning, Topic::header,
+                  "the file holds no records after its header");
+  report_capacity(totals);
+  if (wide_line_ != 0)
+    messages_.add(
+        wide_line_, Severity::warning, Topic::width,
+        "a family number outside -9999..99999 or an individual outside "
+        "-99999..999999 (first on this line) prints as asterisks in pedscreen's "
+        "outlier list or error lines");
+  // Past a capacity the run to make is pedscreen-large's, whose sums are
+  // extended: the 4-byte loss would not happen there.
+  if (!past_capacity_) report_precision();
+  // pedscreen is answered -9 at its missing-value prompt as a rule; a CSV or
+  // TSV with no numeric missing code keeps its -9s as values, and that
+  // answer would drop them.
+  if (missing_code_ == analysis::MISSING_NONE && codes_.minus_nines() > 0 &&
+      !options_.answers_missing_code)
+    messages_.add(0, Severity::error, Topic::value,
+                  counted(codes_.minus_nines(), "trait value is", "trait values are") +
+                      " -9, which this " + form_name(table_.header().form) +
+                      " keeps as measures; pedscreen, answered -9 at its prompt for "
+                      "missing values, drops them. Give " +
+                      missing_option(options_.naming) +
+                      " -9 if they mark missing values; otherwise answer the code "
+                      "pedscreen-prep convert names",
+                  Column::trait);
+  const std::string codes = codes_.text();
+  if (!codes.empty())
+    messages_.add(0, Severity::warning, Topic::value,
+                  describe(Finding{FindingKind::common_missing_code, 0, 0, 0, codes},
+                           options_.naming),
+                  Column::trait);
+  if (!table_.header().roles.traits.empty() && joined()) {
+    const JoinSummary& join = table_.join();
+    for (const std::string& text : join_texts(join))
+      messages_.add(0, join.matched == 0 ? Severity::error : Severity::warning,
+                    Topic::value, text);
+  }
+  report.findings = messages_.findings();
+  report.unshown = messages_.unshown();
+  report.errors = messages_.errors();
+  report.warnings = messages_.warnings();
+  report.summary = summary(totals);
+}
+
+void Checker::report_capacity(const FamilyTotals& totals) {
+  const CapacityVerdict verdict = judge_capacity(records_, totals.pairs_formed);
+  past_capacity_ = verdict.past;
+  if (verdict.past) messages_.add(0, Severity::error, Topic::capacity, verdict.text);
+}
+
+void Checker::report_precision() {
+  if (const std::optional<PrecisionLoss> loss = precision_.loss())
+    messages_.add(0, Severity::warning, Topic::precision, precision_text(*loss),
+                  Column::trait);
+}
+
+std::string Checker::summary(const FamilyTotals& totals) const {
+  const std::string missing = missing_code_ == analysis::MISSING_NONE
+                                  ? "no missing value"
+                                  : "missing value " + number_text(missing_code_);
+  // A .fam with a phenotype file is no file pedscreen reads: what is said is
+  // of the file that convert joins from the two.
+  const std::string pheno =
+      joined() ? std::filesystem::path(options_.source.pheno).filename().string() : "";
+  std::ostringstream out;
+  if (messages_.errors() == 0) {
+    if (joined())
+      out << "all " << counted(records_, "record", "records") << " read as meant, "
+          << with_commas(table_.join().matched) << " with a line in " << pheno;
+    else if (lost_without_trait_ == 0)
+      out << "pedscreen reads all " << counted(records_, "record", "records")
+          << " as meant";
+    else
+      out << "pedscreen reads " << with_commas(records_ - lost_without_trait_) << " of "
+          << counted(records_, "record", "records") << " as meant and loses "
+          << with_commas(lost_without_trait_)
+          << (lost_without_trait_ == 1 ? ", which has no trait and leaves"
+                                       : ", which have no trait and leave")
+          << " the screen as it is";
+    out << " (" << counted(totals.families, "family", "families") << ", "
+        << counted(totals.pairs_formed, "sib pair", "sib pairs") << ", " << missing
+        << ")";
+    if (messages_.warnings() > 0)
+      out << "; " << counted(messages_.warnings(), "warning", "warnings");
+    if (joined())
+      out << ". pedscreen reads the file that pedscreen-prep convert joins from the two";
+    return out.str();
+  }
+  out << counted(messages_.errors(), "error", "errors");
+  if (messages_.warnings() > 0)
+    out << ", " << counted(messages_.warnings(), "warning", "warnings");
+  out << " in " << with_commas(records_) << " records ("
+      << (joined() ? ".fam with " + pheno : form_name(table_.header().form)) << ", "
+      << missing << "): ";
+  if (messages_.first_stop() != 0)
+    out << (joined() ? "pedscreen would stop on the joined file, first for line "
+                     : "pedscreen would stop, first for line ")
+        << messages_.first_stop();
+  else if (past_capacity_)
+    out << "pedscreen stops at its capacity";
+  else
+    out << (joined() ? "pedscreen would not screen the joined file as meant"
+                     : "pedscreen reads this file other than it is meant");
+  if (!joined()) out << "; pedscreen-prep convert mends what is only spelling";
+  return out.str();
+}
+
+}  // namespace
+}  // namespace prep
+
+namespace prep {
+
+CheckReport check_pedigree(const CheckOptions& options) {
+  CheckReport report;
+  Table table;
+  std::string error;
+  switch (table.open(options.source, options.trait, false, error)) {
+    case OpenStatus::ok:
+      break;
+    case OpenStatus::empty:
+      report.findings.push_back(
+          {Topic::text, 0, Column::none, Severity::error,
+           "the file is empty or blank: pedscreen stops at once with \"End of file\""});
+      report.errors = 1;
+      report.summary = "1 error in 0 records: pedscreen would stop";
+      report.status = 1;
+      return report;
+    case OpenStatus::fault:
+      report.error = error;
+      if (!table.current_line()) {
+        report.outcome = CheckReport::Outcome::cannot_read;
+        report.status = 2;
+        return report;
+      }
+      // The file is there, but its header cannot be read as meant.
+      report.outcome = CheckReport::Outcome::bad_header;
+      report.errors = 1;
+      report.summary = "1 error: the header cannot be read; convert refuses the file too";
+      report.status = 1;
+      return report;
+    case OpenStatus::usage:
+      report.outcome = CheckReport::Outcome::usage;
+      report.error = error;
+      report.status = 2;
+      return report;
+  }
+  Checker checker(options, table);
+  checker.run(report);
+  return report;
+}
+
+}  // namespace prep

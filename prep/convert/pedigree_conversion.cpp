@@ -1,0 +1,642 @@
+// Turns a user's pedigree table into a file that pedscreen reads as meant:
+// integer ids, 0 for unknown parents, sex 1 or 2, one missing code, one
+// record per line, families in blocks; and the key back to the original
+// ids, files and lines. What the table says comes from the one reader.
+#include "prep/convert/pedigree_conversion.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+
+#include "prep/convert/huge_pages.h"
+#include "prep/trait/common_codes.h"
+#include "prep/read/table.h"
+#include "prep/read/values.h"
+#include "prep/convert/text_numbers.h"
+#include "prep/trait/missing_code.h"
+
+namespace prep {
+namespace {
+
+// Identifiers kept as they are must fit the report's columns: the family
+// in the five of an outlier row, the individual in the six of an error line.
+constexpr int kLargestKeptFamily = 99999;
+constexpr int kLargestKeptId = 999999;
+constexpr long kWarningsShown = 10;  // per kind of finding; drops are all shown
+
+using trait::kMissingCodes;
+using trait::kMissingValues;
+constexpr std::size_t kMissingCodeCount = std::size(kMissingCodes);
+
+constexpr std::int32_t kTextId = -1;  // the id is not kept as it is
+
+struct Stored {
+  std::uint32_t line;
+  std::uint32_t family;
+  std::int32_t id, father, mother;  // kept values, 0 unknown, kTextId otherwise
+  std::int8_t sex;
+  std::size_t texts;  // offset in the arena: id, father, mother, trait
+};
+
+struct Family {
+  std::string text;
+  bool ids_kept = true;  // every id and parent of the family can stay as it is
+  std::uint32_t count = 0;
+};
+
+// What is read, before it is written.
+struct Conversion {
+  HugeVector<Stored> records;
+  HugeVector<Family> families;
+  TextIndex family_index;
+  HugeText arena;  // the id, father, mother and trait of each record, NUL after each
+  std::uint32_t previous_family = UINT32_MAX;
+  bool code_taken[kMissingCodeCount] = {};
+  CommonCodes codes;
+  long not_finite = 0;
+};
+
+std::string base_name(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+bool unknown_parent(std::string_view text) {
+  return text == "0" || is_missing_spelling(text);
+}
+
+void append_text(HugeText& arena, std::string_view text) {
+  arena.append(text);
+  arena.push_back('\0');
+}
+
+// The text at `offset` in the arena and the offset after it.
+std::string_view arena_text(const HugeText& arena, std::size_t& offset) {
+  const char* start = arena.data() + offset;
+  const std::size_t length = std::strlen(start);
+  offset += length + 1;
+  return {start, length};
+}
+
+// The value of an id written as a positive integer in digits only, not above
+// `largest`. Leading zeros stay: pedscreen reads 0067 as 67, and so does
+// the family written with its ids kept.
+std::optional<int> kept_id(std::string_view text, int largest) {
+  if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
+  std::int32_t value = 0;
+  if (integer_of(text, value) != IntegerText::integer || value <= 0 || value > largest)
+    return std::nullopt;
+  return value;
+}
+
+// Buffered writing to a file with the system's reason on failure.
+class Output {
+ public:
+  std::FILE* file = nullptr;
+  bool failed = false;
+  std::string reason;
+
+  Output() : buffer_(new char[kSize]) {}
+  void flush() {
+    if (used_ > 0) write(buffer_.get(), used_);
+    used_ = 0;
+  }
+  void put(std::string_view text) {
+    if (text.size() > kSize - used_) {
+      flush();
+      if (text.size() > kSize) return write(text.data(), text.size());
+    }
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void put(char c) {
+    if (used_ == kSize) flush();
+    buffer_[used_++] = c;
+  }
+  void put_int(long value) {
+    constexpr std::size_t kDigits = 24;
+    if (kDigits > kSize - used_) flush();
+    char* const at = buffer_.get() + used_;
+    used_ += static_cast<std::size_t>(std::to_chars(at, at + kDigits, value).ptr - at);
+  }
+
+ private:
+  static constexpr std::size_t kSize = 1 << 16;
+  void write(const char* bytes, std::size_t n) {
+    if (!failed && std::fwrite(bytes, 1, n, file) != n) {
+      failed = true;
+      reason = std::strerror(errno);
+    }
+  }
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+};
+
+bool open_output(Output& output, const std::string& path, std::string& error) {
+  output.file = std::fopen(path.c_str(), "wb");
+  if (!output.file) error = path + ": cannot write: " + std::strerror(errno);
+  return output.file != nullptr;
+}
+
+bool close_output(Output& output, const std::string& path, std::string& error) {
+  output.flush();
+  if (std::fclose(output.file) != 0 && !output.failed) {
+    output.failed = true;
+    output.reason = std::strerror(errno);
+  }
+  if (output.failed) error = path + ": cannot write: " + output.reason;
+  return !output.failed;
+}
+
+// Findings of the reader, the first few of each kind shown.
+struct Messages {
+  std::ostream& out;
+  std::string file;
+  std::map<FindingKind, long> counts;
+  void add(const Finding& finding, const std::string& lead) {
+    if (++counts[finding.kind] <= kWarningsShown)
+      out << file << ":" << finding.line << ": " << lead << describe(finding) << "\n";
+  }
+  void finish() {
+    for (const auto& [kind, count] : counts)
+      if (count > kWarningsShown)
+        out << file << ": " << count - kWarningsShown
+            << " more records with: " << describe(Finding{kind}) << "\n";
+  }
+};
+
+bool outputs_are_new(const ConversionJob& job, std::string& error) {
+  std::error_code ignored;
+  for (const std::string* target : {&job.output, &job.key})
+    for (const std::string* input : {&job.source.input, &job.source.pheno})
+      if (!input->empty() && std::filesystem::equivalent(*target, *input, ignored)) {
+        error = *target + " is an input file; choose another output name";
+        return false;
+      }
+  if (job.output == job.key) {
+    error = job.output + ": the pedigree and its key need different names";
+    return false;
+  }
+  return true;
+}
+
+// The trait as pedscreen reads it, added to the arena: a point for a
+// decimal comma, e for an exponent letter d. Returns it as written there.
+std::string_view append_written_trait(HugeText& arena, std::string_view trait) {
+  const std::size_t start = arena.size();
+  arena.append(trait);
+  for (std::size_t k = start; k < arena.size(); ++k) {
+    char& c = arena[k];
+    if (c == ',') c = '.';
+    if (c == 'd' || c == 'D') c = 'e';
+  }
+  arena.push_back('\0');
+  return std::string_view(arena).substr(start, trait.size());
+}
+
+void note_value(Conversion& c, float value) {
+  for (std::size_t k = 0; k < kMissingCodeCount; ++k)
+    if (value == kMissingValues[k]) c.code_taken[k] = true;
+  c.codes.add(value);
+}
+
+std::uint32_t family_of(Conversion& c, std::string_view fam, ConversionSummary& summary,
+                        Messages& messages, std::uint64_t line) {
+  std::uint32_t family = c.previous_family;
+  if (family == UINT32_MAX || c.families[family].text != fam) {
+    const auto next = static_cast<std::uint32_t>(c.families.size());
+    family = c.family_index.find_or_add(fam, next, [&c](std::uint32_t k) {
+      return std::string_view(c.families[k].text);
+    });
+    if (family == next) c.families.push_back(Family{std::string(fam), true, 0});
+  }
+  if (family != c.previous_family && c.families[family].count > 0 && !summary.regrouped) {
+    summary.regrouped = true;
+    messages.out << messages.file << ":" << line << ": family " << fam
+                 << " appeared in an earlier block; its records are written together\n";
+  }
+  c.previous_family = family;
+  ++c.families[family].count;
+  return family;
+}
+
+void store(Conversion& c, const Record& r, ConversionSummary& summary, Messages& messages,
+           trait::TraitPreparation& preparation) {
+  const std::uint32_t family = family_of(c, r.text[kFamily], summary, messages, r.line);
+  Family& fam = c.families[family];
+  Stored stored{static_cast<std::uint32_t>(r.line), family,        0, 0, 0,
+                static_cast<std::int8_t>(r.sex),    c.arena.size()};
+  const auto id = kept_id(r.text[kIndividual], kLargestKeptId);
+  stored.id = id ? *id : kTextId;
+  fam.ids_kept = fam.ids_kept && id;
+  std::int32_t* parents[2] = {&stored.father, &stored.mother};
+  for (int p = 0; p < 2; ++p) {
+    const std::string_view text = r.text[kFather + p];
+    if (unknown_parent(text)) continue;
+    const auto value = kept_id(text, kLargestKeptId);
+    *parents[p] = value ? *value : kTextId;
+    fam.ids_kept = fam.ids_kept && value;
+  }
+  if (r.sex == 0) summary.unknown_sex = true;
+  append_text(c.arena, r.text[kIndividual]);
+  append_text(c.arena, r.text[kFather]);
+  append_text(c.arena, r.text[kMother]);
+  std::string_view trait;
+  if (r.trait_state == TraitState::value) {
+    trait = append_written_trait(c.arena, r.text[kTrait]);
+    note_value(c, r.trait);
+    if (r.trait == -9.0f) ++summary.minus_nine;
+  } else {
+    append_text(c.arena, {});
+    ++summary.missing;
+  }
+  // The trait's covariates are gathered record by record, in the order the
+  // records are kept: record k of the conversion is record k of the fit.
+  preparation.add(static_cast<long>(r.line), trait, r.columns);
+  c.records.push_back(stored);
+}
+
+// Reads every record: a record that cannot be read is dropped and said so;
+// the other findings are shown, the first few of each kind.
+bool read_all(Table& table, Conversion& c, ConversionSummary& summary, Messages& messages,
+              trait::TraitPreparation& preparation, std::string& error) {
+  Record record;
+  while (table.next(record)) {
+    ++summary.read;
+    bool usable = record.usable;
+    for (const Finding& finding : record.findings) {
+      if (loses_record(finding.kind)) {
+        messages.out << messages.file << ":" << finding.line
+                     << ": dropped: " << describe(finding) << "\n";
+      } else if (finding.kind == FindingKind::trait_not_finite) {
+        messages.out << messages.file << ":" << finding.line
+                     << ": error: " << describe(finding) << "\n";
+        ++c.not_finite;
+      } else {
+        messages.add(finding, record.usable
+                                  ? "family " + std::string(record.text[kFamily]) +
+                                        " individual " +
+                                        std::string(record.text[kIndividual]) + ": "
+                                  : std::string());
+      }
+    }
+    if (!usable) {
+      ++summary.dropped;
+      continue;
+    }
+    store(c, record, summary, messages, preparation);
+  }
+  messages.finish();
+  if (!table.stopped().empty()) {
+    error = table.header().line == 0 && table.stop_line() == 0
+                ? messages.file + ": " + table.stopped()
+                : messages.file + ":" + std::to_string(table.stop_line()) + ": " +
+                      table.stopped();
+    return false;
+  }
+  if (c.not_finite > 0) {
+    error = messages.file + ": " + std::to_string(c.not_finite) +
+            " trait values are not finite 4-byte reals; mend them or mark them missing";
+    return false;
+  }
+  return true;
+}
+
+// The .fam and its phenotype file: who matched, and who is in one only.
+bool report_join(const Table& table, const std::string& pheno, std::ostream& messages,
+                 std::string& error) {
+  const JoinSummary& join = table.join();
+  for (const std::string& note : join.notes) messages << note << "\n";
+  const auto examples = [](const std::vector<std::string>& ids, std::uint64_t count) {
+    std::string text;
+    for (const std::string& id : ids) text += (text.empty() ? " (" : ", ") + id;
+    return text + (count > ids.size() ? ", ...)" : ")");
+  };
+  messages << "joined with " << base_name(pheno) << ": " << join.matched << " matched";
+  if (join.fam_only > 0)
+    messages << ", " << join.fam_only << " only in the .fam"
+             << examples(join.fam_only_examples, join.fam_only);
+  if (join.pheno_only > 0)
+    messages << ", " << join.pheno_only << " only in the phenotype file"
+             << examples(join.pheno_only_examples, join.pheno_only);
+  messages << "\n";
+  if (join.matched > 0) return true;
+  error = pheno +
+          ": no person of the phenotype file is in the .fam (FID and IID must "
+          "both match)";
+  return false;
+}
+
+// Families in the order of their first record, file order inside each.
+HugeVector<std::uint32_t> family_order(const Conversion& c) {
+  HugeVector<std::uint32_t> order(c.records.size());
+  std::vector<std::size_t> next(c.families.size() + 1, 0);
+  for (const Stored& r : c.records) ++next[r.family + 1];
+  for (std::size_t f = 1; f < next.size(); ++f) next[f] += next[f - 1];
+  for (std::uint32_t i = 0; i < c.records.size(); ++i)
+    order[next[c.records[i].family]++] = i;
+  return order;
+}
+
+// Family numbers as written: the file's own when every one fits, else
+// 1, 2, ... in order of first appearance.
+std::vector<int> family_numbers(const Conversion& c) {
+  std::vector<int> numbers(c.families.size());
+  bool kept = true;
+  for (std::size_t f = 0; f < c.families.size(); ++f) {
+    const auto value = kept_id(c.families[f].text, kLargestKeptFamily);
+    kept = kept && value;
+    numbers[f] = value ? *value : 0;
+  }
+  if (!kept)
+    for (std::size_t f = 0; f < c.families.size(); ++f)
+      numbers[f] = static_cast<int>(f + 1);
+  return numbers;
+}
+
+// Individuals of a renumbered family in file order, then parents who have
+// no record of their own, in order of first mention: the new id, father and
+// mother of each record of the family, 0 for an unknown parent.
+void number_members(const Conversion& c, const std::uint32_t* begin,
+                    const std::uint32_t* end, TextNumbers& numbers,
+                    std::vector<std::array<int, 3>>& members) {
+  const auto size = static_cast<std::size_t>(end - begin);
+  numbers.clear(size);
+  members.resize(size);
+  for (std::size_t k = 0; k < size; ++k) {
+    std::size_t offset = c.records[begin[k]].texts;
+    members[k][0] = numbers.number(arena_text(c.arena, offset));
+  }
+  for (std::size_t k = 0; k < size; ++k) {
+    std::size_t offset = c.records[begin[k]].texts;
+    arena_text(c.arena, offset);
+    for (std::size_t p = 1; p <= 2; ++p) {
+      const std::string_view text = arena_text(c.arena, offset);
+      members[k][p] = unknown_parent(text) ? 0 : numbers.number(text);
+    }
+  }
+}
+
+struct Writers {
+  Output ped, key;
+  const trait::TraitPreparation* preparation = nullptr;  // when the trait is prepared
+  std::string file;                                      // the input's name, for the key
+  std::string missing_code;
+  bool unknown_sex_ok = false;
+  long sex_filled = 0;                      // unknown sexes of non-parents written as 1
+  long sex_unknown = 0;                     // sexes written as 0
+  std::vector<std::int8_t> sexes;           // of the family being written
+  TextNumbers numbers;                      // of a family with text ids
+  std::vector<std::array<int, 3>> members;  // its records' new id, father, mother
+};
+
+// With --unknown-sex-ok: the unknown sex of a person who is nobody's parent
+// is written as 1, since sex enters only pedscreen's checks of parents.
+void fill_unknown_sexes(const Conversion& c, const std::uint32_t* begin,
+                        const std::uint32_t* end, Writers& out) {
+  std::vector<std::int8_t>& sexes = out.sexes;
+  sexes.clear();
+  bool unknown = false;
+  for (const std::uint32_t* k = begin; k != end; ++k) {
+    sexes.push_back(c.records[*k].sex);
+    unknown = unknown || c.records[*k].sex == 0;
+  }
+  if (!unknown || !out.unknown_sex_ok) return;
+  std::unordered_set<std::string_view> parents;
+  for (const std::uint32_t* k = begin; k != end; ++k) {
+    std::size_t offset = c.records[*k].texts;
+    arena_text(c.arena, offset);
+    for (int p = 0; p < 2; ++p) parents.insert(arena_text(c.arena, offset));
+  }
+  for (std::size_t k = 0; k < sexes.size(); ++k) {
+    std::size_t offset = c.records[begin[k]].texts;
+    if (sexes[k] == 0 && !parents.count(arena_text(c.arena, offset))) {
+      sexes[k] = 1;
+      ++out.sex_filled;
+    }
+  }
+}
+
+void write_family(const Conversion& c, const std::uint32_t* begin,
+                  const std::uint32_t* end, int family_number, Writers& out) {
+  const Family& family = c.families[c.records[*begin].family];
+  if (!family.ids_kept) number_members(c, begin, end, out.numbers, out.members);
+  fill_unknown_sexes(c, begin, end, out);
+  const std::vector<std::int8_t>& sexes = out.sexes;
+  for (const std::uint32_t* k = begin; k != end; ++k) {
+    const Stored& r = c.records[*k];
+    std::size_t offset = r.texts;
+    const std::string_view id = arena_text(c.arena, offset);
+    arena_text(c.arena, offset);  // the father and the mother, numbered already
+    arena_text(c.arena, offset);
+    const std::string_view raw_trait = arena_text(c.arena, offset);
+    const std::string_view trait =
+        out.preparation ? std::string_view(out.preparation->text(*k)) : raw_trait;
+    const auto member = static_cast<std::size_t>(k - begin);
+    const auto number = [&](std::size_t role, std::int32_t value) -> long {
+      return family.ids_kept ? value : out.members[member][role];
+    };
+    const long new_id = number(0, r.id);
+    const long sex = sexes[member];
+    out.sex_unknown += sex == 0;
+    const long values[] = {family_number, new_id, number(1, r.father),
+                           number(2, r.mother), sex};
+    for (long value : values) {
+      out.ped.put_int(value);
+      out.ped.put(' ');
+    }
+    out.ped.put(trait.empty() ? std::string_view(out.missing_code) : trait);
+    out.ped.put('\n');
+    out.key.put_int(family_number);
+    out.key.put('\t');
+    out.key.put_int(new_id);
+    out.key.put('\t');
+    out.key.put(family.text);
+    out.key.put('\t');
+    out.key.put(id);
+    out.key.put('\t');
+    out.key.put(out.file);
+    out.key.put('\t');
+    out.key.put_int(r.line);
+    out.key.put('\n');
+  }
+}
+
+// Writes the pedigree and the key beside their final names, then renames
+// them, so that a failed conversion leaves no half-written file.
+bool write_outputs(const Conversion& c, const ConversionJob& job,
+                   const trait::TraitPreparation& preparation, ConversionSummary& summary,
+                   std::string& error) {
+  const std::string partial_ped = job.output + ".partial",
+                    partial_key = job.key + ".partial";
+  Writers out;
+  out.file = summary.input_name;
+  out.missing_code = summary.missing_code;
+  out.unknown_sex_ok = job.source.unknown_sex_ok;
+  if (preparation.active()) out.preparation = &preparation;
+  std::error_code ignored;
+  if (!open_output(out.ped, partial_ped, error)) return false;
+  if (!open_output(out.key, partial_key, error)) {
+    std::fclose(out.ped.file);
+    std::filesystem::remove(partial_ped, ignored);
+    return false;
+  }
+  out.ped.put("fam id fa mo sex ");
+  out.ped.put(plain_name(summary.prepared.name));
+  out.ped.put('\n');
+  out.key.put("fam\tid\torig_fam\torig_id\tfile\tline\n");
+  const HugeVector<std::uint32_t> order = family_order(c);
+  const std::vector<int> numbers = family_numbers(c);
+  for (std::size_t begin = 0, end = 0; begin < order.size(); begin = end) {
+    const std::uint32_t family = c.records[order[begin]].family;
+    while (end < order.size() && c.records[order[end]].family == family) ++end;
+    write_family(c, order.data() + begin, order.data() + end, numbers[family], out);
+    summary.written += static_cast<long>(end - begin);
+  }
+  summary.sex_filled = out.sex_filled;
+  summary.unknown_sex = out.sex_unknown > 0;
+  const bool ped_ok = close_output(out.ped, job.output, error);
+  std::string key_error;
+  const bool key_ok = close_output(out.key, job.key, key_error);
+  if (!ped_ok || !key_ok) {
+    if (ped_ok) error = key_error;
+    std::filesystem::remove(partial_ped, ignored);
+    std::filesystem::remove(partial_key, ignored);
+    return false;
+  }
+  for (const auto& [from, to] :
+       {std::pair{partial_ped, job.output}, {partial_key, job.key}}) {
+    std::filesystem::rename(from, to, ignored);
+    if (ignored) {
+      error = to + ": cannot write: " + ignored.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+// Adjusts and transforms the trait as asked, once every record is read. A
+// record with the trait but without a covariate is written as missing;
+// the missing code is then chosen among the values written.
+bool prepare_trait(trait::TraitPreparation& preparation, Conversion& c,
+                   ConversionSummary& summary, Messages& messages, std::string& error) {
+  if (!preparation.finish(error)) return false;
+  summary.prepared = preparation.prepared(summary.trait);
+  if (!preparation.active()) return true;
+  const std::vector<std::string> lacking = preparation.lacking_lines();
+  const auto shown = static_cast<std::size_t>(kWarningsShown);
+  for (std::size_t k = 0; k < lacking.size() && k < shown; ++k)
+    messages.out << messages.file << ":" << lacking[k] << "\n";
+  if (lacking.size() > shown)
+    messages.out << messages.file << ": " << lacking.size() - shown
+                 << " more records with the trait written as missing for want of a "
+                    "covariate\n";
+  summary.missing += summary.prepared.lacking;
+  std::fill(std::begin(c.code_taken), std::end(c.code_taken), false);
+  summary.minus_nine = 0;
+  for (double value : summary.prepared.values) {
+    const auto written = static_cast<float>(value);
+    summary.minus_nine += written == -9.0f;
+    for (std::size_t k = 0; k < kMissingCodeCount; ++k)
+      c.code_taken[k] = c.code_taken[k] || written == kMissingValues[k];
+  }
+  return true;
+}
+
+void reserve_for(Conversion& c, trait::TraitPreparation& preparation,
+                 const std::string& input) {
+  std::error_code unknown;
+  const auto bytes = std::filesystem::file_size(input, unknown);
+  if (unknown || bytes >= (std::uintmax_t{1} << 34)) return;
+  // The ids and traits take no more room than the file, a record at least a
+  // dozen bytes of it, a family mostly several records.
+  c.arena.reserve(static_cast<std::size_t>(bytes));
+  c.records.reserve(static_cast<std::size_t>(bytes / 12));
+  preparation.reserve(static_cast<std::size_t>(bytes / 12));
+  c.families.reserve(static_cast<std::size_t>(bytes / 64));
+}
+
+// The input as the table reads it: a column the trait is adjusted for is no
+// trait to choose.
+InputChoice reading(const InputChoice& source, const trait::TraitRequest& preparation) {
+  InputChoice choice = source;
+  const std::vector<std::string> covariates = preparation.columns();
+  choice.not_traits.insert(choice.not_traits.end(), covariates.begin(), covariates.end());
+  return choice;
+}
+
+}  // namespace
+
+std::string key_path_for(const std::string& output) {
+  std::filesystem::path path(output);
+  if (path.extension() == ".ped") return path.replace_extension(".key").string();
+  return output + ".key";
+}
+
+bool trait_columns(const InputChoice& source, const trait::TraitRequest& preparation,
+                   std::vector<std::string>& names, std::string& error) {
+  names.clear();
+  Table table;
+  if (table.open(reading(source, preparation), "", true, error) != OpenStatus::ok)
+    return false;
+  for (const std::string& name : table.trait_names()) names.push_back(name);
+  return true;
+}
+
+bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
+                      std::ostream& messages, std::string& error) {
+  summary = ConversionSummary{};
+  summary.input_name = base_name(job.source.input);
+  if (!outputs_are_new(job, error)) return false;
+  Table table;
+  const OpenStatus opened =
+      table.open(reading(job.source, job.preparation), job.trait, false, error);
+  if (opened != OpenStatus::ok) {
+    summary.usage_error = opened == OpenStatus::usage;
+    return false;
+  }
+  const Header& header = table.header();
+  summary.form = form_name(header.form);
+  summary.trait = header.trait_name;
+  Messages shown{messages, summary.input_name, {}};
+  for (const Finding& finding : header.findings)
+    messages << summary.input_name << ":" << finding.line << ": " << describe(finding)
+             << "\n";
+  trait::TraitPreparation preparation(job.preparation, header.missing);
+  if (preparation.active()) {
+    if (!preparation.bind(header.names, header.roles.sex, error)) {
+      error = job.source.input + ": " + error;
+      return false;
+    }
+    table.keep_columns();
+  }
+  Conversion c;
+  reserve_for(c, preparation, job.source.input);
+  if (!read_all(table, c, summary, shown, preparation, error)) return false;
+  if (!job.source.pheno.empty() && !report_join(table, job.source.pheno, messages, error))
+    return false;
+  if (!prepare_trait(preparation, c, summary, shown, error)) {
+    error = job.source.input + ": " + error;
+    return false;
+  }
+  std::size_t code = 0;
+  while (code < kMissingCodeCount && c.code_taken[code]) ++code;
+  if (code == kMissingCodeCount) {
+    error = job.source.input + ": every missing code tried is a real trait value";
+    return false;
+  }
+  summary.missing_code = kMissingCodes[code];
+  summary.families = static_cast<long>(c.families.size());
+  summary.common_codes = c.codes.text();
+  return write_outputs(c, job, preparation, summary, error);
+}
+
+}  // namespace prep

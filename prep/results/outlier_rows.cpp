@@ -1,0 +1,72 @@
+// outliers.txt: the outliers in the file's own ids, with their most
+// extreme flagged pair.
+#include "prep/results/outlier_rows.h"
+
+#include <cstdio>
+#include <map>
+
+namespace trait {
+namespace {
+
+std::string plain(double value, const char* format) {
+  char text[48];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+bool outlier_rows(const std::vector<std::pair<long, long>>& outliers,
+                  const ReportPairs& pairs, const std::vector<prep::KeyEntry>& key,
+                  std::vector<OutlierRow>& rows, std::string& error) {
+  rows.clear();
+  std::map<std::pair<long, long>, const prep::KeyEntry*> by_id;
+  for (const prep::KeyEntry& entry : key)
+    by_id.try_emplace({entry.family, entry.id}, &entry);
+  for (const auto& [family, id] : outliers) {
+    const auto found = by_id.find({family, id});
+    if (found == by_id.end()) {
+      error = "family " + std::to_string(family) + " individual " + std::to_string(id) +
+              " is not in the key";
+      return false;
+    }
+    OutlierRow row;
+    row.family = found->second->original_family;
+    row.individual = found->second->original_id;
+    const ReportPair* extreme = nullptr;
+    double value = 0;
+    bool paired = false;
+    for (const ReportPair& pair : pairs.pairs) {
+      if (pair.family != family || (pair.first != id && pair.second != id)) continue;
+      value = pair.first == id ? pair.first_value : pair.second_value;
+      paired = true;
+      if (pair.d2 > pairs.threshold && (!extreme || pair.d2 > extreme->d2))
+        extreme = &pair;
+    }
+    row.value = paired ? plain(value, "%.4g") : "NA";
+    if (extreme) {
+      const long sib = extreme->first == id ? extreme->second : extreme->first;
+      const auto other = by_id.find({family, sib});
+      row.sib = other == by_id.end() ? std::to_string(sib) : other->second->original_id;
+      row.d2 = extreme->d2;
+      row.ratio = pairs.threshold > 0 ? extreme->d2 / pairs.threshold : 0;
+    }
+    rows.push_back(row);
+  }
+  return true;
+}
+
+std::string outliers_text(const std::vector<OutlierRow>& rows, const std::string& trait) {
+  std::string text = "#FID IID " + trait + " sib D2 D2/threshold\n";
+  for (const OutlierRow& row : rows) {
+    text += row.family + " " + row.individual + " " + row.value;
+    if (row.sib.empty())
+      text += " NA NA NA\n";
+    else
+      text += " " + row.sib + " " + plain(row.d2, "%.4g") + " " +
+              plain(row.ratio, "%.2f") + "\n";
+  }
+  return text;
+}
+
+}  // namespace trait

@@ -1,0 +1,149 @@
+// The results folder of pedscreen-prep run: which input it holds results of,
+// and each trait's folder built aside and swapped in whole.
+#include "prep/run/run_folder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace prep {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A trait folder of an earlier run: convert's log and key beside the pedigree.
+bool is_trait_folder(const fs::path& folder) {
+  std::error_code ignored;
+  return fs::is_directory(folder, ignored) &&
+         fs::exists(folder / "pedigree.key", ignored) &&
+         fs::exists(folder / "convert.log", ignored);
+}
+
+bool read_run_record(const fs::path& path, RunInput& record) {
+  std::ifstream in(path);
+  if (!in) return false;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t tab = line.find('\t');
+    const std::string name = line.substr(0, tab);
+    const std::string value = tab == std::string::npos ? "" : line.substr(tab + 1);
+    if (name == "input") record.input = value;
+    if (name == "pheno") record.pheno = value;
+    if (name == "folder" && !value.empty()) record.folders.push_back(value);
+  }
+  return !record.input.empty();
+}
+
+std::string absolute_text(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code failed;
+  const fs::path absolute = fs::weakly_canonical(fs::absolute(path), failed);
+  return failed ? fs::absolute(path).lexically_normal().string() : absolute.string();
+}
+
+// The trait folders in `directory` that a run wrote.
+std::vector<std::string> trait_folders(const fs::path& directory) {
+  std::vector<std::string> found;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(directory, ignored))
+    if (is_trait_folder(entry.path())) found.push_back(entry.path().filename().string());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::string described(const RunInput& record) {
+  std::string text = fs::path(record.input).filename().string();
+  if (!record.pheno.empty())
+    text += " with " + fs::path(record.pheno).filename().string();
+  return text;
+}
+
+}  // namespace
+
+RunInput run_input(const std::string& input, const std::string& pheno) {
+  return RunInput{absolute_text(input), absolute_text(pheno), {}};
+}
+
+bool claim_directory(const fs::path& directory, const RunInput& wanted, bool force,
+                     RunInput& record, std::string& error) {
+  record = wanted;
+  std::error_code ignored;
+  if (!fs::exists(directory, ignored)) return true;
+  RunInput earlier;
+  const bool recorded = read_run_record(directory / kRunRecord, earlier);
+  std::vector<std::string> present = trait_folders(directory);
+  if (recorded && earlier.input == wanted.input && earlier.pheno == wanted.pheno) {
+    record.folders = earlier.folders;
+    return true;
+  }
+  if (!recorded && present.empty()) return true;
+  if (!force) {
+    error = directory.string() + " holds the results of " +
+            (recorded ? described(earlier) : std::string("an earlier run")) +
+            "; choose another folder with -d, or add --force to replace them";
+    return false;
+  }
+  if (recorded)
+    for (const std::string& name : earlier.folders)
+      if (std::find(present.begin(), present.end(), name) == present.end())
+        present.push_back(name);
+  for (const std::string& name : present)
+    if (is_trait_folder(directory / name)) fs::remove_all(directory / name, ignored);
+  return true;
+}
+
+bool write_run_record(const fs::path& directory, const RunInput& record,
+                      std::string& error) {
+  std::ostringstream text;
+  text << "input\t" << record.input << "\n";
+  if (!record.pheno.empty()) text << "pheno\t" << record.pheno << "\n";
+  for (const std::string& folder : record.folders) text << "folder\t" << folder << "\n";
+  std::ofstream out(directory / kRunRecord, std::ios::binary | std::ios::trunc);
+  out << text.str();
+  if (!out.flush()) {
+    error = "cannot write " + (directory / kRunRecord).string();
+    return false;
+  }
+  return true;
+}
+
+TraitFolder::TraitFolder(fs::path final_folder)
+    : final_(std::move(final_folder)),
+      // '+' is in no folder name that a trait gives.
+      work_(final_.parent_path() / (final_.filename().string() + "+new")) {}
+
+TraitFolder::~TraitFolder() {
+  std::error_code ignored;
+  if (!swapped_) fs::remove_all(work_, ignored);
+}
+
+bool TraitFolder::create(std::string& error) {
+  std::error_code failed;
+  fs::remove_all(work_, failed);
+  if (!failed) fs::create_directories(work_, failed);
+  if (failed) {
+    error = "cannot make " + work_.string() + ": " + failed.message();
+    return false;
+  }
+  return true;
+}
+
+std::string TraitFolder::shown(const std::string& file) const {
+  return (final_ / file).string();
+}
+
+bool TraitFolder::swap_in(std::string& error) {
+  std::error_code failed;
+  const fs::path old = final_.parent_path() / (final_.filename().string() + "+old");
+  fs::remove_all(old, failed);
+  if (fs::exists(final_)) fs::rename(final_, old, failed);
+  if (!failed) fs::rename(work_, final_, failed);
+  if (failed) {
+    error = "cannot replace " + final_.string() + ": " + failed.message();
+    return false;
+  }
+  swapped_ = true;
+  fs::remove_all(old, failed);
+  return true;
+}
+
+}  // namespace prep

@@ -1,0 +1,205 @@
+// index.html of a run: one self-contained page.
+#include "prep/run/run_page.h"
+
+#include <cstdio>
+
+namespace trait {
+namespace {
+
+// Every box keeps its text: long names and lines wrap anywhere, wide
+// tables and pictures scroll or shrink inside their section.
+constexpr const char* kStyle = R"(
+body { font-family: DejaVu Sans, sans-serif; font-size: 14px; margin: 1.5em auto;
+       max-width: 1100px; padding: 0 1em; color: #222; }
+h1 { font-size: 1.4em; } h2 { font-size: 1.2em; margin-top: 2em; }
+h1, h2, h3, p, li, td, th, summary { overflow-wrap: anywhere; }
+pre { white-space: pre-wrap; overflow-wrap: anywhere; background: #f6f6f6;
+      padding: 0.6em; border: 1px solid #ddd; }
+.scroll { overflow-x: auto; max-width: 100%; }
+table { border-collapse: collapse; margin: 0.5em 0; }
+td, th { border: 1px solid #ccc; padding: 0.2em 0.5em; vertical-align: top; }
+th { background: #eee; white-space: nowrap; }
+td.n { text-align: right; white-space: nowrap; } td.name { min-width: 7em; }
+td.notes { max-width: 28em; font-size: 0.9em; }
+.stopped { color: #a00; }
+section { border-top: 2px solid #ccc; margin-top: 2em; }
+figure { margin: 0.5em 0; } figure svg { max-width: 100%; height: auto; }
+details { margin: 0.5em 0; } summary { cursor: pointer; font-weight: bold; }
+)";
+
+std::string number(double value, const char* format) {
+  char text[48];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::string anchor(std::size_t index) { return "trait-" + std::to_string(index + 1); }
+
+void summary_table(const RunPage& page, std::string& html) {
+  html +=
+      "<div class=\"scroll\"><table id=\"summary\"><tr><th>trait</th><th>screened as</th>"
+      "<th>N</th><th>Mean</th><th>Var</th><th>SibCorr</th><th>pairs</th>"
+      "<th>flagged</th><th>expected</th><th>outliers</th><th>notes</th></tr>\n";
+  for (std::size_t t = 0; t < page.traits.size(); ++t) {
+    const SummaryRow& row = page.traits[t].row;
+    html += "<tr><td class=\"name\"><a href=\"#" + anchor(t) + "\">" +
+            html_text(row.trait) + "</a></td><td class=\"name\">" +
+            html_text(row.screened) + "</td>";
+    if (row.finished) {
+      for (const std::string* figure : {&row.n, &row.mean, &row.var, &row.sib_corr})
+        html += "<td class=\"n\">" + html_text(*figure) + "</td>";
+      html += "<td class=\"n\">" + std::to_string(row.pairs) + "</td><td class=\"n\">" +
+              std::to_string(row.flagged) + "</td><td class=\"n\">" +
+              number(row.expected, "%.1f") + "</td><td class=\"n\">" +
+              std::to_string(row.outliers) + "</td><td class=\"notes\">";
+    } else {
+      html += "<td colspan=\"8\" class=\"stopped\">stopped: " + html_text(row.reason) +
+              "</td><td class=\"notes\">";
+    }
+    for (std::size_t k = 0; k < row.notes.size(); ++k)
+      html += (k > 0 ? "<br>" : "") + html_text(row.notes[k]);
+    html += "</td></tr>\n";
+  }
+  html += "</table></div>\n";
+}
+
+// A list that folds when long, open when short.
+void folding(const std::string& title, std::size_t count, const std::string& body,
+             std::string& html) {
+  html += std::string("<details") + (count <= kOpenList ? " open" : "") + "><summary>" +
+          html_text(title) + "</summary>\n" + body + "</details>\n";
+}
+
+void coefficients(const Fit& fit, std::string& html) {
+  std::string body =
+      "<div class=\"scroll\"><table><tr><th>term</th><th>estimate</th>"
+      "<th>standard error</th><th>t</th></tr>\n";
+  for (const Term& term : fit.terms)
+    body += "<tr><td>" + html_text(term.name) + "</td><td class=\"n\">" +
+            number(term.estimate, "%.6g") + "</td><td class=\"n\">" +
+            number(term.standard_error, "%.4g") + "</td><td class=\"n\">" +
+            number(term.t, "%.2f") + "</td></tr>\n";
+  body += "</table></div><p>n " + std::to_string(fit.n) + ", R² " +
+          number(fit.r_squared, "%.3f") + "</p>\n";
+  folding("Adjustment: " + std::to_string(fit.terms.size()) + " terms", fit.terms.size(),
+          body, html);
+}
+
+void outlier_list(const std::vector<OutlierRow>& rows, std::string& html) {
+  std::string body =
+      "<div class=\"scroll\"><table><tr><th>FID</th><th>IID</th><th>value</th>"
+      "<th>sib</th><th>D2</th><th>D2 / threshold</th></tr>\n";
+  for (const OutlierRow& row : rows)
+    body += "<tr><td>" + html_text(row.family) + "</td><td>" + html_text(row.individual) +
+            "</td><td class=\"n\">" + html_text(row.value) + "</td><td>" +
+            html_text(row.sib) + "</td><td class=\"n\">" +
+            (row.sib.empty() ? "" : number(row.d2, "%.4g")) + "</td><td class=\"n\">" +
+            (row.sib.empty() ? "" : number(row.ratio, "%.2f")) + "</td></tr>\n";
+  body += "</table></div>\n";
+  folding("Outliers: " + std::to_string(rows.size()), rows.size(), body, html);
+}
+
+void trait_section(const PageTrait& trait, std::size_t index, std::string& html) {
+  const SummaryRow& row = trait.row;
+  html += "<section id=\"" + anchor(index) + "\"><h2>" + html_text(row.trait) +
+          (row.screened != row.trait ? " (screened as " + html_text(row.screened) + ")"
+                                     : "") +
+          "</h2>\n";
+  if (!row.finished)
+    html += "<p class=\"stopped\">stopped: " + html_text(row.reason) + "</p>\n";
+  if (!row.notes.empty()) {
+    html += "<ul>\n";
+    for (const std::string& note : row.notes)
+      html += "<li>" + html_text(note) + "</li>\n";
+    html += "</ul>\n";
+  }
+  if (!trait.fit.terms.empty()) coefficients(trait.fit, html);
+  if (!trait.svg.empty()) {
+    // The picture's own XML prologue has no place inside the page.
+    const std::size_t start = trait.svg.find("<svg");
+    if (start != std::string::npos)
+      html += "<figure>" + trait.svg.substr(start) + "</figure>\n";
+  }
+  if (row.finished) outlier_list(trait.outliers, html);
+  if (!trait.errors.empty()) {
+    std::string body = "<pre>";
+    for (const std::string& line : trait.errors) body += html_text(line) + "\n";
+    body += "</pre>\n";
+    folding("Structure errors and the records they name: " +
+                std::to_string(trait.errors.size()) + " lines",
+            trait.errors.size(), body, html);
+  }
+  html += "</section>\n";
+}
+
+}  // namespace
+
+std::string html_text(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string run_page(const RunPage& page) {
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"
+      "pedscreen: " +
+      html_text(page.input) + "</title>\n<style>" + kStyle +
+      "</style></head>\n<body>\n<h1>pedscreen screen of " + html_text(page.input) +
+      "</h1>\n<p>Made by:</p><pre>" + html_text(page.command) + "</pre>\n";
+  summary_table(page, html);
+  for (std::size_t t = 0; t < page.traits.size(); ++t)
+    trait_section(page.traits[t], t, html);
+  if (!page.check.empty()) {
+    html += "<section id=\"check\"><h2>Check of the converted file</h2>\n";
+    std::size_t lines = 0;
+    for (char c : page.check) lines += c == '\n';
+    folding("pedscreen-prep check: " + std::to_string(lines) +
+                (lines == 1 ? " line" : " lines"),
+            lines, "<pre>" + html_text(page.check) + "</pre>\n", html);
+    html += "</section>\n";
+  }
+  html += "</body></html>\n";
+  return html;
+}
+
+std::string check_text(const prep::CheckReport& report, const std::string& file) {
+  using Outcome = prep::CheckReport::Outcome;
+  if (report.outcome == Outcome::cannot_read || report.outcome == Outcome::usage)
+    return "";
+  std::string text;
+  if (report.outcome == Outcome::bad_header) text += report.error + "\n";
+  for (const prep::CheckFinding& finding : report.findings) {
+    text += file;
+    if (finding.line != 0) text.append(":").append(std::to_string(finding.line));
+    text.append(": ").append(prep::severity_word(finding.severity)).append(": ");
+    text.append(finding.words).append("\n");
+  }
+  for (const prep::UnshownFindings& unshown : report.unshown)
+    text.append(file)
+        .append(": note: ")
+        .append(prep::unshown_words(unshown))
+        .append("\n");
+  return text.append(file).append(": ").append(report.summary).append("\n");
+}
+
+}  // namespace trait

@@ -1,0 +1,45 @@
+// index.html of a run: one self-contained page (no scripts, nothing
+// fetched) with the summary of every trait, then each trait's picture,
+// outliers, structure errors and coefficients, the file's check findings,
+// and the command that made it. Long lists fold, and every text wraps
+// inside its box.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "prep/checker/check.h"
+#include "prep/results/outlier_rows.h"
+#include "prep/run/run_summary.h"
+#include "prep/trait/least_squares.h"
+
+namespace trait {
+
+struct PageTrait {
+  SummaryRow row;
+  Fit fit;          // terms empty when not adjusted
+  std::string svg;  // the pairs picture, empty when none
+  std::vector<OutlierRow> outliers;
+  std::vector<std::string> errors;  // structure error lines and the records they name
+};
+
+struct RunPage {
+  std::string input;    // the file screened, as named on the command line
+  std::string command;  // the command line
+  std::vector<PageTrait> traits;
+  std::string check;  // pedscreen-prep check's findings on the converted file
+};
+
+// Lists longer than this fold in a <details> that starts closed.
+inline constexpr std::size_t kOpenList = 20;
+
+std::string run_page(const RunPage& page);
+
+// The check's findings on `file` as the page shows them: a line each, as
+// FILE:LINE: severity: words, then the verdict; empty when the file could
+// not be checked.
+std::string check_text(const prep::CheckReport& report, const std::string& file);
+
+std::string html_text(const std::string& text);
+
+}  // namespace trait

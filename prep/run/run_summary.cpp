@@ -1,0 +1,41 @@
+// One row per trait of a run, with its notes.
+#include "prep/run/run_summary.h"
+
+#include <cstdio>
+
+namespace trait {
+namespace {
+
+// A tab or line feed in a note or a reason would break the table's rows.
+std::string cell(const std::string& text) {
+  std::string clean = text;
+  for (char& c : clean)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return clean;
+}
+
+}  // namespace
+
+std::string summary_tsv(const std::vector<SummaryRow>& rows) {
+  std::string text =
+      "trait\tscreened\tN\tMean\tVar\tSibCorr\tpairs\tflagged\texpected\toutliers\tstatus\t"
+      "notes\n";
+  for (const SummaryRow& row : rows) {
+    std::string notes;
+    for (const std::string& note : row.notes) notes += (notes.empty() ? "" : "; ") + note;
+    text += cell(row.trait) + "\t" + cell(row.screened) + "\t";
+    if (row.finished) {
+      char expected[32];
+      std::snprintf(expected, sizeof expected, "%.1f", row.expected);
+      text += row.n + "\t" + row.mean + "\t" + row.var + "\t" + row.sib_corr + "\t" +
+              std::to_string(row.pairs) + "\t" + std::to_string(row.flagged) + "\t" +
+              expected + "\t" + std::to_string(row.outliers) + "\tscreened\t";
+    } else {
+      text += "NA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tstopped: " + cell(row.reason) + "\t";
+    }
+    text += cell(notes) + "\n";
+  }
+  return text;
+}
+
+}  // namespace trait

@@ -1,0 +1,126 @@
+// Whether pedscreen's 4-byte trait sums would misstate a file's Mean or Var:
+// the converted pedigree's traits summed both ways, with pedscreen's own
+// accumulators.
+#include "prep/trait/trait_sums.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "analysis/missing_value.h"
+#include "analysis/trait_summary.h"
+
+namespace prep {
+namespace {
+
+// A number as pedscreen reads it from a converted file; a D exponent reads
+// as an E one. Correctly rounded, as pedscreen's reader rounds.
+std::optional<float> trait_value(std::string_view text) {
+  std::string plain(text);
+  std::replace(plain.begin(), plain.end(), 'd', 'e');
+  std::replace(plain.begin(), plain.end(), 'D', 'e');
+  std::string_view digits(plain);
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  float value = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(),
+                                         value, std::chars_format::general);
+  if (end != digits.data() + digits.size() || digits.empty()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range)
+    return digits.front() == '-' ? -HUGE_VALF : HUGE_VALF;
+  if (ec != std::errc()) return std::nullopt;
+  return value;
+}
+
+// The sixth blank-separated field of a line.
+std::string_view sixth_field(std::string_view line) {
+  for (int field = 0;; ++field) {
+    const std::size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string_view::npos) return {};
+    line.remove_prefix(start);
+    const std::size_t end = std::min(line.find_first_of(" \t\r"), line.size());
+    if (field == 5) return line.substr(0, end);
+    line.remove_prefix(end);
+  }
+}
+
+double relative(double value, double exact) {
+  if (!std::isfinite(value) || !std::isfinite(exact)) return 0;
+  const double scale = std::fabs(exact);
+  if (scale == 0) return value == 0 ? 0 : HUGE_VAL;
+  return std::fabs(value - exact) / scale;
+}
+
+// The trait summed both ways, value by value.
+struct BothSums {
+  float code;
+  analysis::FloatSumAccumulator narrow;
+  analysis::ExtendedSumAccumulator wide;
+  long non_finite = 0;
+  void add(float value) {
+    if (analysis::is_missing(value, code)) return;
+    if (!std::isfinite(value)) ++non_finite;
+    analysis::add_trait_value(narrow, value, code);
+    analysis::add_trait_value(wide, value, code);
+  }
+  TraitSums finish() const {
+    const analysis::TraitSummary as_reported = analysis::finish_trait_summary(narrow);
+    const analysis::TraitSummary exact = analysis::finish_trait_summary(wide);
+    TraitSums sums;
+    sums.read = true;
+    sums.values = wide.N;
+    sums.non_finite = non_finite;
+    sums.mean_4byte = as_reported.Mean, sums.var_4byte = as_reported.Var;
+    sums.mean_exact = exact.Mean, sums.var_exact = exact.Var;
+    return sums;
+  }
+};
+
+}  // namespace
+
+TraitSums sum_traits(const std::string& pedigree_path, const std::string& missing_code) {
+  const auto code = trait_value(missing_code);
+  std::ifstream in(pedigree_path, std::ios::binary);
+  if (!code || !in) return TraitSums{};
+  BothSums both{*code, {}, {}};
+  bool first = true;
+  for (std::string line; std::getline(in, line);) {
+    const std::string_view field = sixth_field(line);
+    if (field.empty()) continue;
+    const auto value = trait_value(field);
+    // A first line of column names holds no trait.
+    if (!value && std::exchange(first, false)) continue;
+    first = false;
+    if (!value) {
+      TraitSums unread;
+      unread.non_finite = both.non_finite;
+      return unread;
+    }
+    both.add(*value);
+  }
+  return both.finish();
+}
+
+TraitSums sum_trait_values(const std::vector<float>& values, float missing_code) {
+  BothSums both{missing_code, {}, {}};
+  for (float value : values) both.add(value);
+  return both.finish();
+}
+
+double sums_drift(const TraitSums& sums) {
+  if (!sums.read) return 0;
+  // A mean near zero (residuals, a centred trait) is judged against the
+  // spread of the trait, not against itself: an error of 1e-6 on a mean of
+  // 1e-7 moves nothing the screen computes.
+  const double spread = std::sqrt(std::fabs(sums.var_exact));
+  const double mean_drift = spread > std::fabs(sums.mean_exact) && std::isfinite(spread)
+                                ? std::fabs(sums.mean_4byte - sums.mean_exact) / spread
+                                : relative(sums.mean_4byte, sums.mean_exact);
+  return std::max(std::isfinite(mean_drift) ? mean_drift : 0.0,
+                  relative(sums.var_4byte, sums.var_exact));
+}
+
+}  // namespace prep
