@@ -6,6 +6,7 @@
 
 #include "analysis/large_capacity.h"
 #include "analysis/run_state.h"
+#include "prep/read/ids.h"
 #include "prep/read/values.h"
 
 namespace prep {
@@ -38,19 +39,22 @@ void read_ids(const Record& record, bool words, Meaning& meant) {
   for (int k = 0; k < 5; ++k) {
     const std::string_view text = record.text[k];
     if (record.quoted[k]) slip(FindingKind::quoted_value, k, text);
-    if (k >= 2 && is_missing_spelling(text)) {
+    const Id id = id_of(text);
+    if (k >= 2 && id.kind == IdKind::missing) {
       slip(FindingKind::missing_spelling, k, text);
       meant.values[k] = 0;
       continue;
     }
-    switch (integer_of(text, meant.values[k])) {
-      case IntegerText::integer:
+    meant.values[k] = id.value;
+    switch (id.kind) {
+      case IdKind::number:
         break;
-      case IntegerText::out_of_range:
+      case IdKind::too_large:
         slip(FindingKind::id_out_of_range, k, text);
         meant.ids_known = false;
         break;
-      case IntegerText::not_integer:
+      case IdKind::missing:
+      case IdKind::text:
         if (k == 4 && sex_code(text)) {
           slip(FindingKind::sex_word, 4, text);
           meant.values[k] = *sex_code(text);

@@ -255,6 +255,9 @@ inline const std::vector<Slip>& all() {
       {"id", "quoted id",
        rewrite(kId, child, [](const auto& t) { return "\"" + t + "\""; })},
       {"id", "unknown father NA", rewrite(kFa, founder, to("NA"))},
+      {"id", "unknown father 00 (control)", rewrite(kFa, founder, to("00"))},
+      {"id", "mother written +104 (control)",
+       rewrite(kMo, child, [](const auto& t) { return "+" + t; })},
       {"id", "text family",
        [](Draft& d, const Chooser& choose) -> std::optional<std::string> {
          const auto places = records(d, [](const auto&) { return true; });
