@@ -139,6 +139,9 @@ std::optional<Judged> judge_finding(const Finding& finding, const Meaning& meant
       return Judged{Severity::warning, Topic::field_count,
                     meant.lead() + std::to_string(finding.number) +
                         " fields; pedscreen reads the first six and ignores the rest"};
+    case FindingKind::commas_between:
+      return Judged{Severity::warning, Topic::field_count,
+                    meant.lead() + text + ", and pedscreen reads them as meant"};
     case FindingKind::record_over_lines:
       return Judged{Severity::warning, Topic::lost_record,
                     meant.lead() + text + ", and pedscreen reads it on there as meant"};

@@ -66,6 +66,8 @@ std::string describe(const Finding& f) {
       return fields_text(f.number) + "; those past the sixth are ignored";
     case FindingKind::record_over_lines:
       return "the record goes on into line " + std::to_string(f.number);
+    case FindingKind::commas_between:
+      return "the fields are separated by commas, not blanks";
     case FindingKind::no_trait_field:
       return "five fields: the trait is missing";
     case FindingKind::no_family:

@@ -112,6 +112,7 @@ bool Table::take_fields(Record& record) {
   const std::size_t count = split_.fields.size() - std::min(first, split_.fields.size());
   const bool blanks = separator_of(header_.form) == Separator::blanks;
   if (count == columns) return fill(record, first), true;
+  if (blanks && count < columns && split_at_commas(record)) return true;
   if (blanks && count > columns) {
     if (count % columns == 0) {
       // Each further record carries the finding: pedscreen loses them.
@@ -135,6 +136,27 @@ bool Table::take_fields(Record& record) {
   record.findings.push_back({FindingKind::field_count, record.line, count, columns});
   record.usable = false;
   return false;
+}
+
+// A line whose fields are joined by commas without blanks (4,1,0,0,1,-9):
+// pedscreen's reader splits it at every comma, and when that gives the
+// columns exactly, that is what the line means.
+bool Table::split_at_commas(Record& record) {
+  const std::size_t first = header_.first_column;
+  const std::size_t columns = header_.names.size() - first;
+  if (current_->text.find(',') == std::string_view::npos) return false;
+  std::size_t column = 0;
+  bool exact = split_as_pedscreen(current_->text, split_, column) == SplitFault::none &&
+               split_.fields.size() == first + columns;
+  for (std::size_t k = first; exact && k < split_.fields.size(); ++k)
+    exact = !split_.fields[k].text.empty();
+  if (!exact) {
+    split_line(current_->text, Separator::blanks, split_, column);
+    return false;
+  }
+  record.findings.push_back({FindingKind::commas_between, record.line});
+  fill(record, first);
+  return true;
 }
 
 // A record cut over two lines, as pedscreen reads it on: the next line

@@ -132,6 +132,7 @@ class Table {
   bool plain_record(const Line& line, Record& record);
   bool split_current(Record& record);
   bool take_fields(Record& record);
+  bool split_at_commas(Record& record);
   bool join_next_line(Record& record);
   void fill(Record& record, std::size_t offset);
   void read_values(Record& record);

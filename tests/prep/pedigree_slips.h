@@ -220,6 +220,7 @@ inline const std::vector<Slip>& all() {
          return shown(d, i);
        }},
       {"separator", "one line 1, 23, 0, 0, 2, -9", one_line_separator(", ")},
+      {"separator", "one line 4,1,0,0,1,-9 (commas, no blanks)", one_line_separator(",")},
       {"separator", "one line with tabs", one_line_separator("\t")},
       {"separator", "one line with semicolons", one_line_separator(";")},
       {"separator", "tabs throughout", whole_file([](Draft& d) {
