@@ -4,7 +4,6 @@
 #include "prep/trait_sums.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -13,26 +12,27 @@
 
 #include "analysis/missing_value.h"
 #include "analysis/trait_summary.h"
+#include "prep/read/values.h"
 
 namespace prep {
 namespace {
 
-// A number as pedscreen reads it from a converted file; a D exponent reads
-// as an E one. Correctly rounded, as pedscreen's reader rounds.
+// A number as pedscreen reads it from a converted file: the reader's
+// meaning of a trait's text. A number beyond the 4-byte range is the
+// infinity pedscreen reads.
 std::optional<float> trait_value(std::string_view text) {
-  std::string plain(text);
-  std::replace(plain.begin(), plain.end(), 'd', 'e');
-  std::replace(plain.begin(), plain.end(), 'D', 'e');
-  std::string_view digits(plain);
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   float value = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(),
-                                         value, std::chars_format::general);
-  if (end != digits.data() + digits.size() || digits.empty()) return std::nullopt;
-  if (ec == std::errc::result_out_of_range)
-    return digits.front() == '-' ? -HUGE_VALF : HUGE_VALF;
-  if (ec != std::errc()) return std::nullopt;
-  return value;
+  switch (number_of(text, value)) {
+    case NumberText::number:
+      return value;
+    case NumberText::not_finite:
+      if (std::isinf(value)) return value;
+      break;
+    case NumberText::decimal_comma:
+    case NumberText::not_number:
+      break;
+  }
+  return std::nullopt;
 }
 
 // The sixth blank-separated field of a line.

@@ -4,7 +4,6 @@
 // back as the 4-byte reals pedscreen reads from them.
 #include <Rcpp.h>
 
-#include <charconv>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -85,10 +84,9 @@ Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
   std::vector<double> written(static_cast<std::size_t>(n));
   for (R_xlen_t r = 0; r < n; ++r) {
     const std::string& text = preparation.text(static_cast<std::size_t>(r));
+    // The value pedscreen reads from the text written.
     float value = 0;
-    if (text.empty() ||
-        std::from_chars(text.data(), text.data() + text.size(), value).ec !=
-            std::errc()) {
+    if (text.empty() || prep::number_of(text, value) != prep::NumberText::number) {
       screened[r] = NA_REAL;
       written[static_cast<std::size_t>(r)] = NAN;
     } else {

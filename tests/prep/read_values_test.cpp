@@ -54,6 +54,41 @@ TEST(NumberOf, ReadsWhatPedscreenReadsForEverySpelling) {
   }
 }
 
+// The one scan of a number to a double, for the trait's and the covariates'
+// arithmetic.
+TEST(DoubleOf, TheSpellingsOfANumberInDouble) {
+  struct Case {
+    const char* text;
+    bool number;
+    double value;
+  };
+  const Case cases[] = {
+      {"177.9", true, 177.9},
+      {"+3", true, 3.0},
+      {"-0.5", true, -0.5},
+      {"177,9", true, 177.9},
+      {"1.5d2", true, 150.0},
+      {"2E-1", true, 0.2},
+      {"0.1000000000000000055511151231257827", true, 0.1},
+      {"1e-400", true, 0.0},
+      {"1e39", true, 1e39},
+      {"1e400", false, 0},
+      {"inf", false, 0},
+      {"NaN", false, 0},
+      {"1,5,3", false, 0},
+      {"++3", false, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    double value = -1;
+    ASSERT_EQ(prep::double_of(c.text, value), c.number);
+    if (c.number) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+}
+
 TEST(FieldMeaning, MissingSexAndIntegers) {
   for (const char* text : {"", "NA", "na", "N/A", "NaN", "NULL", "null", ".", "-"})
     EXPECT_TRUE(prep::is_missing(text, {})) << text;
