@@ -122,7 +122,7 @@ ProgramChoice choose_program(const ConversionSummary& summary, const TraitSums& 
   if (summary.written > analysis::ND && !choice.large.empty())
     choice.program = choice.large;
   const double drift = sums_drift(sums);
-  if (drift > kSumsDriftLimit && summary.written <= analysis::ND) {
+  if (sums_misstate(sums) && summary.written <= analysis::ND) {
     std::string note = "pedscreen's 4-byte sums put Mean " + fixed4(sums.mean_4byte) +
                        " and Var " + fixed4(sums.var_4byte) + " where they are " +
                        fixed4(sums.mean_exact) + " and " + fixed4(sums.var_exact) + " (" +

@@ -47,45 +47,42 @@ std::string_view sixth_field(std::string_view line) {
   }
 }
 
+// A 4-byte figure that overflows where the exact one is finite is off by
+// all of it.
 double relative(double value, double exact) {
-  if (!std::isfinite(value) || !std::isfinite(exact)) return 0;
+  if (!std::isfinite(exact)) return 0;
+  if (!std::isfinite(value)) return HUGE_VAL;
   const double scale = std::fabs(exact);
   if (scale == 0) return value == 0 ? 0 : HUGE_VAL;
   return std::fabs(value - exact) / scale;
 }
 
-// The trait summed both ways, value by value.
-struct BothSums {
-  float code;
-  analysis::FloatSumAccumulator narrow;
-  analysis::ExtendedSumAccumulator wide;
-  long non_finite = 0;
-  void add(float value) {
-    if (analysis::is_missing(value, code)) return;
-    if (!std::isfinite(value)) ++non_finite;
-    analysis::add_trait_value(narrow, value, code);
-    analysis::add_trait_value(wide, value, code);
-  }
-  TraitSums finish() const {
-    const analysis::TraitSummary as_reported = analysis::finish_trait_summary(narrow);
-    const analysis::TraitSummary exact = analysis::finish_trait_summary(wide);
-    TraitSums sums;
-    sums.read = true;
-    sums.values = wide.N;
-    sums.non_finite = non_finite;
-    sums.mean_4byte = as_reported.Mean, sums.var_4byte = as_reported.Var;
-    sums.mean_exact = exact.Mean, sums.var_exact = exact.Var;
-    return sums;
-  }
-};
-
 }  // namespace
+
+void BothSums::add(float value) {
+  if (analysis::is_missing(value, code_)) return;
+  if (!std::isfinite(value)) ++non_finite_;
+  analysis::add_trait_value(narrow_, value, code_);
+  analysis::add_trait_value(wide_, value, code_);
+}
+
+TraitSums BothSums::finish() const {
+  const analysis::TraitSummary as_reported = analysis::finish_trait_summary(narrow_);
+  const analysis::TraitSummary exact = analysis::finish_trait_summary(wide_);
+  TraitSums sums;
+  sums.read = true;
+  sums.values = wide_.N;
+  sums.non_finite = non_finite_;
+  sums.mean_4byte = as_reported.Mean, sums.var_4byte = as_reported.Var;
+  sums.mean_exact = exact.Mean, sums.var_exact = exact.Var;
+  return sums;
+}
 
 TraitSums sum_traits(const std::string& pedigree_path, const std::string& missing_code) {
   const auto code = trait_value(missing_code);
   std::ifstream in(pedigree_path, std::ios::binary);
   if (!code || !in) return TraitSums{};
-  BothSums both{*code, {}, {}};
+  BothSums both(*code);
   bool first = true;
   for (std::string line; std::getline(in, line);) {
     const std::string_view field = sixth_field(line);
@@ -96,7 +93,7 @@ TraitSums sum_traits(const std::string& pedigree_path, const std::string& missin
     first = false;
     if (!value) {
       TraitSums unread;
-      unread.non_finite = both.non_finite;
+      unread.non_finite = both.finish().non_finite;
       return unread;
     }
     both.add(*value);
@@ -105,7 +102,7 @@ TraitSums sum_traits(const std::string& pedigree_path, const std::string& missin
 }
 
 TraitSums sum_trait_values(const std::vector<float>& values, float missing_code) {
-  BothSums both{missing_code, {}, {}};
+  BothSums both(missing_code);
   for (float value : values) both.add(value);
   return both.finish();
 }

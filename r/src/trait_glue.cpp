@@ -104,8 +104,7 @@ Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
     stored[r] = std::isnan(written[r]) ? trait::kMissingValues[code]
                                        : static_cast<float>(written[r]);
   const bool extended_sums =
-      prep::sums_drift(prep::sum_trait_values(stored, trait::kMissingValues[code])) >
-      prep::kSumsDriftLimit;
+      prep::sums_misstate(prep::sum_trait_values(stored, trait::kMissingValues[code]));
 
   const std::size_t terms = prepared.fit.terms.size();
   Rcpp::CharacterVector term(terms);
