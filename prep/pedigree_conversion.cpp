@@ -35,7 +35,6 @@ constexpr int kLargestKeptId = 999999;
 constexpr long kWarningsShown = 10;  // per kind of finding; drops are all shown
 
 using trait::kMissingCodes;
-using trait::kMissingValues;
 constexpr std::size_t kMissingCodeCount = std::size(kMissingCodes);
 
 constexpr std::int32_t kTextId = -1;  // the id is not kept as it is
@@ -65,7 +64,7 @@ struct Conversion {
   HugeText arena;       // the texts of each record (Stored::texts), NUL after each
   std::string scratch;  // an id's key while it is made
   std::uint32_t previous_family = UINT32_MAX;
-  bool code_taken[kMissingCodeCount] = {};
+  trait::MissingCodeChooser missing_code;
   CommonCodes codes;
   long not_finite = 0;
 };
@@ -202,8 +201,7 @@ std::string_view append_written_trait(HugeText& arena, std::string_view trait) {
 }
 
 void note_value(Conversion& c, float value) {
-  for (std::size_t k = 0; k < kMissingCodeCount; ++k)
-    if (value == kMissingValues[k]) c.code_taken[k] = true;
+  c.missing_code.take(value);
   c.codes.add(value);
 }
 
@@ -549,13 +547,12 @@ bool prepare_trait(trait::TraitPreparation& preparation, Conversion& c,
                  << " more records with the trait written as missing for want of a "
                     "covariate\n";
   summary.missing += summary.prepared.lacking;
-  std::fill(std::begin(c.code_taken), std::end(c.code_taken), false);
+  c.missing_code.forget();
   summary.minus_nine = 0;
   for (double value : summary.prepared.values) {
     const auto written = static_cast<float>(value);
     summary.minus_nine += written == -9.0f;
-    for (std::size_t k = 0; k < kMissingCodeCount; ++k)
-      c.code_taken[k] = c.code_taken[k] || written == kMissingValues[k];
+    c.missing_code.take(written);
   }
   return true;
 }
@@ -625,8 +622,7 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
     error = job.source.input + ": " + error;
     return false;
   }
-  std::size_t code = 0;
-  while (code < kMissingCodeCount && c.code_taken[code]) ++code;
+  const std::size_t code = c.missing_code.free_code();
   if (code == kMissingCodeCount) {
     error = job.source.input + ": every missing code tried is a real trait value";
     return false;
