@@ -17,6 +17,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "analysis/key_layout.h"
 #include "prep/huge_pages.h"
 #include "prep/read/ids.h"
 #include "prep/read/missing_codes.h"
@@ -462,16 +463,18 @@ void write_family(const Conversion& c, const std::uint32_t* begin,
     }
     out.ped.put(trait.empty() ? std::string_view(out.missing_code) : trait);
     out.ped.put('\n');
+    // The key's columns, in key_layout's order.
+    constexpr char tab = key_layout::kSeparator;
     out.key.put_int(family_number);
-    out.key.put('\t');
+    out.key.put(tab);
     out.key.put_int(new_id);
-    out.key.put('\t');
+    out.key.put(tab);
     out.key.put(family.text);
-    out.key.put('\t');
+    out.key.put(tab);
     out.key.put(id);
-    out.key.put('\t');
+    out.key.put(tab);
     out.key.put(out.file);
-    out.key.put('\t');
+    out.key.put(tab);
     out.key.put_int(r.line);
     out.key.put('\n');
   }
@@ -499,7 +502,8 @@ bool write_outputs(const Conversion& c, const ConversionJob& job,
   out.ped.put("fam id fa mo sex ");
   out.ped.put(plain_name(summary.prepared.name));
   out.ped.put('\n');
-  out.key.put("fam\tid\torig_fam\torig_id\tfile\tline\n");
+  out.key.put(key_layout::kHeader);
+  out.key.put('\n');
   const HugeVector<std::uint32_t> order = family_order(c);
   const std::vector<int> numbers = family_numbers(c);
   for (std::size_t begin = 0, end = 0; begin < order.size(); begin = end) {
