@@ -15,9 +15,11 @@ namespace {
 
 // A number as convert writes it: an optional minus sign and digits.
 bool whole_number(std::string_view text, std::int64_t& value) {
-  const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
+  const std::string_view digits =
+      !text.empty() && text.front() == '-' ? text.substr(1) : text;
   if (digits.empty() || text.size() > 11 ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      !std::all_of(digits.begin(), digits.end(),
+                   [](char c) { return c >= '0' && c <= '9'; }))
     return false;
   std::from_chars(text.data(), text.data() + text.size(), value);
   return true;
@@ -45,7 +47,8 @@ bool take_line(std::string_view line, std::uint64_t number, const KeyRowTaker& t
     line.remove_prefix(tab + 1);
   }
   if (fields.size() != key_layout::kNames.size())
-    return fail("expected 6 tab-separated fields, found " + std::to_string(fields.size()));
+    return fail("expected 6 tab-separated fields, found " +
+                std::to_string(fields.size()));
   KeyRow row;
   row.line_number = number;
   row.fam = fields[key_layout::kFam];
