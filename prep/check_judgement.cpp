@@ -7,6 +7,7 @@
 #include "analysis/large_capacity.h"
 #include "analysis/run_state.h"
 #include "prep/read/ids.h"
+#include "prep/read/roles.h"
 #include "prep/read/values.h"
 
 namespace prep {
@@ -16,11 +17,7 @@ namespace {
 constexpr auto kLargeRecords = static_cast<std::uint64_t>(analysis::kLargeRecordCapacity);
 constexpr auto kLargePairs = static_cast<std::uint64_t>(analysis::kLargePairCapacity);
 
-const char* column_name(int item) {
-  static const char* const names[] = {"family", "individual", "father",
-                                      "mother", "sex",        "trait"};
-  return item >= 0 && item < 6 ? names[item] : "value";
-}
+const char* column_name(int item) { return role_name(item); }
 
 std::string value_text(float x) {
   if (std::isnan(x))

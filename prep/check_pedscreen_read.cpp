@@ -10,6 +10,8 @@
 
 #include "recordio/free_input.h"
 #include "recordio/input_source.h"
+#include "prep/read/blanks.h"
+#include "prep/read/roles.h"
 
 namespace prep {
 
@@ -18,11 +20,7 @@ namespace {
 // A record of six values cannot honestly need more lines than this.
 constexpr std::size_t kMostLinesWithValues = 32;
 
-bool is_blank_line(const Line& line) {
-  for (char c : line.text)
-    if (c != ' ' && c != '\t' && c != '\r') return false;
-  return true;
-}
+bool is_blank_line(const Line& line) { return is_blank_text(line.text); }
 
 // extra_lines: lines with values to take into the window beyond the first.
 // `attempt` reads the items from a ListRead and says what it took.
@@ -167,10 +165,6 @@ PedscreenRead read_header_in(const LineAt& line_at, std::size_t extra_lines) {
 
 }  // namespace
 
-const char* item_column(int item) {
-  static const char* const names[] = {"family", "individual", "father",
-                                      "mother", "sex",        "trait"};
-  return item >= 1 && item <= 6 ? names[item - 1] : "value";
-}
+const char* item_column(int item) { return role_name(item - 1); }
 
 }  // namespace prep

@@ -12,6 +12,7 @@
 
 #include "analysis/missing_value.h"
 #include "analysis/trait_summary.h"
+#include "prep/read/blanks.h"
 #include "prep/read/values.h"
 
 namespace prep {
@@ -38,10 +39,10 @@ std::optional<float> trait_value(std::string_view text) {
 // The sixth blank-separated field of a line.
 std::string_view sixth_field(std::string_view line) {
   for (int field = 0;; ++field) {
-    const std::size_t start = line.find_first_not_of(" \t\r");
+    const std::size_t start = line.find_first_not_of(kBlanks);
     if (start == std::string_view::npos) return {};
     line.remove_prefix(start);
-    const std::size_t end = std::min(line.find_first_of(" \t\r"), line.size());
+    const std::size_t end = std::min(line.find_first_of(kBlanks), line.size());
     if (field == 5) return line.substr(0, end);
     line.remove_prefix(end);
   }

@@ -1,12 +1,11 @@
 // Splitting lines into fields, and the form of a file.
+#include "prep/read/blanks.h"
 #include "prep/read/fields.h"
 
 #include <cstring>
 
 namespace prep {
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 char separator_byte(Separator separator) {
   switch (separator) {
@@ -237,7 +236,7 @@ SplitFault split_line(std::string_view line, Separator separator, SplitLine& out
   column = 0;
   if (separator == Separator::blanks) return split_blanks(line, out, column, false);
   // A line of blanks only holds no field.
-  if (line.find_first_not_of(" \t\r") == std::string_view::npos) return SplitFault::none;
+  if (is_blank_text(line)) return SplitFault::none;
   return split_on(line, separator_byte(separator), out, column);
 }
 

@@ -2,6 +2,7 @@
 #include "prep/read/findings.h"
 
 #include "prep/read/lines.h"
+#include "prep/read/roles.h"
 #include "prep/read/values.h"
 
 namespace prep {
@@ -12,9 +13,7 @@ std::string fields_text(std::uint64_t n) {
 }
 
 const char* field_name(std::uint64_t field) {
-  static const char* const names[] = {"family", "individual", "father",
-                                      "mother", "sex",        "trait"};
-  return field < 6 ? names[field] : "value";
+  return role_name(static_cast<long long>(field));
 }
 
 }  // namespace

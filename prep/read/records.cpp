@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "prep/read/text.h"
+#include "prep/read/blanks.h"
 #include "prep/read/values.h"
 
 namespace prep {
@@ -81,7 +82,7 @@ bool Table::split_current(Record& record) {
     std::size_t count = current_->dropped_fields;
     bool in_field = false;
     for (char c : current_->text) {
-      const bool blank = c == ' ' || c == '\t' || c == '\r';
+      const bool blank = is_blank(c);
       count += !blank && !in_field;
       in_field = !blank;
     }
@@ -165,7 +166,7 @@ bool Table::join_next_line(Record& record) {
   const Line* next = nullptr;
   std::size_t k = 1;
   for (; (next = lines_->peek(k)) != nullptr; ++k)
-    if (next->text.find_first_not_of(" \t\r") != std::string_view::npos) break;
+    if (!is_blank_text(next->text)) break;
   if (!next || next->truncated) return false;
   joined_.assign(current_->text);
   joined_.push_back(' ');

@@ -9,6 +9,7 @@
 
 #include "analysis/run_state.h"
 #include "prep/read/text.h"
+#include "prep/read/blanks.h"
 #include "prep/read/values.h"
 
 namespace prep {
@@ -20,10 +21,6 @@ bool names_a_covariate(const trait::TraitRequest& request, std::string_view name
     for (const std::string& covariate : *names)
       if (same_name(covariate, name)) return true;
   return false;
-}
-
-bool is_blank_text(std::string_view text) {
-  return text.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
 // A first line that reads as a record rather than as column names: an

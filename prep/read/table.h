@@ -18,10 +18,9 @@
 #include "prep/read/fields.h"
 #include "prep/read/findings.h"
 #include "prep/read/lines.h"
+#include "prep/read/roles.h"
 
 namespace prep {
-
-enum Role { kFamily = 0, kIndividual, kFather, kMother, kSex, kTrait };
 
 enum class TraitState { value, missing, not_number, not_finite };
 
