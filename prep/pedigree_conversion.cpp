@@ -18,6 +18,7 @@
 #include <unordered_set>
 
 #include "analysis/key_layout.h"
+#include "analysis/report_layout.h"
 #include "prep/huge_pages.h"
 #include "prep/read/ids.h"
 #include "prep/read/missing_codes.h"
@@ -30,9 +31,11 @@ namespace prep {
 namespace {
 
 // Identifiers kept as they are must fit the report's columns: the family
-// in the five of an outlier row, the individual in the six of an error line.
-constexpr int kLargestKeptFamily = 99999;
-constexpr int kLargestKeptId = 999999;
+// in those of an outlier row, the individual in those of an error line.
+constexpr auto kLargestKeptFamily =
+    static_cast<int>(report_layout::largest_in_width(report_layout::kOutlierFamWidth));
+constexpr auto kLargestKeptId =
+    static_cast<int>(report_layout::largest_in_width(report_layout::kErrorPersonWidth));
 constexpr long kWarningsShown = 10;  // per kind of finding; drops are all shown
 
 using trait::kMissingCodes;

@@ -126,6 +126,8 @@ TEST(CheckTest, EachSlipIsFoundAtItsLine) {
        6, "no pair is lost here", 0},
       {"absent_parent", h + "1 101 0 0 1 1\n1 110 101 107 1 3\n", 3,
        "mother 107 is not in the family", 0},
+      {"family_wider_than_the_outlier_list", h + "123456 101 0 0 1 177.9\n", 2,
+       "a family number outside -9999..99999 or an individual outside -99999..999999", 0},
       {"seven_fields", h + "1 101 0 0 1 177.9 note\n", 2,
        "7 fields; pedscreen reads the first six", 0},
       {"nul_byte", h + std::string("1 101 0 0 1 17\0 7.9\n", 20), 2,
