@@ -4,6 +4,7 @@
 // back as the 4-byte reals pedscreen reads from them.
 #include <Rcpp.h>
 
+#include <charconv>
 #include <cmath>
 #include <regex>
 #include <string>
