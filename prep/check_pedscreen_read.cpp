@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "analysis/report_layout.h"
 #include "recordio/free_input.h"
 #include "recordio/input_source.h"
 #include "prep/read/blanks.h"
@@ -125,12 +126,12 @@ PedscreenRead read_header_as_pedscreen(const LineAt& line_at) {
   PedscreenRead result = read_header_in(line_at, 0);
   for (std::size_t more = 1;; ++more) {
     if (result.status != PedscreenRead::Status::ok) {
-      result.trait_name.resize(13);
+      result.trait_name.resize(report_layout::kTraitNameWidth);
       return result;
     }
     const PedscreenRead wider = read_header_in(line_at, more);
     if (wider.status == result.status && wider.trait_name == result.trait_name) {
-      result.trait_name.resize(13);
+      result.trait_name.resize(report_layout::kTraitNameWidth);
       return result;
     }
     if (more >= kMostLinesWithValues) {
@@ -148,7 +149,7 @@ PedscreenRead read_header_in(const LineAt& line_at, std::size_t extra_lines) {
   ReadWindow window;
   const auto attempt = [](recordio::ListRead& read) {
     PedscreenRead result;
-    // pedscreen keeps 13 characters; more are kept here to see a quoted name
+    // pedscreen keeps kTraitNameWidth characters; more are kept here to see a quoted name
     // run on over the lines.
     char name[4096];
     std::memset(name, ' ', sizeof name);
