@@ -9,11 +9,24 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace report_layout {
 
 inline constexpr std::string_view kFreeLead = " ";
+
+// The largest and the smallest integer an integer field of `width`
+// characters shows; any other prints as asterisks (a minus sign takes a
+// character of its own).
+constexpr std::int64_t largest_in_width(std::size_t width) {
+  std::int64_t largest = 0;
+  for (std::size_t k = 0; k < width; ++k) largest = 10 * largest + 9;
+  return largest;
+}
+constexpr std::int64_t smallest_in_width(std::size_t width) {
+  return width == 0 ? 0 : -largest_in_width(width - 1);
+}
 
 // The notice a run leaves behind when it ends before the pedigree is read.
 inline constexpr std::string_view kFailureNotice =
@@ -37,6 +50,8 @@ inline constexpr std::string_view kDuplicateFormat = "(3(a,i6))";
 inline constexpr std::string_view kDuplicateText = "Person ";
 inline constexpr std::string_view kDuplicateMiddle = " was duplicated in lines:";
 inline constexpr std::string_view kDuplicateTail = " and";
+// The person in every structure error line (the i6 of the formats above).
+inline constexpr std::size_t kErrorPersonWidth = 6;
 // How every structure error line begins.
 inline constexpr std::array<std::string_view, 2> kStructureErrorStarts = {"Sex error",
                                                                           kDuplicateText};

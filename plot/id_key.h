@@ -4,9 +4,8 @@
 // original ids, file and line. The plot uses it to name pairs and outliers
 // by their original ids.
 //
-// The file is tab-separated text: the header line
-//   fam<TAB>id<TAB>orig_fam<TAB>orig_id<TAB>file<TAB>line
-// then one line per record.
+// The file's layout is analysis/key_layout.h; it is read by the companions'
+// one key reader.
 
 #include <map>
 #include <set>

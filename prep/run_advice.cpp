@@ -2,6 +2,8 @@
 // how to run pedscreen on the result.
 #include "prep/run_advice.h"
 
+#include "analysis/report_layout.h"
+
 namespace prep {
 
 void print_conversion_totals(const ConversionSummary& summary, const ConversionJob& job,
@@ -46,9 +48,10 @@ std::string batch_command(const std::string& directory, const std::string& name,
 
 std::vector<std::string> file_name_advice(const std::string& name) {
   std::vector<std::string> advice;
-  if (name.size() > 20)
-    advice.push_back(
-        "pedscreen reads file names of up to 20 characters; choose a shorter name");
+  if (name.size() > report_layout::kInputFileWidth)
+    advice.push_back("pedscreen reads file names of up to " +
+                     std::to_string(report_layout::kInputFileWidth) +
+                     " characters; choose a shorter name");
   if (name.find_first_of(" ,/'\"\\%\t") != std::string::npos)
     advice.push_back(
         "pedscreen cannot read a file name with blanks, commas, quotes or "

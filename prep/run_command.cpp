@@ -10,7 +10,9 @@
 #include <iomanip>
 #include <set>
 #include <sstream>
+#include <string_view>
 
+#include "analysis/report_layout.h"
 #include "analysis/run_state.h"
 #include "prep/checker/check.h"
 #include "prep/run/child_process.h"
@@ -36,7 +38,9 @@ namespace fs = std::filesystem;
 
 // A picture is a convenience: the run does not wait for it forever.
 constexpr int kPlotSeconds = 120;
-constexpr const char* kPedigreeName = "pedigree.ped";  // within pedscreen's 20 characters
+constexpr std::string_view kPedigreeName = "pedigree.ped";
+static_assert(kPedigreeName.size() <= report_layout::kInputFileWidth,
+              "pedscreen reads the name of the pedigree it is given whole");
 // The summary of the last run, beside its trait folders.
 constexpr const char* kSummaryFile = "summary.txt";
 
@@ -122,7 +126,7 @@ ProgramChoice choose_program(const ConversionSummary& summary, const TraitSums& 
   if (summary.written > kRecordCapacity && !choice.large.empty())
     choice.program = choice.large;
   const double drift = sums_drift(sums);
-  if (drift > kSumsDriftLimit && summary.written <= kRecordCapacity) {
+  if (sums_misstate(sums) && summary.written <= kRecordCapacity) {
     std::string note = "pedscreen's 4-byte sums put Mean " + fixed4(sums.mean_4byte) +
                        " and Var " + fixed4(sums.var_4byte) + " where they are " +
                        fixed4(sums.mean_exact) + " and " + fixed4(sums.var_exact) + " (" +
@@ -223,8 +227,10 @@ void draw_pairs(const RunRequest& request, const std::string& trait,
   // names the user's file, not the converted one.
   if (!run_program(
           plot,
-          {"--key", fs::path(key_path_for(kPedigreeName)).filename().string(), "--input",
-           input + ", trait " + trait, "--trait", screened, "outlier.out", "pairs.svg"},
+          {"--key",
+           fs::path(key_path_for(std::string(kPedigreeName))).filename().string(),
+           "--input", input + ", trait " + trait, "--trait", screened, "outlier.out",
+           "pairs.svg"},
           folder.work().string(), "", (folder.work() / "plot.log").string(), status,
           error, kPlotSeconds))
     err << trait << ": pairs.svg not drawn: " << error << "\n";

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/report_layout.h"
 #include "analysis/run_state.h"
 #include "prep/checker/families.h"
 #include "prep/checker/judgement.h"
@@ -24,10 +25,15 @@
 namespace prep {
 namespace {
 
-// Widths of pedscreen's report: the family in the outlier list (i5), the
-// individual in the error lines (i6).
-constexpr std::int32_t kWidestFamily = 99999, kNarrowestFamily = -9999;
-constexpr std::int32_t kWidestId = 999999, kNarrowestId = -99999;
+// Widths of pedscreen's report: the family in the outlier list, the
+// individual in the error lines.
+namespace layout = report_layout;
+constexpr std::int64_t kWidestFamily = layout::largest_in_width(layout::kOutlierFamWidth);
+constexpr std::int64_t kNarrowestFamily =
+    layout::smallest_in_width(layout::kOutlierFamWidth);
+constexpr std::int64_t kWidestId = layout::largest_in_width(layout::kErrorPersonWidth);
+constexpr std::int64_t kNarrowestId =
+    layout::smallest_in_width(layout::kErrorPersonWidth);
 
 class Checker {
  public:
@@ -202,11 +208,12 @@ void Checker::finish(CheckReport& report) {
                   "the file holds no records after its header");
   report_capacity(totals);
   if (wide_line_ != 0)
-    messages_.add(
-        wide_line_, Severity::warning, Topic::width,
-        "a family number outside -9999..99999 or an individual outside "
-        "-99999..999999 (first on this line) prints as asterisks in pedscreen's "
-        "outlier list or error lines");
+    messages_.add(wide_line_, Severity::warning, Topic::width,
+                  "a family number outside " + std::to_string(kNarrowestFamily) + ".." +
+                      std::to_string(kWidestFamily) + " or an individual outside " +
+                      std::to_string(kNarrowestId) + ".." + std::to_string(kWidestId) +
+                      " (first on this line) prints as asterisks in pedscreen's "
+                      "outlier list or error lines");
   // Past a capacity the run to make is pedscreen-large's, whose sums are
   // extended: the 4-byte loss would not happen there.
   if (!past_capacity_) report_precision();

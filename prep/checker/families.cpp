@@ -3,6 +3,7 @@
 #include "prep/checker/families.h"
 
 #include "analysis/trait_summary.h"
+#include "prep/read/roles.h"
 
 #include <algorithm>
 #include <limits>
@@ -157,12 +158,12 @@ void FamilyBook::judge_parents(Gathered& g, Messages& messages) {
     for (int role = 0; role < 2; ++role) {
       const std::int32_t parent = role == 0 ? child.fa : child.mo;
       if (parent == 0) continue;
-      const char* role_name = role == 0 ? "father" : "mother";
+      const char* parent_role = role_name(kFather + role);
       const Column column = role == 0 ? Column::father : Column::mother;
       const std::uint32_t p = g.find(parent);
       if (p == n) {
         messages.add(child.line(), Severity::warning, Topic::absent_parent,
-                     person(messages, g.fam, child.id) + ": " + role_name + " " +
+                     person(messages, g.fam, child.id) + ": " + parent_role + " " +
                          std::to_string(parent) + " is not in the family",
                      column);
         continue;
@@ -177,7 +178,7 @@ void FamilyBook::judge_parents(Gathered& g, Messages& messages) {
         const Stored& listed = g.members[*it].rec;
         if (listed.sex != wrong) continue;
         messages.add(child.line(), Severity::error, Topic::role,
-                     person(messages, g.fam, child.id) + ": " + role_name + " " +
+                     person(messages, g.fam, child.id) + ": " + parent_role + " " +
                          std::to_string(parent) + " is " +
                          (wrong == 1 ? "male" : "female") + " on " +
                          line_name(messages.naming(), listed.line()) +

@@ -6,6 +6,8 @@
 
 #include "analysis/programs.h"
 #include "analysis/run_state.h"
+#include "prep/read/ids.h"
+#include "prep/read/roles.h"
 #include "prep/read/values.h"
 
 namespace prep {
@@ -28,11 +30,7 @@ Column column_of(unsigned items) {
   return Column::none;
 }
 
-const char* column_name(int item) {
-  static const char* const names[] = {"family", "individual", "father",
-                                      "mother", "sex",        "trait"};
-  return item >= 0 && item < 6 ? names[item] : "value";
-}
+const char* column_name(int item) { return role_name(item); }
 
 std::string value_text(float x) {
   if (std::isnan(x))
@@ -51,19 +49,22 @@ void read_ids(const Record& record, bool words, Meaning& meant) {
   for (int k = 0; k < 5; ++k) {
     const std::string_view text = record.text[k];
     if (record.quoted[k]) slip(FindingKind::quoted_value, k, text);
-    if (k >= 2 && is_missing_spelling(text)) {
+    const Id id = id_of(text);
+    if (k >= 2 && id.kind == IdKind::missing) {
       slip(FindingKind::missing_spelling, k, text);
       meant.values[k] = 0;
       continue;
     }
-    switch (integer_of(text, meant.values[k])) {
-      case IntegerText::integer:
+    meant.values[k] = id.value;
+    switch (id.kind) {
+      case IdKind::number:
         break;
-      case IntegerText::out_of_range:
+      case IdKind::too_large:
         slip(FindingKind::id_out_of_range, k, text);
         meant.ids_known = false;
         break;
-      case IntegerText::not_integer:
+      case IdKind::missing:
+      case IdKind::text:
         if (k == 4 && sex_code(text)) {
           slip(FindingKind::sex_word, 4, text);
           meant.values[k] = *sex_code(text);
@@ -153,6 +154,9 @@ std::optional<Judged> judge_finding(const Finding& finding, const Meaning& meant
       return Judged{Severity::warning, Topic::field_count,
                     meant.lead() + std::to_string(finding.number) +
                         " fields; pedscreen reads the first six and ignores the rest"};
+    case FindingKind::commas_between:
+      return Judged{Severity::warning, Topic::field_count,
+                    meant.lead() + text + ", and pedscreen reads them as meant"};
     case FindingKind::record_over_lines:
       return Judged{Severity::warning, Topic::lost_record,
                     meant.lead() + text + ", and pedscreen reads it on there as meant"};

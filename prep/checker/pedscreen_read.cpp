@@ -8,8 +8,11 @@
 #include <cstring>
 #include <limits>
 
+#include "analysis/report_layout.h"
 #include "recordio/free_input.h"
 #include "recordio/input_source.h"
+#include "prep/read/blanks.h"
+#include "prep/read/roles.h"
 
 namespace prep {
 
@@ -18,11 +21,7 @@ namespace {
 // A record of six values cannot honestly need more lines than this.
 constexpr std::size_t kMostLinesWithValues = 32;
 
-bool is_blank_line(const Line& line) {
-  for (char c : line.text)
-    if (c != ' ' && c != '\t' && c != '\r') return false;
-  return true;
-}
+bool is_blank_line(const Line& line) { return is_blank_text(line.text); }
 
 // extra_lines: lines with values to take into the window beyond the first.
 // `attempt` reads the items from a ListRead and says what it took.
@@ -127,12 +126,12 @@ PedscreenRead read_header_as_pedscreen(const LineAt& line_at) {
   PedscreenRead result = read_header_in(line_at, 0);
   for (std::size_t more = 1;; ++more) {
     if (result.status != PedscreenRead::Status::ok) {
-      result.trait_name.resize(13);
+      result.trait_name.resize(report_layout::kTraitNameWidth);
       return result;
     }
     const PedscreenRead wider = read_header_in(line_at, more);
     if (wider.status == result.status && wider.trait_name == result.trait_name) {
-      result.trait_name.resize(13);
+      result.trait_name.resize(report_layout::kTraitNameWidth);
       return result;
     }
     if (more >= kMostLinesWithValues) {
@@ -150,7 +149,7 @@ PedscreenRead read_header_in(const LineAt& line_at, std::size_t extra_lines) {
   ReadWindow window;
   const auto attempt = [](recordio::ListRead& read) {
     PedscreenRead result;
-    // pedscreen keeps 13 characters; more are kept here to see a quoted name
+    // pedscreen keeps kTraitNameWidth characters; more are kept here to see a quoted name
     // run on over the lines.
     char name[4096];
     std::memset(name, ' ', sizeof name);
@@ -167,10 +166,6 @@ PedscreenRead read_header_in(const LineAt& line_at, std::size_t extra_lines) {
 
 }  // namespace
 
-const char* item_column(int item) {
-  static const char* const names[] = {"family", "individual", "father",
-                                      "mother", "sex",        "trait"};
-  return item >= 1 && item <= 6 ? names[item - 1] : "value";
-}
+const char* item_column(int item) { return role_name(item - 1); }
 
 }  // namespace prep

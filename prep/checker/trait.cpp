@@ -11,10 +11,6 @@ namespace {
 // A NaN code equals no value, so the accumulators take every value.
 constexpr float kTakeAll = std::numeric_limits<float>::quiet_NaN();
 
-// Var is off when it misses the values' variance by more than one part in
-// a thousand: the report's E(D2) shows four digits.
-constexpr long double kTolerance = 1e-3L;
-
 // x rounded to two significant digits: 1923 gives 1900, 177.9 gives 180.
 float round_constant(float x) {
   if (x == 0.0f || !std::isfinite(x)) return 0.0f;
@@ -31,7 +27,7 @@ void TraitPrecision::add(float x) {
     origin_ = x;
     shift_ = round_constant(x);
   }
-  analysis::add_trait_value(plain_, x, kTakeAll);
+  sums_.add(x);
   analysis::add_trait_value(shifted_, static_cast<float>(static_cast<double>(x) - shift_),
                             kTakeAll);
   const long double d = static_cast<long double>(x) - origin_;
@@ -45,10 +41,9 @@ std::optional<PrecisionLoss> TraitPrecision::loss() const {
   const long double n = static_cast<long double>(n_);
   const long double true_var = (sum_of_squares_ - sum_ * sum_ / n) / (n - 1.0L);
   if (!(true_var > 0.0L)) return std::nullopt;
-  const float reported = analysis::finish_trait_summary(plain_).Var;
-  const long double off =
-      std::fabs(static_cast<long double>(reported) - true_var) / true_var;
-  if (!(off > kTolerance) && std::isfinite(reported)) return std::nullopt;
+  const TraitSums sums = sums_.finish();
+  if (!sums_misstate(sums)) return std::nullopt;
+  const auto reported = static_cast<float>(sums.var_4byte);
   PrecisionLoss loss;
   loss.n = n_;
   loss.mean = static_cast<double>(origin_ + sum_ / n);
@@ -57,7 +52,7 @@ std::optional<PrecisionLoss> TraitPrecision::loss() const {
   loss.reported_var = reported;
   loss.shift = shift_;
   loss.shifted_var = analysis::finish_trait_summary(shifted_).Var;
-  loss.shift_helps = std::fabs(loss.shifted_var - true_var) / true_var <= kTolerance;
+  loss.shift_helps = std::fabs(loss.shifted_var - true_var) / true_var <= kSumsDriftLimit;
   return loss;
 }
 

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "analysis/trait_summary.h"
+#include "prep/trait/trait_sums.h"
 
 namespace prep {
 
@@ -27,11 +29,12 @@ class TraitPrecision {
  public:
   // Trait values that are not missing, in file order.
   void add(float x);
-  // The loss, when pedscreen's Var is off by more than one part in 1000.
+  // The loss, when pedscreen's 4-byte sums misstate the trait
+  // (sums_misstate, the rule run and R follow too).
   std::optional<PrecisionLoss> loss() const;
 
  private:
-  analysis::FloatSumAccumulator plain_;
+  BothSums sums_{std::numeric_limits<float>::quiet_NaN()};  // every value taken
   analysis::FloatSumAccumulator shifted_;
   bool started_ = false;
   float shift_ = 0.0f;

@@ -17,7 +17,10 @@
 #include <optional>
 #include <unordered_set>
 
+#include "analysis/key_layout.h"
+#include "analysis/report_layout.h"
 #include "prep/convert/huge_pages.h"
+#include "prep/read/ids.h"
 #include "prep/trait/common_codes.h"
 #include "prep/read/table.h"
 #include "prep/read/values.h"
@@ -28,13 +31,14 @@ namespace prep {
 namespace {
 
 // Identifiers kept as they are must fit the report's columns: the family
-// in the five of an outlier row, the individual in the six of an error line.
-constexpr int kLargestKeptFamily = 99999;
-constexpr int kLargestKeptId = 999999;
+// in those of an outlier row, the individual in those of an error line.
+constexpr auto kLargestKeptFamily =
+    static_cast<int>(report_layout::largest_in_width(report_layout::kOutlierFamWidth));
+constexpr auto kLargestKeptId =
+    static_cast<int>(report_layout::largest_in_width(report_layout::kErrorPersonWidth));
 constexpr long kWarningsShown = 10;  // per kind of finding; drops are all shown
 
 using trait::kMissingCodes;
-using trait::kMissingValues;
 constexpr std::size_t kMissingCodeCount = std::size(kMissingCodes);
 
 constexpr std::int32_t kTextId = -1;  // the id is not kept as it is
@@ -44,11 +48,14 @@ struct Stored {
   std::uint32_t family;
   std::int32_t id, father, mother;  // kept values, 0 unknown, kTextId otherwise
   std::int8_t sex;
-  std::size_t texts;  // offset in the arena: id, father, mother, trait
+  // Offset in the arena: the id as written, then the id, father and mother
+  // as keys (id_key; empty for an unknown parent), then the trait.
+  std::size_t texts;
 };
 
 struct Family {
-  std::string text;
+  std::string text;      // as first written
+  std::string key;       // id_key of it: "1" and "+1" are one family
   bool ids_kept = true;  // every id and parent of the family can stay as it is
   std::uint32_t count = 0;
 };
@@ -58,19 +65,16 @@ struct Conversion {
   HugeVector<Stored> records;
   HugeVector<Family> families;
   TextIndex family_index;
-  HugeText arena;  // the id, father, mother and trait of each record, NUL after each
+  HugeText arena;       // the texts of each record (Stored::texts), NUL after each
+  std::string scratch;  // an id's key while it is made
   std::uint32_t previous_family = UINT32_MAX;
-  bool code_taken[kMissingCodeCount] = {};
+  trait::MissingCodeChooser missing_code;
   CommonCodes codes;
   long not_finite = 0;
 };
 
 std::string base_name(const std::string& path) {
   return std::filesystem::path(path).filename().string();
-}
-
-bool unknown_parent(std::string_view text) {
-  return text == "0" || is_missing_spelling(text);
 }
 
 void append_text(HugeText& arena, std::string_view text) {
@@ -86,15 +90,13 @@ std::string_view arena_text(const HugeText& arena, std::size_t& offset) {
   return {start, length};
 }
 
-// The value of an id written as a positive integer in digits only, not above
-// `largest`. Leading zeros stay: pedscreen reads 0067 as 67, and so does
-// the family written with its ids kept.
+// The value of an id that is a positive number not above `largest`, as
+// pedscreen reads it (0067 and +67 are 67): a family whose ids all are
+// such is written with them kept.
 std::optional<int> kept_id(std::string_view text, int largest) {
-  if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
-  std::int32_t value = 0;
-  if (integer_of(text, value) != IntegerText::integer || value <= 0 || value > largest)
-    return std::nullopt;
-  return value;
+  const Id id = id_of(text);
+  if (!id.is_number() || id.value <= 0 || id.value > largest) return std::nullopt;
+  return id.value;
 }
 
 // Buffered writing to a file with the system's reason on failure.
@@ -203,20 +205,20 @@ std::string_view append_written_trait(HugeText& arena, std::string_view trait) {
 }
 
 void note_value(Conversion& c, float value) {
-  for (std::size_t k = 0; k < kMissingCodeCount; ++k)
-    if (value == kMissingValues[k]) c.code_taken[k] = true;
+  c.missing_code.take(value);
   c.codes.add(value);
 }
 
 std::uint32_t family_of(Conversion& c, std::string_view fam, ConversionSummary& summary,
                         Messages& messages, std::uint64_t line) {
   std::uint32_t family = c.previous_family;
-  if (family == UINT32_MAX || c.families[family].text != fam) {
+  const std::string_view key = id_key(fam, c.scratch);
+  if (family == UINT32_MAX || c.families[family].key != key) {
     const auto next = static_cast<std::uint32_t>(c.families.size());
-    family = c.family_index.find_or_add(fam, next, [&c](std::uint32_t k) {
-      return std::string_view(c.families[k].text);
-    });
-    if (family == next) c.families.push_back(Family{std::string(fam), true, 0});
+    family = c.family_index.find_or_add(
+        key, next, [&c](std::uint32_t k) { return std::string_view(c.families[k].key); });
+    if (family == next)
+      c.families.push_back(Family{std::string(fam), std::string(key), true, 0});
   }
   if (family != c.previous_family && c.families[family].count > 0 && !summary.regrouped) {
     summary.regrouped = true;
@@ -240,15 +242,19 @@ void store(Conversion& c, const Record& r, ConversionSummary& summary, Messages&
   std::int32_t* parents[2] = {&stored.father, &stored.mother};
   for (int p = 0; p < 2; ++p) {
     const std::string_view text = r.text[kFather + p];
-    if (unknown_parent(text)) continue;
+    if (id_of(text).unknown_parent()) continue;
     const auto value = kept_id(text, kLargestKeptId);
     *parents[p] = value ? *value : kTextId;
     fam.ids_kept = fam.ids_kept && value;
   }
   if (r.sex == 0) summary.unknown_sex = true;
   append_text(c.arena, r.text[kIndividual]);
-  append_text(c.arena, r.text[kFather]);
-  append_text(c.arena, r.text[kMother]);
+  append_text(c.arena, id_key(r.text[kIndividual], c.scratch));
+  for (int p = 0; p < 2; ++p) {
+    const std::string_view text = r.text[kFather + p];
+    append_text(c.arena, id_of(text).unknown_parent() ? std::string_view()
+                                                      : id_key(text, c.scratch));
+  }
   std::string_view trait;
   if (r.trait_state == TraitState::value) {
     trait = append_written_trait(c.arena, r.text[kTrait]);
@@ -373,14 +379,16 @@ void number_members(const Conversion& c, const std::uint32_t* begin,
   members.resize(size);
   for (std::size_t k = 0; k < size; ++k) {
     std::size_t offset = c.records[begin[k]].texts;
+    arena_text(c.arena, offset);  // as written
     members[k][0] = numbers.number(arena_text(c.arena, offset));
   }
   for (std::size_t k = 0; k < size; ++k) {
     std::size_t offset = c.records[begin[k]].texts;
     arena_text(c.arena, offset);
+    arena_text(c.arena, offset);
     for (std::size_t p = 1; p <= 2; ++p) {
-      const std::string_view text = arena_text(c.arena, offset);
-      members[k][p] = unknown_parent(text) ? 0 : numbers.number(text);
+      const std::string_view key = arena_text(c.arena, offset);
+      members[k][p] = key.empty() ? 0 : numbers.number(key);
     }
   }
 }
@@ -414,10 +422,12 @@ void fill_unknown_sexes(const Conversion& c, const std::uint32_t* begin,
   for (const std::uint32_t* k = begin; k != end; ++k) {
     std::size_t offset = c.records[*k].texts;
     arena_text(c.arena, offset);
+    arena_text(c.arena, offset);
     for (int p = 0; p < 2; ++p) parents.insert(arena_text(c.arena, offset));
   }
   for (std::size_t k = 0; k < sexes.size(); ++k) {
     std::size_t offset = c.records[begin[k]].texts;
+    arena_text(c.arena, offset);
     if (sexes[k] == 0 && !parents.count(arena_text(c.arena, offset))) {
       sexes[k] = 1;
       ++out.sex_filled;
@@ -435,7 +445,8 @@ void write_family(const Conversion& c, const std::uint32_t* begin,
     const Stored& r = c.records[*k];
     std::size_t offset = r.texts;
     const std::string_view id = arena_text(c.arena, offset);
-    arena_text(c.arena, offset);  // the father and the mother, numbered already
+    arena_text(c.arena, offset);  // the id, father and mother, numbered already
+    arena_text(c.arena, offset);
     arena_text(c.arena, offset);
     const std::string_view raw_trait = arena_text(c.arena, offset);
     const std::string_view trait =
@@ -455,16 +466,18 @@ void write_family(const Conversion& c, const std::uint32_t* begin,
     }
     out.ped.put(trait.empty() ? std::string_view(out.missing_code) : trait);
     out.ped.put('\n');
+    // The key's columns, in key_layout's order.
+    constexpr char tab = key_layout::kSeparator;
     out.key.put_int(family_number);
-    out.key.put('\t');
+    out.key.put(tab);
     out.key.put_int(new_id);
-    out.key.put('\t');
+    out.key.put(tab);
     out.key.put(family.text);
-    out.key.put('\t');
+    out.key.put(tab);
     out.key.put(id);
-    out.key.put('\t');
+    out.key.put(tab);
     out.key.put(out.file);
-    out.key.put('\t');
+    out.key.put(tab);
     out.key.put_int(r.line);
     out.key.put('\n');
   }
@@ -492,7 +505,8 @@ bool write_outputs(const Conversion& c, const ConversionJob& job,
   out.ped.put("fam id fa mo sex ");
   out.ped.put(plain_name(summary.prepared.name));
   out.ped.put('\n');
-  out.key.put("fam\tid\torig_fam\torig_id\tfile\tline\n");
+  out.key.put(key_layout::kHeader);
+  out.key.put('\n');
   const HugeVector<std::uint32_t> order = family_order(c);
   const std::vector<int> numbers = family_numbers(c);
   for (std::size_t begin = 0, end = 0; begin < order.size(); begin = end) {
@@ -540,13 +554,12 @@ bool prepare_trait(trait::TraitPreparation& preparation, Conversion& c,
                  << " more records with the trait written as missing for want of a "
                     "covariate\n";
   summary.missing += summary.prepared.lacking;
-  std::fill(std::begin(c.code_taken), std::end(c.code_taken), false);
+  c.missing_code.forget();
   summary.minus_nine = 0;
   for (double value : summary.prepared.values) {
     const auto written = static_cast<float>(value);
     summary.minus_nine += written == -9.0f;
-    for (std::size_t k = 0; k < kMissingCodeCount; ++k)
-      c.code_taken[k] = c.code_taken[k] || written == kMissingValues[k];
+    c.missing_code.take(written);
   }
   return true;
 }
@@ -627,8 +640,7 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
     error = job.source.input + ": " + error;
     return false;
   }
-  std::size_t code = 0;
-  while (code < kMissingCodeCount && c.code_taken[code]) ++code;
+  const std::size_t code = c.missing_code.free_code();
   if (code == kMissingCodeCount) {
     error = job.source.input + ": every missing code tried is a real trait value";
     return false;

@@ -1,12 +1,11 @@
 // Splitting lines into fields, and the form of a file.
+#include "prep/read/blanks.h"
 #include "prep/read/fields.h"
 
 #include <cstring>
 
 namespace prep {
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 char separator_byte(Separator separator) {
   switch (separator) {
@@ -71,7 +70,10 @@ bool comma_separates(std::string_view line, std::size_t k) {
   return line[k] == ',' && (k + 1 == line.size() || is_blank(line[k + 1]));
 }
 
-SplitFault split_blanks(std::string_view line, SplitLine& out, std::size_t& column) {
+// `every_comma`: every comma separates, as for pedscreen's reader, not only
+// one that touches a blank.
+SplitFault split_blanks(std::string_view line, SplitLine& out, std::size_t& column,
+                        bool every_comma) {
   const std::size_t n = line.size();
   std::size_t k = 0;
   const auto skip_blanks = [&] {
@@ -91,7 +93,9 @@ SplitFault split_blanks(std::string_view line, SplitLine& out, std::size_t& colu
         return column = k + 1, SplitFault::text_after_quote;
     } else {
       const std::size_t start = k;
-      while (k < n && !is_blank(line[k]) && !comma_separates(line, k)) ++k;
+      while (k < n && !is_blank(line[k]) &&
+             !(every_comma ? line[k] == ',' : comma_separates(line, k)))
+        ++k;
       field.text = line.substr(start, k - start);
     }
     out.fields.push_back(field);
@@ -230,10 +234,19 @@ SplitFault split_line(std::string_view line, Separator separator, SplitLine& out
   out.scratch.clear();
   out.scratch.reserve(line.size());
   column = 0;
-  if (separator == Separator::blanks) return split_blanks(line, out, column);
+  if (separator == Separator::blanks) return split_blanks(line, out, column, false);
   // A line of blanks only holds no field.
-  if (line.find_first_not_of(" \t\r") == std::string_view::npos) return SplitFault::none;
+  if (is_blank_text(line)) return SplitFault::none;
   return split_on(line, separator_byte(separator), out, column);
+}
+
+SplitFault split_as_pedscreen(std::string_view line, SplitLine& out,
+                              std::size_t& column) {
+  out.fields.clear();
+  out.scratch.clear();
+  out.scratch.reserve(line.size());
+  column = 0;
+  return split_blanks(line, out, column, true);
 }
 
 }  // namespace prep

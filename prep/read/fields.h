@@ -46,6 +46,10 @@ enum class SplitFault { none, unclosed_quote, text_after_quote, too_many_fields 
 SplitFault split_line(std::string_view line, Separator separator, SplitLine& out,
                       std::size_t& column);
 
+// Splits `line` where pedscreen's reader separates values: at blanks and at
+// every comma, so that 4,1,0,0,1,-9 is six fields.
+SplitFault split_as_pedscreen(std::string_view line, SplitLine& out, std::size_t& column);
+
 // What a line that cannot be split lacks, in words; empty for none.
 const char* split_reason(SplitFault fault);
 

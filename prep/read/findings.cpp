@@ -3,6 +3,7 @@
 
 #include "prep/read/lines.h"
 #include "prep/read/naming.h"
+#include "prep/read/roles.h"
 #include "prep/read/values.h"
 
 namespace prep {
@@ -13,9 +14,7 @@ std::string fields_text(std::uint64_t n) {
 }
 
 const char* field_name(std::uint64_t field) {
-  static const char* const names[] = {"family", "individual", "father",
-                                      "mother", "sex",        "trait"};
-  return field < 6 ? names[field] : "value";
+  return role_name(static_cast<long long>(field));
 }
 
 }  // namespace
@@ -67,6 +66,8 @@ std::string describe(const Finding& f, const Naming* naming) {
       return fields_text(f.number) + "; those past the sixth are ignored";
     case FindingKind::record_over_lines:
       return "the record goes on into " + line_name(naming, f.number);
+    case FindingKind::commas_between:
+      return "the fields are separated by commas, not blanks";
     case FindingKind::no_trait_field:
       return "five fields: the trait is missing";
     case FindingKind::no_family:

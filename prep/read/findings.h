@@ -26,6 +26,7 @@ enum class FindingKind {
   records_on_one_line,  // number: fields; other: records taken from them
   extra_fields,         // number: fields; those past the columns are ignored
   record_over_lines,    // number: the line the record ends on
+  commas_between,       // fields joined by commas, which pedscreen's reader splits
   no_trait_field,       // a record of five fields: the trait is missing
   // The values.
   no_family,

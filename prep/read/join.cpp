@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "prep/read/table.h"
+#include "prep/read/blanks.h"
 #include "prep/read/values.h"
 
 namespace prep {
@@ -32,8 +33,7 @@ OpenStatus Table::phenotype_header(const std::string& path, LineReader& lines,
                                    std::vector<std::string>& names, Separator& separator,
                                    std::string& error) {
   const Line* line = nullptr;
-  while ((line = lines.next()) &&
-         line->text.find_first_not_of(" \t\r") == std::string_view::npos) {
+  while ((line = lines.next()) && is_blank_text(line->text)) {
   }
   SplitLine split;
   std::size_t column = 0;
@@ -86,7 +86,7 @@ OpenStatus Table::read_phenotypes(const InputChoice& source, const std::string& 
   std::size_t column = 0;
   const Line* line = nullptr;
   while ((line = lines.next()) != nullptr) {
-    if (line->text.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    if (is_blank_text(line->text)) continue;
     const std::string at = file_name + ":" + std::to_string(line->number) + ": ";
     if (split_line(line->text, separator, split, column) != SplitFault::none ||
         split.fields.size() != names.size()) {

@@ -1,5 +1,6 @@
 // Reading a file line by line in bounded memory, with a short look ahead.
 #include "prep/read/lines.h"
+#include "prep/read/blanks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,8 +18,6 @@ namespace {
 constexpr std::size_t kFirstBufferBytes = 64 * 1024;
 constexpr std::size_t kMostBufferBytes = 4 * 1024 * 1024;
 static_assert(kMostBufferBytes > kKeptLineBytes + 2);
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::size_t buffer_bytes_for(std::uint64_t file_bytes) {
   if (file_bytes >= kFirstBufferBytes) return kFirstBufferBytes;

@@ -3,15 +3,10 @@
 // layout is written. Whatever this pass does not take goes the careful
 // road, which gives the same record for every line this pass takes.
 #include "prep/read/table.h"
+#include "prep/read/blanks.h"
 #include "recordio/plain_number.h"
 
 namespace prep {
-namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-}  // namespace
-
 bool Table::plain_record(const Line& line, Record& record) {
   const char* p = line.text.data();
   const char* const end = p + line.text.size();

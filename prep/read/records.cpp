@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "prep/read/text.h"
+#include "prep/read/blanks.h"
 #include "prep/read/values.h"
 
 namespace prep {
@@ -81,7 +82,7 @@ bool Table::split_current(Record& record) {
     std::size_t count = current_->dropped_fields;
     bool in_field = false;
     for (char c : current_->text) {
-      const bool blank = c == ' ' || c == '\t' || c == '\r';
+      const bool blank = is_blank(c);
       count += !blank && !in_field;
       in_field = !blank;
     }
@@ -112,6 +113,7 @@ bool Table::take_fields(Record& record) {
   const std::size_t count = split_.fields.size() - std::min(first, split_.fields.size());
   const bool blanks = separator_of(header_.form) == Separator::blanks;
   if (count == columns) return fill(record, first), true;
+  if (blanks && count < columns && split_at_commas(record)) return true;
   if (blanks && count > columns) {
     if (count % columns == 0) {
       // Each further record carries the finding: pedscreen loses them.
@@ -137,13 +139,34 @@ bool Table::take_fields(Record& record) {
   return false;
 }
 
+// A line whose fields are joined by commas without blanks (4,1,0,0,1,-9):
+// pedscreen's reader splits it at every comma, and when that gives the
+// columns exactly, that is what the line means.
+bool Table::split_at_commas(Record& record) {
+  const std::size_t first = header_.first_column;
+  const std::size_t columns = header_.names.size() - first;
+  if (current_->text.find(',') == std::string_view::npos) return false;
+  std::size_t column = 0;
+  bool exact = split_as_pedscreen(current_->text, split_, column) == SplitFault::none &&
+               split_.fields.size() == first + columns;
+  for (std::size_t k = first; exact && k < split_.fields.size(); ++k)
+    exact = !split_.fields[k].text.empty();
+  if (!exact) {
+    split_line(current_->text, Separator::blanks, split_, column);
+    return false;
+  }
+  record.findings.push_back({FindingKind::commas_between, record.line});
+  fill(record, first);
+  return true;
+}
+
 // A record cut over two lines, as pedscreen reads it on: the next line
 // completes it exactly.
 bool Table::join_next_line(Record& record) {
   const Line* next = nullptr;
   std::size_t k = 1;
   for (; (next = lines_->peek(k)) != nullptr; ++k)
-    if (next->text.find_first_not_of(" \t\r") != std::string_view::npos) break;
+    if (!is_blank_text(next->text)) break;
   if (!next || next->truncated) return false;
   joined_.assign(current_->text);
   joined_.push_back(' ');

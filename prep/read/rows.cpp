@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "prep/read/lines.h"
+#include "prep/read/blanks.h"
 
 namespace prep {
 
@@ -24,7 +25,7 @@ bool for_each_row(
   std::size_t column = 0;
   bool going = true;
   for (const Line* line = nullptr; going && (line = lines.next()) != nullptr;) {
-    if (line->text.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    if (is_blank_text(line->text)) continue;
     if (split_line(line->text, separator, split, column) != SplitFault::none)
       split.fields.clear();
     going = row(line->number, split.fields);

@@ -9,6 +9,7 @@
 
 #include "analysis/run_state.h"
 #include "prep/read/text.h"
+#include "prep/read/blanks.h"
 #include "prep/read/values.h"
 
 namespace prep {
@@ -19,10 +20,6 @@ bool names_no_trait(const InputChoice& source, std::string_view name) {
   for (const std::string& column : source.not_traits)
     if (same_name(column, name)) return true;
   return false;
-}
-
-bool is_blank_text(std::string_view text) {
-  return text.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
 // A first line that reads as a record rather than as column names: an

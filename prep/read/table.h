@@ -18,10 +18,9 @@
 #include "prep/read/findings.h"
 #include "prep/read/input_choice.h"
 #include "prep/read/lines.h"
+#include "prep/read/roles.h"
 
 namespace prep {
-
-enum Role { kFamily = 0, kIndividual, kFather, kMother, kSex, kTrait };
 
 enum class TraitState { value, missing, not_number, not_finite };
 
@@ -133,6 +132,7 @@ class Table {
   bool plain_record(const Line& line, Record& record);
   bool split_current(Record& record);
   bool take_fields(Record& record);
+  bool split_at_commas(Record& record);
   bool join_next_line(Record& record);
   void fill(Record& record, std::size_t offset);
   void read_values(Record& record);

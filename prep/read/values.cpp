@@ -1,8 +1,11 @@
 // The meaning of single fields.
 #include "prep/read/values.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "recordio/free_input.h"
 #include "recordio/input_source.h"
@@ -51,6 +54,24 @@ bool read_as_pedscreen(std::string text, float& value) {
   recordio::ListRead read(source);
   read.real(value);
   return read.finish() == recordio::ReadStatus::ok;
+}
+
+// A number written plainly (a sign, at most 15 digits, a point) is its
+// mantissa over a power of ten of at most 22, both exact in a double: the
+// one correctly rounded division gives the double nearest the decimal,
+// which is what from_chars gives, at a fraction of its cost.
+bool plain_double(std::string_view text, double& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  recordio::PlainNumber number;
+  if (!plain_number_of(text, number) || number.digits > 15 ||
+      -number.exponent10 >= static_cast<int>(std::size(kPowers)))
+    return false;
+  const double magnitude =
+      static_cast<double>(number.mantissa) / kPowers[-number.exponent10];
+  value = number.negative ? -magnitude : magnitude;
+  return true;
 }
 
 }  // namespace
@@ -137,6 +158,25 @@ NumberText number_of(std::string_view text, float& value) {
   if (!read_as_pedscreen(std::move(written), value) || !std::isfinite(value))
     return NumberText::not_finite;
   return kind;
+}
+
+bool double_of(std::string_view text, double& value) {
+  if (plain_double(text, value)) return true;
+  std::size_t comma = 0, exponent = 0;
+  if (!number_shape(text, comma, exponent)) return false;
+  std::string written(text);
+  if (comma != std::string_view::npos) written[comma] = '.';
+  if (exponent != std::string_view::npos) written[exponent] = 'e';
+  if (written.front() == '+') written.erase(0, 1);  // from_chars takes no plus sign
+  const auto [end, error] =
+      std::from_chars(written.data(), written.data() + written.size(), value);
+  // A number too small for a double is its nearest, a zero or a subnormal;
+  // from_chars calls that out of range as it does a number too large.
+  if (error == std::errc::result_out_of_range)
+    value = std::strtod(written.c_str(), nullptr);
+  else if (error != std::errc() || end != written.data() + written.size())
+    return false;
+  return std::isfinite(value);
 }
 
 std::string plain_name(std::string_view text) {

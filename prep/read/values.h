@@ -46,6 +46,12 @@ enum class NumberText {
 };
 NumberText number_of(std::string_view text, float& value);
 
+// The double nearest a number of the same spellings (a decimal comma and an
+// exponent letter d taken as a point and an e), for the trait's and the
+// covariates' arithmetic in double; false for any other text and beyond the
+// largest double.
+bool double_of(std::string_view text, double& value);
+
 // A name of letters, digits, '_', '.' and '-' only (other characters become
 // '_'), usable as a header item and a directory name; "trait" when empty.
 std::string plain_name(std::string_view text);

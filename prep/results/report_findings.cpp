@@ -11,7 +11,7 @@
 
 #include "analysis/outliers.h"
 #include "analysis/report_layout.h"
-#include "prep/read/rows.h"
+#include "outlier_report/key_reader.h"
 
 namespace prep {
 namespace {
@@ -93,37 +93,16 @@ std::string describe(const KeyEntry& entry) {
 bool read_key(const std::string& path, std::vector<KeyEntry>& entries,
               std::string& error) {
   entries.clear();
-  const std::vector<std::string> expected = {"fam",     "id",   "orig_fam",
-                                             "orig_id", "file", "line"};
-  bool header = true;
-  std::string fault;
-  const bool read = for_each_row(
-      path, Separator::tab,
-      [&](std::uint64_t line_number, const std::vector<Field>& fields) {
-        if (header) {
-          header = false;
-          bool same = fields.size() == expected.size();
-          for (std::size_t k = 0; same && k < fields.size(); ++k)
-            same = fields[k].text == expected[k];
-          if (!same) fault = path + ": not a key written by pedscreen-prep convert";
-          return same;
-        }
-        const auto fam = fields.size() == 6 ? number(fields[0].text) : std::nullopt;
-        const auto id = fam ? number(fields[1].text) : std::nullopt;
-        const auto line = id ? number(fields[5].text) : std::nullopt;
-        if (!line) {
-          fault = path + ":" + std::to_string(line_number) + ": not a line of a key";
-          return false;
-        }
-        entries.push_back(KeyEntry{*fam, *id, std::string(fields[2].text),
-                                   std::string(fields[3].text),
-                                   std::string(fields[4].text), *line});
-        return true;
+  return outlier_report::read_key_file(
+      path,
+      [&entries](const outlier_report::KeyRow& row) {
+        entries.push_back(KeyEntry{static_cast<long>(row.fam_number),
+                                   static_cast<long>(row.id_number),
+                                   std::string(row.orig_fam), std::string(row.orig_id),
+                                   std::string(row.file), static_cast<long>(row.line)});
+        return std::string();
       },
       error);
-  if (read && header) fault = path + ": not a key written by pedscreen-prep convert";
-  if (!fault.empty()) error = fault;
-  return read && fault.empty();
 }
 
 namespace {

@@ -26,19 +26,14 @@ std::string where(const std::vector<long>& lines, std::size_t record) {
                                : "record " + std::to_string(record + 1);
 }
 
-// A number as the trait's numbers are read (a decimal comma allowed).
+// A number as the trait's numbers are read (a decimal comma allowed), and
+// within the range of a 4-byte real as theirs are.
 bool number_value(std::string_view text, double& value) {
   float ignored;
   const prep::NumberText kind = prep::number_of(text, ignored);
   if (kind != prep::NumberText::number && kind != prep::NumberText::decimal_comma)
     return false;
-  std::string written(text);
-  for (char& c : written) {
-    if (c == ',') c = '.';
-    if (c == 'd' || c == 'D') c = 'e';
-  }
-  value = std::strtod(written.c_str(), nullptr);
-  return std::isfinite(value);
+  return prep::double_of(text, value);
 }
 
 // Levels ordered by value when every level is a number, else as text.
@@ -50,13 +45,13 @@ void order_levels(Column& column, const std::vector<std::string>& texts,
   std::sort(levels.begin(), levels.end());
   levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
   bool all_numbers = true;
-  double ignored;
+  std::map<std::string, double> values;
   for (const std::string& level : levels)
-    all_numbers = all_numbers && number_value(level, ignored);
+    all_numbers = all_numbers && number_value(level, values[level]);
   if (all_numbers)
-    std::stable_sort(levels.begin(), levels.end(), [](const auto& a, const auto& b) {
-      return std::strtod(a.c_str(), nullptr) < std::strtod(b.c_str(), nullptr);
-    });
+    std::stable_sort(
+        levels.begin(), levels.end(),
+        [&values](const auto& a, const auto& b) { return values[a] < values[b]; });
   std::map<std::string, int> index;
   for (std::size_t k = 0; k < levels.size(); ++k) index[levels[k]] = static_cast<int>(k);
   column.levels = levels;

@@ -17,16 +17,34 @@ inline constexpr float kMissingValues[] = {-9.0f, -99999.0f, -999999.0f, -999999
                                            -1e30f};
 static_assert(std::size(kMissingValues) == std::size(kMissingCodes));
 
-// The index of the first code that none of `values` (as the 4-byte reals
-// written) equals; std::size(kMissingCodes) when every one is taken.
-inline std::size_t free_missing_code(const std::vector<double>& values) {
-  bool taken[std::size(kMissingValues)] = {};
-  for (double value : values)
+// The one chooser of the code: told every value written, value by value,
+// it names the first code that none of them equals.
+class MissingCodeChooser {
+ public:
+  // A trait value as the 4-byte real written.
+  void take(float value) {
     for (std::size_t k = 0; k < std::size(kMissingValues); ++k)
-      taken[k] = taken[k] || static_cast<float>(value) == kMissingValues[k];
-  std::size_t code = 0;
-  while (code < std::size(kMissingValues) && taken[code]) ++code;
-  return code;
+      taken_[k] = taken_[k] || value == kMissingValues[k];
+  }
+  void forget() {
+    for (bool& taken : taken_) taken = false;
+  }
+  // The index of the code; std::size(kMissingCodes) when every one is taken.
+  std::size_t free_code() const {
+    std::size_t code = 0;
+    while (code < std::size(kMissingValues) && taken_[code]) ++code;
+    return code;
+  }
+
+ private:
+  bool taken_[std::size(kMissingValues)] = {};
+};
+
+// The same for values in double, each written as a 4-byte real.
+inline std::size_t free_missing_code(const std::vector<double>& values) {
+  MissingCodeChooser chooser;
+  for (double value : values) chooser.take(static_cast<float>(value));
+  return chooser.free_code();
 }
 
 }  // namespace trait

@@ -2,7 +2,6 @@
 #include "prep/trait/trait_preparation.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,36 +61,10 @@ bool TraitPreparation::bind(const std::vector<std::string>& names, std::size_t s
   return true;
 }
 
-namespace {
-
-// A trait written plainly (a sign, at most 15 digits, a point) is its
-// mantissa over a power of ten of at most 22, both exact in a double: the
-// one correctly rounded division gives the double nearest the decimal,
-// which is what from_chars gives, at a fraction of its cost.
-bool plain_double(std::string_view text, double& value) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  recordio::PlainNumber number;
-  if (!prep::plain_number_of(text, number) || number.digits > 15 ||
-      -number.exponent10 >= static_cast<int>(std::size(kPowers)))
-    return false;
-  const double magnitude =
-      static_cast<double>(number.mantissa) / kPowers[-number.exponent10];
-  value = number.negative ? -magnitude : magnitude;
-  return true;
-}
-
-}  // namespace
-
 void TraitPreparation::add_trait(long line, std::string_view trait) {
-  // The text as convert writes it: a decimal point and a lower-case e,
-  // perhaps a plus sign, which from_chars does not take.
+  // The text as convert writes it; empty when missing.
   double value = NAN;
-  if (!trait.empty() && trait.front() == '+') trait.remove_prefix(1);
-  if (!trait.empty() && !plain_double(trait, value) &&
-      std::from_chars(trait.data(), trait.data() + trait.size(), value).ec != std::errc())
-    value = NAN;
+  if (!prep::double_of(trait, value)) value = NAN;
   values_.push_back(value);
   if (active()) lines_.push_back(line);
 }

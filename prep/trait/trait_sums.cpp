@@ -4,7 +4,6 @@
 #include "prep/trait/trait_sums.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -13,79 +12,78 @@
 
 #include "analysis/missing_value.h"
 #include "analysis/trait_summary.h"
+#include "prep/read/blanks.h"
+#include "prep/read/values.h"
 
 namespace prep {
 namespace {
 
-// A number as pedscreen reads it from a converted file; a D exponent reads
-// as an E one. Correctly rounded, as pedscreen's reader rounds.
+// A number as pedscreen reads it from a converted file: the reader's
+// meaning of a trait's text. A number beyond the 4-byte range is the
+// infinity pedscreen reads.
 std::optional<float> trait_value(std::string_view text) {
-  std::string plain(text);
-  std::replace(plain.begin(), plain.end(), 'd', 'e');
-  std::replace(plain.begin(), plain.end(), 'D', 'e');
-  std::string_view digits(plain);
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   float value = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(),
-                                         value, std::chars_format::general);
-  if (end != digits.data() + digits.size() || digits.empty()) return std::nullopt;
-  if (ec == std::errc::result_out_of_range)
-    return digits.front() == '-' ? -HUGE_VALF : HUGE_VALF;
-  if (ec != std::errc()) return std::nullopt;
-  return value;
+  switch (number_of(text, value)) {
+    case NumberText::number:
+      return value;
+    case NumberText::not_finite:
+      if (std::isinf(value)) return value;
+      break;
+    case NumberText::decimal_comma:
+    case NumberText::not_number:
+      break;
+  }
+  return std::nullopt;
 }
 
 // The sixth blank-separated field of a line.
 std::string_view sixth_field(std::string_view line) {
   for (int field = 0;; ++field) {
-    const std::size_t start = line.find_first_not_of(" \t\r");
+    const std::size_t start = line.find_first_not_of(kBlanks);
     if (start == std::string_view::npos) return {};
     line.remove_prefix(start);
-    const std::size_t end = std::min(line.find_first_of(" \t\r"), line.size());
+    const std::size_t end = std::min(line.find_first_of(kBlanks), line.size());
     if (field == 5) return line.substr(0, end);
     line.remove_prefix(end);
   }
 }
 
+// A 4-byte figure that overflows where the exact one is finite is off by
+// all of it.
 double relative(double value, double exact) {
-  if (!std::isfinite(value) || !std::isfinite(exact)) return 0;
+  if (!std::isfinite(exact)) return 0;
+  if (!std::isfinite(value)) return HUGE_VAL;
   const double scale = std::fabs(exact);
   if (scale == 0) return value == 0 ? 0 : HUGE_VAL;
   return std::fabs(value - exact) / scale;
 }
 
-// The trait summed both ways, value by value.
-struct BothSums {
-  float code;
-  analysis::FloatSumAccumulator narrow;
-  analysis::ExtendedSumAccumulator wide;
-  long non_finite = 0;
-  void add(float value) {
-    if (analysis::is_missing(value, code)) return;
-    if (!std::isfinite(value)) ++non_finite;
-    analysis::add_trait_value(narrow, value, code);
-    analysis::add_trait_value(wide, value, code);
-  }
-  TraitSums finish() const {
-    const analysis::TraitSummary as_reported = analysis::finish_trait_summary(narrow);
-    const analysis::TraitSummary exact = analysis::finish_trait_summary(wide);
-    TraitSums sums;
-    sums.read = true;
-    sums.values = wide.N;
-    sums.non_finite = non_finite;
-    sums.mean_4byte = as_reported.Mean, sums.var_4byte = as_reported.Var;
-    sums.mean_exact = exact.Mean, sums.var_exact = exact.Var;
-    return sums;
-  }
-};
-
 }  // namespace
+
+void BothSums::add(float value) {
+  if (analysis::is_missing(value, code_)) return;
+  if (!std::isfinite(value)) ++non_finite_;
+  analysis::add_trait_value(narrow_, value, code_);
+  analysis::add_trait_value(wide_, value, code_);
+}
+
+TraitSums BothSums::finish() const {
+  const analysis::TraitSummary as_reported = analysis::finish_trait_summary(narrow_);
+  const analysis::TraitSummary exact = analysis::finish_trait_summary(wide_);
+  TraitSums sums;
+  sums.read = true;
+  sums.values = wide_.N;
+  sums.non_finite = non_finite_;
+  sums.mean_4byte = as_reported.Mean, sums.var_4byte = as_reported.Var;
+  sums.mean_exact = exact.Mean, sums.var_exact = exact.Var;
+  return sums;
+}
 
 TraitSums sum_traits(const std::string& pedigree_path, const std::string& missing_code) {
   const auto code = trait_value(missing_code);
   std::ifstream in(pedigree_path, std::ios::binary);
   if (!code || !in) return TraitSums{};
-  BothSums both{*code, {}, {}};
+  BothSums both(*code);
   bool first = true;
   for (std::string line; std::getline(in, line);) {
     const std::string_view field = sixth_field(line);
@@ -96,7 +94,7 @@ TraitSums sum_traits(const std::string& pedigree_path, const std::string& missin
     first = false;
     if (!value) {
       TraitSums unread;
-      unread.non_finite = both.non_finite;
+      unread.non_finite = both.finish().non_finite;
       return unread;
     }
     both.add(*value);
@@ -105,7 +103,7 @@ TraitSums sum_traits(const std::string& pedigree_path, const std::string& missin
 }
 
 TraitSums sum_trait_values(const std::vector<float>& values, float missing_code) {
-  BothSums both{missing_code, {}, {}};
+  BothSums both(missing_code);
   for (float value : values) both.add(value);
   return both.finish();
 }

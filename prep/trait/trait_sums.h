@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/trait_summary.h"
+
 namespace prep {
 
 struct TraitSums {
@@ -14,6 +16,22 @@ struct TraitSums {
   long non_finite = 0;                   // infinite or NaN values among them
   double mean_4byte = 0, var_4byte = 0;  // as pedscreen reports them
   double mean_exact = 0, var_exact = 0;  // from extended sums
+};
+
+// A trait summed both ways, value by value, with pedscreen's own
+// accumulators: 4-byte sums as pedscreen's, extended ones as
+// pedscreen-large's.
+class BothSums {
+ public:
+  explicit BothSums(float missing_code) : code_(missing_code) {}
+  void add(float value);
+  TraitSums finish() const;
+
+ private:
+  float code_;
+  analysis::FloatSumAccumulator narrow_;
+  analysis::ExtendedSumAccumulator wide_;
+  long non_finite_ = 0;
 };
 
 // Sums the trait (the sixth field) of every line of a pedigree in pedscreen's
@@ -28,7 +46,14 @@ TraitSums sum_trait_values(const std::vector<float>& values, float missing_code)
 // against that deviation); 0 when either is not a finite number.
 double sums_drift(const TraitSums& sums);
 
-// pedscreen-large screens a file whose 4-byte sums are off by more than this.
+// pedscreen-large screens a file whose 4-byte sums are off by more than this:
+// the report shows four digits of E(D2).
 inline constexpr double kSumsDriftLimit = 0.001;
+
+// The one rule for when pedscreen's 4-byte sums misstate a trait, for check,
+// run and R alike.
+inline bool sums_misstate(const TraitSums& sums) {
+  return sums_drift(sums) > kSumsDriftLimit;
+}
 
 }  // namespace prep

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "analysis/run_state.h"
 #include "prep/checker/check.h"
 #include "prep/read/columns.h"
 #include "prep/read/naming.h"
@@ -75,7 +76,8 @@ Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                              mom[k], sex[k]);
     text.append(line, static_cast<std::size_t>(used));
     if (ISNAN(trait[k])) {
-      text += missing == "no" ? "999999" : missing;
+      text += missing == "no" ? std::to_string(static_cast<long>(analysis::MISSING_NONE))
+                              : missing;
     } else {
       // Nine significant digits give back the 4-byte value the screen takes.
       used = std::snprintf(line, sizeof line, "%.9g",

@@ -4,117 +4,94 @@
 #include <Rcpp.h>
 
 #include <cstdint>
-#include <cstring>
-#include <limits>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 #include <unordered_set>
 
 #include "frame_screen.h"
+#include "prep/read/ids.h"
 #include "report_string.h"
 
 namespace {
 
-// One id column: integers, or text. An unknown parent is NA (or 0, or "0").
+// One id column: integers, or text. What a text id means (a number however
+// it is signed or padded, a spelling of a missing value, or a text) is the
+// reader's, as for pedscreen-prep.
 struct IdColumn {
   SEXP values;
   bool text;
   explicit IdColumn(SEXP x) : values(x), text(TYPEOF(x) == STRSXP) {
     if (!text && TYPEOF(x) != INTSXP) Rcpp::stop("an id column must be integer or text");
   }
-  bool unknown(R_xlen_t k) const {
+  bool na(R_xlen_t k) const {
     if (!text) return INTEGER(values)[k] == NA_INTEGER;
     return STRING_ELT(values, k) == NA_STRING;
   }
-};
-
-// The integer a text id spells in the one way pedscreen would print it back:
-// an optional minus, no leading zero, at most 2147483647 in magnitude.
-bool plain_integer(SEXP text, int& value) {
-  const char* s = CHAR(text);
-  bool negative = *s == '-';
-  if (negative) ++s;
-  if (*s == '\0' || (s[0] == '0' && s[1] != '\0') || (negative && s[0] == '0'))
-    return false;
-  std::int64_t v = 0;
-  for (; *s; ++s) {
-    if (*s < '0' || *s > '9') return false;
-    v = v * 10 + (*s - '0');
-    if (v > std::numeric_limits<int>::max()) return false;
-  }
-  value = static_cast<int>(negative ? -v : v);
-  return true;
-}
-
-// The integer of an id, when it has one.
-bool integer_of(const IdColumn& column, R_xlen_t k, int& value) {
-  if (!column.text) {
-    value = INTEGER(column.values)[k];
-    return true;
-  }
-  return plain_integer(STRING_ELT(column.values, k), value);
-}
-
-// An id within its family. R keeps one copy of each text, so the text's
-// address stands for it (the columns are in one encoding, made so in R).
-struct FamilyId {
-  int fam;
-  const void* text;
-  bool operator==(const FamilyId&) const = default;
-};
-struct FamilyIdHash {
-  std::size_t operator()(const FamilyId& k) const {
-    return std::hash<const void*>()(k.text) * 31 + std::hash<int>()(k.fam);
+  std::string_view text_at(R_xlen_t k) const { return CHAR(STRING_ELT(values, k)); }
+  prep::Id id(R_xlen_t k) const {
+    if (na(k)) return {prep::IdKind::missing, 0};
+    if (!text) return {prep::IdKind::number, INTEGER(values)[k]};
+    return prep::id_of(text_at(k));
   }
 };
 
 }  // namespace
 
-// Codes for families and individuals. A family column of plain integers
-// keeps them, else families are numbered in the order of their first row.
-// Within a family whose ids and parents are all plain integers they are
-// kept; in any other family every id is numbered in the order of its first
+// Codes for families and individuals. A family column of numbers keeps
+// them, else families are numbered in the order of their first row.
+// Within a family whose ids and parents are all numbers they are kept; in
+// any other family every id is numbered in the order of its first
 // appearance, the rows' own ids first. Unknown parents are 0.
 // [[Rcpp::export(name = ".code_ids")]]
 Rcpp::List code_ids(SEXP fam, SEXP id, SEXP dad, SEXP mom) {
   const IdColumn famc(fam), idc(id), dadc(dad), momc(mom);
   const R_xlen_t n = Rf_xlength(id);
   Rcpp::IntegerVector F(n), I(n), D(n), M(n);
+  std::string scratch;
 
   bool families_plain = true;
-  for (R_xlen_t k = 0; k < n && families_plain; ++k)
-    families_plain = integer_of(famc, k, F[k]);
+  for (R_xlen_t k = 0; k < n && families_plain; ++k) {
+    const prep::Id family = famc.id(k);
+    families_plain = family.is_number();
+    F[k] = family.value;
+  }
   if (!families_plain) {
-    std::unordered_map<const void*, int> numbers;
+    std::unordered_map<std::string, int> numbers;
     for (R_xlen_t k = 0; k < n; ++k) {
-      const void* text = CHAR(STRING_ELT(fam, k));
-      F[k] = numbers.emplace(text, static_cast<int>(numbers.size()) + 1).first->second;
+      const std::string key(prep::id_key(famc.text_at(k), scratch));
+      F[k] = numbers.emplace(key, static_cast<int>(numbers.size()) + 1).first->second;
     }
   }
 
-  std::unordered_set<int> numbered;  // families with an id that is not plain
+  std::unordered_set<int> numbered;  // families with an id that is no number
   const IdColumn* columns[3] = {&idc, &dadc, &momc};
   Rcpp::IntegerVector* codes[3] = {&I, &D, &M};
+  const auto unknown = [&](int c, R_xlen_t k) {
+    return c > 0 && columns[c]->id(k).unknown_parent();
+  };
   for (int c = 0; c < 3; ++c) {
     for (R_xlen_t k = 0; k < n; ++k) {
-      int& code = (*codes[c])[k];
-      if (columns[c]->unknown(k)) {
-        code = 0;
-      } else if (!integer_of(*columns[c], k, code)) {
-        numbered.insert(F[k]);
-      }
+      const prep::Id meant = columns[c]->id(k);
+      (*codes[c])[k] = meant.value;
+      if (!meant.is_number() && !unknown(c, k)) numbered.insert(F[k]);
     }
   }
   if (!numbered.empty()) {
-    std::unordered_map<FamilyId, int, FamilyIdHash> number_of;
-    std::unordered_map<int, int> used;  // ids numbered so far in each family
+    std::unordered_map<std::string, int> number_of;  // family, tab, id key
+    std::unordered_map<int, int> used;               // ids numbered so far in each family
+    std::string key;
     for (int c = 0; c < 3; ++c) {
       for (R_xlen_t k = 0; k < n; ++k) {
-        if (numbered.count(F[k]) == 0 || columns[c]->unknown(k)) continue;
-        // Integer columns are plain throughout; only text is numbered.
-        SEXP text = STRING_ELT(columns[c]->values, k);
-        if (c > 0 && std::strcmp(CHAR(text), "0") == 0) continue;
-        auto [at, added] = number_of.emplace(FamilyId{F[k], CHAR(text)}, 0);
+        if (numbered.count(F[k]) == 0 || unknown(c, k)) continue;
+        key = std::to_string(F[k]);
+        key += '\t';
+        if (columns[c]->text)
+          key += prep::id_key(columns[c]->text_at(k), scratch);
+        else
+          key += std::to_string((*codes[c])[k]);
+        auto [at, added] = number_of.emplace(key, 0);
         if (added) at->second = ++used[F[k]];
         (*codes[c])[k] = at->second;
       }

@@ -85,10 +85,9 @@ Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
   std::vector<double> written(static_cast<std::size_t>(n));
   for (R_xlen_t r = 0; r < n; ++r) {
     const std::string& text = preparation.text(static_cast<std::size_t>(r));
+    // The value pedscreen reads from the text written.
     float value = 0;
-    if (text.empty() ||
-        std::from_chars(text.data(), text.data() + text.size(), value).ec !=
-            std::errc()) {
+    if (text.empty() || prep::number_of(text, value) != prep::NumberText::number) {
       screened[r] = NA_REAL;
       written[static_cast<std::size_t>(r)] = NAN;
     } else {
@@ -106,8 +105,7 @@ Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
     stored[r] = std::isnan(written[r]) ? trait::kMissingValues[code]
                                        : static_cast<float>(written[r]);
   const bool extended_sums =
-      prep::sums_drift(prep::sum_trait_values(stored, trait::kMissingValues[code])) >
-      prep::kSumsDriftLimit;
+      prep::sums_misstate(prep::sum_trait_values(stored, trait::kMissingValues[code]));
 
   const std::size_t terms = prepared.fit.terms.size();
   Rcpp::CharacterVector term(terms);

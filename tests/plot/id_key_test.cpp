@@ -56,6 +56,8 @@ TEST(IdKey, BadKeysNameTheLine) {
       {"blank line inside", header + "\n1\t1\ta\tb\tf\t2\n", "line 2: expected 6"},
       {"not a number", header + "1\tx7\ta\tb\tf\t2\n",
        "line 2: fam and id must be whole numbers"},
+      {"line not a number", header + "1\t1\ta\tb\tf\tsecond\n",
+       "line 2: line must be a whole number"},
       {"listed twice", header + "1\t1\ta\tb\tf\t2\n1\t1\tc\td\tf\t3\n",
        "line 3: fam 1, id 1 is listed twice"},
       {"binary",

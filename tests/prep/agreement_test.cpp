@@ -401,6 +401,29 @@ TEST_F(Agreement, EverySlipOfTheTableOnTheExample) {
   }
 }
 
+// A mother written +104 is person 104, as pedscreen reads her: the
+// converted file screens as the original does (43 pairs, SibCorr 0.0147).
+TEST_F(Agreement, ASignedIdIsThePersonOfItsNumber) {
+  const fs::path file =
+      fs::path(PEDSCREEN_SHARED_DATA) / "pedigrees" / "kinship2_sampleped.ped";
+  if (!fs::exists(file)) GTEST_SKIP() << "no real pedigrees beside the project";
+  slips::Draft draft = slips::read_draft(slurp(file));
+  bool written = false;
+  for (slips::Line& line : draft.lines)
+    if (line.fields.size() == 6 && line.fields[1] == "112" && line.fields[3] == "104") {
+      line.fields[3] = "+104";
+      written = true;
+    }
+  ASSERT_TRUE(written);
+  const Verdict v = judge(dir_, draft.bytes());
+  expect_agreement("mother of 112 written +104", v, "input: kinship2_sampleped.ped\n");
+  // The last screen judged is the converted file's.
+  const Screen g = read_screen(slurp(dir_ / "outlier.out"), Key{});
+  EXPECT_EQ(g.pairs.size(), 43u);
+  ASSERT_EQ(g.statistics.size(), 4u);
+  EXPECT_EQ(g.statistics[3], "0.0147");
+}
+
 TEST_F(Agreement, SeededVariantsOfTheRealPedigrees) {
   const fs::path folder = fs::path(PEDSCREEN_SHARED_DATA) / "pedigrees";
   if (!fs::is_directory(folder)) {

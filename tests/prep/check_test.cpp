@@ -126,6 +126,8 @@ TEST(CheckTest, EachSlipIsFoundAtItsLine) {
        6, "no pair is lost here", 0},
       {"absent_parent", h + "1 101 0 0 1 1\n1 110 101 107 1 3\n", 3,
        "mother 107 is not in the family", 0},
+      {"family_wider_than_the_outlier_list", h + "123456 101 0 0 1 177.9\n", 2,
+       "a family number outside -9999..99999 or an individual outside -99999..999999", 0},
       {"seven_fields", h + "1 101 0 0 1 177.9 note\n", 2,
        "7 fields; pedscreen reads the first six", 0},
       {"nul_byte", h + std::string("1 101 0 0 1 17\0 7.9\n", 20), 2,
@@ -188,6 +190,40 @@ TEST(CheckTest, CommasAfterValuesBetweenBlanksAreSeparators) {
       write_fixture("commas_and_blanks", kHeader + "1, 101, 0, 0, 1, 177.9,\n");
   const Outcome outcome = check_file(path);
   EXPECT_EQ(outcome.status, 0) << outcome.out;
+}
+
+// Where pedscreen's reader takes a comma as the separator it is, the line
+// means what pedscreen reads: a warning at most, and the person is there
+// for the family's checks and pairs.
+TEST(CheckTest, CommasThatPedscreenReadsAsSeparatorsAreAtMostAWarning) {
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* words;  // the warning, or "" for none
+  };
+  const std::string tsv_header = "FAMID\tID\tFATHER\tMOTHER\tSEX\tHEIGHT\n";
+  const Case cases[] = {
+      {"ped_line_of_commas",
+       kHeader + "1,101,0,0,1,177.9\n" + kFamily.substr(kFamily.find('\n') + 1),
+       ":2: warning: family 1, person 101: the fields are separated by commas"},
+      {"tsv_family_with_comma",
+       tsv_header + "1,\t101\t0\t0\t1\t177.9\n1\t102\t0\t0\t2\t169\n"
+                    "1\t110\t101\t102\t1\t163.6\n1\t111\t101\t102\t1\t166.2\n"
+                    "1\t112\t101\t102\t2\t161.9\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = check_file(write_fixture(c.name, c.file));
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_NE(outcome.out.find("reads all 5 records as meant (1 family, 3 sib pairs"),
+              std::string::npos)
+        << outcome.out;
+    if (*c.words) {
+      EXPECT_NE(outcome.out.find(c.words), std::string::npos) << outcome.out;
+    }
+    EXPECT_EQ(outcome.out.find("error"), std::string::npos) << outcome.out;
+  }
 }
 
 TEST(CheckTest, TheMissingCodeDecidesWhatCountsAsMissing) {

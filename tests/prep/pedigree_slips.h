@@ -220,6 +220,7 @@ inline const std::vector<Slip>& all() {
          return shown(d, i);
        }},
       {"separator", "one line 1, 23, 0, 0, 2, -9", one_line_separator(", ")},
+      {"separator", "one line 4,1,0,0,1,-9 (commas, no blanks)", one_line_separator(",")},
       {"separator", "one line with tabs", one_line_separator("\t")},
       {"separator", "one line with semicolons", one_line_separator(";")},
       {"separator", "tabs throughout", whole_file([](Draft& d) {
@@ -255,6 +256,9 @@ inline const std::vector<Slip>& all() {
       {"id", "quoted id",
        rewrite(kId, child, [](const auto& t) { return "\"" + t + "\""; })},
       {"id", "unknown father NA", rewrite(kFa, founder, to("NA"))},
+      {"id", "unknown father 00 (control)", rewrite(kFa, founder, to("00"))},
+      {"id", "mother written +104 (control)",
+       rewrite(kMo, child, [](const auto& t) { return "+" + t; })},
       {"id", "text family",
        [](Draft& d, const Chooser& choose) -> std::optional<std::string> {
          const auto places = records(d, [](const auto&) { return true; });

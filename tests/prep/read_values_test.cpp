@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "prep/read/fields.h"
+#include "prep/read/ids.h"
 #include "prep/read/values.h"
 
 namespace {
@@ -53,6 +54,41 @@ TEST(NumberOf, ReadsWhatPedscreenReadsForEverySpelling) {
   }
 }
 
+// The one scan of a number to a double, for the trait's and the covariates'
+// arithmetic.
+TEST(DoubleOf, TheSpellingsOfANumberInDouble) {
+  struct Case {
+    const char* text;
+    bool number;
+    double value;
+  };
+  const Case cases[] = {
+      {"177.9", true, 177.9},
+      {"+3", true, 3.0},
+      {"-0.5", true, -0.5},
+      {"177,9", true, 177.9},
+      {"1.5d2", true, 150.0},
+      {"2E-1", true, 0.2},
+      {"0.1000000000000000055511151231257827", true, 0.1},
+      {"1e-400", true, 0.0},
+      {"1e39", true, 1e39},
+      {"1e400", false, 0},
+      {"inf", false, 0},
+      {"NaN", false, 0},
+      {"1,5,3", false, 0},
+      {"++3", false, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    double value = -1;
+    ASSERT_EQ(prep::double_of(c.text, value), c.number);
+    if (c.number) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+}
+
 TEST(FieldMeaning, MissingSexAndIntegers) {
   for (const char* text : {"", "NA", "na", "N/A", "NaN", "NULL", "null", ".", "-"})
     EXPECT_TRUE(prep::is_missing(text, {})) << text;
@@ -86,6 +122,53 @@ Strings split(const std::string& line, prep::Separator separator) {
   Strings fields;
   for (const prep::Field& field : out.fields) fields.emplace_back(field.text);
   return fields;
+}
+
+// An id means the number pedscreen reads from it, however it is signed or
+// padded; two spellings of one number are one person.
+TEST(IdOf, SpellingsOfOneNumberAreOnePerson) {
+  struct Case {
+    const char* text;
+    prep::IdKind kind;
+    std::int32_t value;
+    bool unknown_parent;
+    const char* key;
+  };
+  using K = prep::IdKind;
+  const Case cases[] = {
+      {"104", K::number, 104, false, "104"},
+      {"+104", K::number, 104, false, "104"},
+      {"0104", K::number, 104, false, "104"},
+      {"+000104", K::number, 104, false, "104"},
+      {"104,", K::number, 104, false, "104"},
+      {"-7", K::number, -7, false, "-7"},
+      {"-007", K::number, -7, false, "-7"},
+      {"2147483647", K::number, 2147483647, false, "2147483647"},
+      {"0", K::number, 0, true, "0"},
+      {"00", K::number, 0, true, "0"},
+      {"-0", K::number, 0, true, "0"},
+      {"+0", K::number, 0, true, "0"},
+      {"", K::missing, 0, true, ""},
+      {".", K::missing, 0, true, "."},
+      {"-", K::missing, 0, true, "-"},
+      {"NA", K::missing, 0, true, "NA"},
+      {"2147483648", K::too_large, 0, false, "2147483648"},
+      {"+02147483648", K::too_large, 0, false, "2147483648"},
+      {"F12", K::text, 0, false, "F12"},
+      {"+F12", K::text, 0, false, "+F12"},
+      {"1.0", K::text, 0, false, "1.0"},
+      {"1,,", K::text, 0, false, "1,,"},
+      {"+", K::text, 0, false, "+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const prep::Id id = prep::id_of(c.text);
+    EXPECT_EQ(id.kind, c.kind);
+    EXPECT_EQ(id.value, c.value);
+    EXPECT_EQ(id.unknown_parent(), c.unknown_parent);
+    std::string scratch;
+    EXPECT_EQ(prep::id_key(c.text, scratch), c.key);
+  }
 }
 
 TEST(SplitLine, SeparatorsQuotesAndCommasBetweenBlanks) {

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "prep/checker/trait.h"
+
 namespace prep {
 namespace {
 
@@ -30,12 +36,43 @@ TEST(TraitSums, DriftIsJudgedOnWhatTheScreenUses) {
       {"residuals", sums(0.0000012, 33.4538, -0.0000003, 33.4538), false},
       {"clean height", sums(172.2306, 84.6803, 172.2306, 84.6805), false},
       {"a mean off by a fifth of its spread", sums(10.2, 1.0, 10.0, 1.0), true},
+      // Squares past the largest 4-byte real: pedscreen's Var is infinite.
+      {"a Var past the 4-byte range", sums(2e19, INFINITY, 2e19, 1e38), true},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(sums_drift(c.sums) > kSumsDriftLimit, c.drifts) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(sums_misstate(c.sums), c.drifts) << c.what;
   TraitSums unread = sums(1, 1, 2, 2);
   unread.read = false;
   EXPECT_EQ(sums_drift(unread), 0);
+}
+
+// check warns of the 4-byte sums exactly where run and R screen with
+// extended ones.
+TEST(TraitSums, CheckAndRunFollowOneRule) {
+  struct Case {
+    const char* what;
+    std::vector<float> values;
+    bool misstated;
+  };
+  std::vector<float> scores, years, near_a_million, huge;
+  for (int k = 0; k < 20000; ++k) {
+    // Whole scores whose sums stay exact in 4 bytes.
+    if (k < 1000) scores.push_back(static_cast<float>(k % 41));
+    years.push_back(1900.0f + static_cast<float>((k * 7) % 50));
+    near_a_million.push_back(1e6f + static_cast<float>(k % 3) * 0.25f);
+    huge.push_back(3e19f + static_cast<float>(k % 2) * 1e19f);
+  }
+  const Case cases[] = {{"scores", scores, false},
+                        {"years of birth", years, true},
+                        {"a million and a quarter or so", near_a_million, true},
+                        {"squares past the 4-byte range", huge, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float take_all = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(sums_misstate(sum_trait_values(c.values, take_all)), c.misstated);
+    TraitPrecision precision;
+    for (float value : c.values) precision.add(value);
+    EXPECT_EQ(precision.loss().has_value(), c.misstated);
+  }
 }
 
 }  // namespace

@@ -36,6 +36,21 @@ test_that("integer, factor and text ids give the same screen in the frame's own 
   expect_identical(x$pairs$id2, paste0("p", ref$pairs$id2))
 })
 
+test_that("a text id means the number pedscreen reads from it, as in pedscreen-prep", {
+  d <- base_frame()
+  as_chr <- d
+  for (col in c("famid", "id", "dadid", "momid")) as_chr[[col]] <- as.character(d[[col]])
+  ref <- pedscreen(as_chr, "y", name = "x")
+  # Signs, leading zeros and the spellings of an unknown parent.
+  spelt <- as_chr
+  spelt$famid <- c("+1", "01", "1", "001", "2", "+02", "2")
+  spelt$dadid <- c(".", "00", "+11", "011", "NA", "21", "+021")
+  spelt$momid <- c("-", "0", "+12", "0012", "+0", NA, NA)
+  x <- pedscreen(spelt, "y", name = "x")
+  expect_identical(x$report, ref$report)
+  expect_identical(x$summary, ref$summary)
+})
+
 test_that("sex may be 1/2, M/F or male/female, and columns go by common names", {
   d <- base_frame()
   ref <- pedscreen(d, "y", name = "x")
