@@ -1,4 +1,4 @@
-#include "analysis/command_line.h"
+#include "analysis/program/command_line.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "analysis/command_line.h"
+#include "analysis/program/command_line.h"
 #include "analysis/run.h"
 #include "recordio/run_end.h"
 #include "recordio/session.h"
