@@ -14,8 +14,4 @@ struct Program {
   std::string_view larger;  // the program the usage names for larger studies, if any
 };
 
-// The whole process of the program: the command line, one run on the
-// standard streams, and its end. Returns the exit status.
-int run_program(int argc, char** argv, const Program& program);
-
 }  // namespace analysis

@@ -1,7 +1,9 @@
 # The layers of the project and the arrows between them: a folder includes
 # its own files and those of the folders its arrows reach, directly or
 # through others, and nothing else. The record layer stands under the
-# analysis, and the analysis under nothing of the companion programs.
+# analysis, and the analysis under nothing of the companion programs; the
+# programs around the screen (analysis/program/) stand on the analysis, which
+# includes nothing of them, since pedscreen-prep and R link it without them.
 # pedscreen-plot and pedscreen-prep include nothing of each other, and the
 # report reader they share (outlier_report) nothing of either. Inside
 # pedscreen-prep the program (the files at prep/'s root) stands on its
@@ -21,7 +23,7 @@ if(NOT ROOT)
 endif()
 
 set(prep_libraries read trait checker convert results run)
-set(layers recordio analysis outlier_report plot prep)
+set(layers recordio analysis analysis/program outlier_report plot prep)
 foreach(library ${prep_libraries})
   list(APPEND layers prep/${library})
 endforeach()
@@ -29,6 +31,7 @@ endforeach()
 # The arrows: what each layer stands on directly.
 set(arrows_recordio "")
 set(arrows_analysis recordio)
+set(arrows_analysis/program analysis)
 set(arrows_outlier_report analysis)
 set(arrows_plot outlier_report)
 set(arrows_prep prep/run prep/results prep/checker prep/convert prep/read)
@@ -64,6 +67,8 @@ function(layer_of path result)
     else()
       set(layer prep)
     endif()
+  elseif(path MATCHES "^analysis/program/")
+    set(layer analysis/program)
   elseif(path MATCHES "^([^/]+)/")
     if(CMAKE_MATCH_1 IN_LIST layers)
       set(layer ${CMAKE_MATCH_1})

@@ -1,4 +1,5 @@
 // pedscreen: the analysis with the capacity of the classic program.
+#include "analysis/program/process.h"
 #include "analysis/programs.h"
 
 int main(int argc, char** argv) {

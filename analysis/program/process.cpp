@@ -1,6 +1,6 @@
 // The process of a program on the analysis: the process's setting, one
 // session on the standard streams, the run, and its end.
-#include "analysis/program.h"
+#include "analysis/program/process.h"
 
 #include <cerrno>
 #include <csignal>

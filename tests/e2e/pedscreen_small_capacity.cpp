@@ -1,6 +1,6 @@
 // pedscreen with room for 100 records and 50 pairs: the one analysis given
 // another capacity, to show that the capacity stops move with it.
-#include "analysis/program.h"
+#include "analysis/program/process.h"
 
 int main(int argc, char** argv) {
   constexpr analysis::Program kSmall{
