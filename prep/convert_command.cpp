@@ -19,7 +19,7 @@ int run_convert(const ConvertRequest& request, std::ostream& out, std::ostream& 
     err << "pedscreen-prep convert: " << error << "\n";
     return summary.usage_error ? 2 : 1;
   }
-  print_conversion_totals(summary, job, out);
+  out << conversion_totals(summary, job);
   if (!summary.prepared.description.empty())
     out << "trait written as " << summary.prepared.name << ": "
         << summary.prepared.description << "\n"
