@@ -5,7 +5,8 @@
 
 namespace prep {
 
-std::string conversion_totals(const ConversionSummary& summary, const ConversionJob& job) {
+std::string conversion_totals(const ConversionSummary& summary,
+                              const ConversionJob& job) {
   std::ostringstream out;
   out << summary.input_name << " (" << summary.form << ", trait " << summary.trait
       << "): " << summary.read << " records read, " << summary.written << " written, "

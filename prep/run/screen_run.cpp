@@ -113,22 +113,24 @@ int traits_to_screen(const RunRequest& request, std::vector<std::string>& traits
   return 0;
 }
 
-
 // The trait folder of each trait, "bmi" or "bmi_2" when two traits share a
 // plain name, in the results folder's record as they are claimed.
 std::string folder_name(const std::string& trait, std::set<std::string>& taken) {
   std::string name = plain_name(trait);
-  for (int k = 2; taken.count(name); ++k) name = plain_name(trait) + "_" + std::to_string(k);
+  for (int k = 2; taken.count(name); ++k)
+    name = plain_name(trait) + "_" + std::to_string(k);
   taken.insert(name);
   return name;
 }
 
 // The results folder after a trait that cannot be prepared: as it was
 // before the run, the folders the run made removed.
-void undo_run(const fs::path& directory, bool made_directory, std::vector<fs::path> made) {
+void undo_run(const fs::path& directory, bool made_directory,
+              std::vector<fs::path> made) {
   std::error_code failed;
   if (made_directory) made = {directory};
-  for (auto undo = made.rbegin(); undo != made.rend(); ++undo) fs::remove_all(*undo, failed);
+  for (auto undo = made.rbegin(); undo != made.rend(); ++undo)
+    fs::remove_all(*undo, failed);
 }
 
 // Screens each trait into its folder; false with `outcome.stop` when the
@@ -149,8 +151,9 @@ bool screen_traits(const RunRequest& request, const std::vector<std::string>& tr
     if (!write_run_record(directory, record, outcome.stop)) return false;
     if (!fs::exists(directory / name, failed)) made.push_back(directory / name);
     const TraitConsole step{console.progress, console.say,
-                            "trait " + std::to_string(outcome.results.size() + 1) + " of " +
-                                std::to_string(traits.size()) + " (" + trait + ")"};
+                            "trait " + std::to_string(outcome.results.size() + 1) +
+                                " of " + std::to_string(traits.size()) + " (" + trait +
+                                ")"};
     outcome.results.push_back(screen_trait(request, trait, directory / name, step));
     console.progress.done();
     if (outcome.results.back().fatal) {
@@ -164,14 +167,15 @@ bool screen_traits(const RunRequest& request, const std::vector<std::string>& tr
 
 }  // namespace
 
-RunOutcome screen_run(const RunRequest& request, RunProgress& progress, const RunSay& say) {
+RunOutcome screen_run(const RunRequest& request, RunProgress& progress,
+                      const RunSay& say) {
   RunOutcome outcome;
   std::vector<std::string> traits;
   if ((outcome.status = traits_to_screen(request, traits, outcome.stop))) return outcome;
   RunInput record;
   if (!claim_directory(request.directory,
-                       run_input(request.source.input, request.source.pheno), request.force,
-                       record, outcome.stop)) {
+                       run_input(request.source.input, request.source.pheno),
+                       request.force, record, outcome.stop)) {
     outcome.status = 2;
     return outcome;
   }
@@ -184,9 +188,8 @@ RunOutcome screen_run(const RunRequest& request, RunProgress& progress, const Ru
   std::ofstream(fs::path(request.directory) / kSummaryFile, std::ios::binary)
       << outcome.summary;
   write_run_page(request, outcome.results);
-  const bool all_finished =
-      std::all_of(outcome.results.begin(), outcome.results.end(),
-                  [](const TraitResult& r) { return r.finished; });
+  const bool all_finished = std::all_of(outcome.results.begin(), outcome.results.end(),
+                                        [](const TraitResult& r) { return r.finished; });
   outcome.status = all_finished ? 0 : 1;
   return outcome;
 }

@@ -23,6 +23,7 @@ struct RunOutcome {
 
 // Screens the traits the request names into its results folder. The steps
 // go to `progress` and the warnings said as the traits go to `say`.
-RunOutcome screen_run(const RunRequest& request, RunProgress& progress, const RunSay& say);
+RunOutcome screen_run(const RunRequest& request, RunProgress& progress,
+                      const RunSay& say);
 
 }  // namespace prep
