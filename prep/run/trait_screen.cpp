@@ -238,7 +238,10 @@ bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResul
   std::string error;
   {
     std::ofstream log(folder.work() / "convert.log");
-    if (!convert_pedigree(job, summary, log, error)) {
+    const auto logged = [&log](const ConversionMessage& message) {
+      log << message_line(message) << "\n";
+    };
+    if (!convert_pedigree(job, summary, logged, error)) {
       result.reason = error;
       result.fatal = request.preparation.active();
       return false;
@@ -344,7 +347,8 @@ bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult
   if (!read_report(request, folder, status, result, findings) ||
       !take_screen(request, folder, summary, sums, findings, result))
     return false;
-  draw_pairs(request, result.trait, screened_name(summary, result.trait), folder, console);
+  draw_pairs(request, result.trait, screened_name(summary, result.trait), folder,
+             console);
   if (request.draw) result.page.svg = read_text(folder.work() / "pairs.svg");
   return true;
 }
