@@ -90,9 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const char* const transforms[] = {"", "log", "int"};
   preparation.transform = transforms[size / 48 % 3];
   prep::ConversionSummary summary;
-  std::ostringstream messages;
+  std::string messages;
   std::string error;
-  const bool converted = prep::convert_pedigree(job, summary, messages, error);
+  const bool converted = prep::convert_pedigree(
+      job, summary,
+      [&messages](const prep::ConversionMessage& message) {
+        messages += prep::message_line(message) + "\n";
+      },
+      error);
   ::close(fd);
   if (!converted) {
     if (error.empty()) std::abort();

@@ -15,11 +15,14 @@ int run_convert(const ConvertRequest& request, std::ostream& out, std::ostream& 
                     key_path_for(request.output)};
   ConversionSummary summary;
   std::string error;
-  if (!convert_pedigree(job, summary, err, error)) {
+  const auto say = [&err](const ConversionMessage& message) {
+    err << message_line(message) << "\n";
+  };
+  if (!convert_pedigree(job, summary, say, error)) {
     err << "pedscreen-prep convert: " << error << "\n";
     return summary.usage_error ? 2 : 1;
   }
-  print_conversion_totals(summary, job, out);
+  out << conversion_totals(summary, job);
   if (!summary.prepared.description.empty())
     out << "trait written as " << summary.prepared.name << ": "
         << summary.prepared.description << "\n"

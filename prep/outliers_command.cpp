@@ -2,41 +2,13 @@
 // in the user's own ids, files and lines.
 #include "prep/outliers_command.h"
 
-#include <filesystem>
-#include <fstream>
 #include <unordered_map>
 
 #include "prep/commands.h"
 #include "prep/results/report_findings.h"
-#include "prep/read/rows.h"
+#include "prep/results/structure_errors.h"
 
 namespace prep {
-namespace {
-
-// The sex codes of the converted pedigree beside the key (OUT.ped beside
-// OUT.key), in record order; empty when it is not there.
-std::vector<int> converted_sexes(const std::string& key_path) {
-  std::vector<int> sexes;
-  std::filesystem::path ped(key_path);
-  ped.replace_extension(".ped");
-  std::error_code ignored;
-  if (!std::filesystem::is_regular_file(ped, ignored)) return sexes;
-  std::string error;
-  bool header = true, sound = true;
-  for_each_row(
-      ped.string(), Separator::blanks,
-      [&](std::uint64_t, const std::vector<Field>& fields) {
-        if (header) return !(header = false);
-        if (fields.size() < 5) return sound = false;
-        sexes.push_back(fields[4].text == "1" ? 1 : fields[4].text == "2" ? 2 : 0);
-        return true;
-      },
-      error);
-  if (!sound) sexes.clear();
-  return sexes;
-}
-
-}  // namespace
 
 int list_findings(const std::string& report_path, const std::string& key_path,
                   std::ostream& out, std::ostream& err) {
@@ -57,12 +29,8 @@ int list_findings(const std::string& report_path, const std::string& key_path,
           << ": the run stopped before the outliers were named (see pedscreen's messages)\n";
       return 1;
     case ReportFindings::Ending::structure_errors: {
-      RecordIndex index(key, converted_sexes(key_path));
-      for (const std::string& line : findings.error_lines) {
+      for (const std::string& line : structure_error_listing(findings, key, key_path))
         out << line << "\n";
-        for (const std::string& record : index.records_named(line))
-          out << "    " << record << "\n";
-      }
       err << "pedscreen-prep outliers: " << report_path
           << ": the run stopped on pedigree structure errors\n";
       return 1;

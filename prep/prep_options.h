@@ -1,11 +1,11 @@
 // What the user asked of convert and run: the input, how to read it, and
-// which trait columns to screen.
+// which trait columns to write or screen.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "prep/read/input_choice.h"
+#include "prep/run/run_request.h"
 #include "prep/trait/trait_request.h"
 
 namespace prep {
@@ -15,17 +15,6 @@ struct ConvertRequest {
   trait::TraitRequest preparation;  // covariates and transform of the trait
   std::string trait;                // empty: the only trait column there is
   std::string output;
-};
-
-struct RunRequest {
-  InputChoice source;
-  trait::TraitRequest preparation;
-  std::vector<std::string> traits;
-  bool all_traits = false;
-  std::string directory;
-  bool draw = true;     // pairs.svg through pedscreen-plot
-  bool force = false;   // replace the results of another input in `directory`
-  std::string command;  // the command line, shown on the run's page
 };
 
 }  // namespace prep

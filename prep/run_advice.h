@@ -1,21 +1,14 @@
-// What pedscreen-prep tells the user after a conversion: the totals, and
-// how to run pedscreen on the result.
+// What pedscreen-prep tells the user after a conversion: how to run
+// pedscreen on the result, under a name it can open.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "analysis/programs.h"
-#include "prep/convert/pedigree_conversion.h"
+#include "prep/convert/conversion_totals.h"
+#include "prep/run/shell_quoted.h"
 
 namespace prep {
-
-// pedscreen's record capacity, for the advice on pedscreen-large.
-inline constexpr long kRecordCapacity = analysis::kPedscreen.capacity.records;
-
-void print_conversion_totals(const ConversionSummary& summary, const ConversionJob& job,
-                             std::ostream& out);
 
 // The shell command that screens `name` in `directory` (empty: here) with
 // the given missing code, answering pedscreen's questions.
@@ -26,8 +19,5 @@ std::string batch_command(const std::string& directory, const std::string& name,
 // Why pedscreen could not open a file of this name, if it could not: it
 // reads at most 20 characters, up to a blank, comma, slash or quote.
 std::vector<std::string> file_name_advice(const std::string& name);
-
-// The text in single quotes for a POSIX shell, unless it needs none.
-std::string shell_quoted(const std::string& text);
 
 }  // namespace prep

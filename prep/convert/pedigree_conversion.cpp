@@ -160,18 +160,22 @@ bool close_output(Output& output, const std::string& path, std::string& error) {
 
 // Findings of the reader, the first few of each kind shown.
 struct Messages {
-  std::ostream& out;
+  const ConversionMessages& say;
   std::string file;
   std::map<FindingKind, long> counts;
+  void record(std::uint64_t line, const std::string& words) const {
+    say({file, line, words});
+  }
+  void about_file(const std::string& words) const { say({file, std::nullopt, words}); }
   void add(const Finding& finding, const std::string& lead) {
     if (++counts[finding.kind] <= kWarningsShown)
-      out << file << ":" << finding.line << ": " << lead << describe(finding) << "\n";
+      record(finding.line, lead + describe(finding));
   }
   void finish() {
     for (const auto& [kind, count] : counts)
       if (count > kWarningsShown)
-        out << file << ": " << count - kWarningsShown
-            << " more records with: " << describe(Finding{kind}) << "\n";
+        about_file(std::to_string(count - kWarningsShown) +
+                   " more records with: " + describe(Finding{kind}));
   }
 };
 
@@ -222,8 +226,9 @@ std::uint32_t family_of(Conversion& c, std::string_view fam, ConversionSummary& 
   }
   if (family != c.previous_family && c.families[family].count > 0 && !summary.regrouped) {
     summary.regrouped = true;
-    messages.out << messages.file << ":" << line << ": family " << fam
-                 << " appeared in an earlier block; its records are written together\n";
+    messages.record(
+        line, "family " + std::string(fam) +
+                  " appeared in an earlier block; its records are written together");
   }
   c.previous_family = family;
   ++c.families[family].count;
@@ -280,11 +285,9 @@ bool read_all(Table& table, Conversion& c, ConversionSummary& summary, Messages&
     bool usable = record.usable;
     for (const Finding& finding : record.findings) {
       if (loses_record(finding.kind)) {
-        messages.out << messages.file << ":" << finding.line
-                     << ": dropped: " << describe(finding) << "\n";
+        messages.record(finding.line, "dropped: " + describe(finding));
       } else if (finding.kind == FindingKind::trait_not_finite) {
-        messages.out << messages.file << ":" << finding.line
-                     << ": error: " << describe(finding) << "\n";
+        messages.record(finding.line, "error: " + describe(finding));
         ++c.not_finite;
       } else {
         messages.add(finding, record.usable
@@ -317,23 +320,24 @@ bool read_all(Table& table, Conversion& c, ConversionSummary& summary, Messages&
 }
 
 // The .fam and its phenotype file: who matched, and who is in one only.
-bool report_join(const Table& table, const std::string& pheno, std::ostream& messages,
-                 std::string& error) {
+bool report_join(const Table& table, const std::string& pheno,
+                 const ConversionMessages& messages, std::string& error) {
   const JoinSummary& join = table.join();
-  for (const std::string& note : join.notes) messages << note << "\n";
+  for (const std::string& note : join.notes) messages({{}, std::nullopt, note});
   const auto examples = [](const std::vector<std::string>& ids, std::uint64_t count) {
     std::string text;
     for (const std::string& id : ids) text += (text.empty() ? " (" : ", ") + id;
     return text + (count > ids.size() ? ", ...)" : ")");
   };
-  messages << "joined with " << base_name(pheno) << ": " << join.matched << " matched";
+  std::string joined = "joined with " + base_name(pheno) + ": " +
+                       std::to_string(join.matched) + " matched";
   if (join.fam_only > 0)
-    messages << ", " << join.fam_only << " only in the .fam"
-             << examples(join.fam_only_examples, join.fam_only);
+    joined += ", " + std::to_string(join.fam_only) + " only in the .fam" +
+              examples(join.fam_only_examples, join.fam_only);
   if (join.pheno_only > 0)
-    messages << ", " << join.pheno_only << " only in the phenotype file"
-             << examples(join.pheno_only_examples, join.pheno_only);
-  messages << "\n";
+    joined += ", " + std::to_string(join.pheno_only) + " only in the phenotype file" +
+              examples(join.pheno_only_examples, join.pheno_only);
+  messages({{}, std::nullopt, joined});
   if (join.matched > 0) return true;
   error = pheno +
           ": no person of the phenotype file is in the .fam (FID and IID must "
@@ -545,14 +549,14 @@ bool prepare_trait(trait::TraitPreparation& preparation, Conversion& c,
   if (!preparation.finish(error)) return false;
   summary.prepared = preparation.prepared(summary.trait);
   if (!preparation.active()) return true;
-  const std::vector<std::string> lacking = preparation.lacking_lines();
+  const std::vector<trait::LackingRecord> lacking = preparation.lacking_records();
   const auto shown = static_cast<std::size_t>(kWarningsShown);
   for (std::size_t k = 0; k < lacking.size() && k < shown; ++k)
-    messages.out << messages.file << ":" << lacking[k] << "\n";
+    messages.record(static_cast<std::uint64_t>(lacking[k].line), lacking[k].words);
   if (lacking.size() > shown)
-    messages.out << messages.file << ": " << lacking.size() - shown
-                 << " more records with the trait written as missing for want of a "
-                    "covariate\n";
+    messages.about_file(std::to_string(lacking.size() - shown) +
+                        " more records with the trait written as missing for want of a "
+                        "covariate");
   summary.missing += summary.prepared.lacking;
   c.missing_code.forget();
   summary.minus_nine = 0;
@@ -604,8 +608,14 @@ bool trait_columns(const InputChoice& source, const trait::TraitRequest& prepara
   return true;
 }
 
+std::string message_line(const ConversionMessage& message) {
+  if (message.file.empty()) return message.words;
+  if (!message.line) return message.file + ": " + message.words;
+  return message.file + ":" + std::to_string(*message.line) + ": " + message.words;
+}
+
 bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
-                      std::ostream& messages, std::string& error) {
+                      const ConversionMessages& messages, std::string& error) {
   summary = ConversionSummary{};
   summary.input_name = base_name(job.source.input);
   if (!outputs_are_new(job, error)) return false;
@@ -621,8 +631,7 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
   summary.trait = header.trait_name;
   Messages shown{messages, summary.input_name, {}};
   for (const Finding& finding : header.findings)
-    messages << summary.input_name << ":" << finding.line << ": " << describe(finding)
-             << "\n";
+    shown.record(finding.line, describe(finding));
   trait::TraitPreparation preparation(job.preparation, header.missing);
   if (preparation.active()) {
     if (!preparation.bind(header.names, header.roles.sex, error)) {

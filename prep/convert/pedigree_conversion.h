@@ -4,7 +4,9 @@
 // ids, files and lines.
 #pragma once
 
-#include <ostream>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,14 +44,30 @@ struct ConversionSummary {
   bool usage_error = false;  // the options name a column there is not, or must
 };
 
+// What the conversion tells of the input as it reads it: a record dropped,
+// a value read otherwise than written, a family regrouped, the join of a
+// .fam and its phenotype file.
+struct ConversionMessage {
+  std::string file;                   // empty: about the join as a whole
+  std::optional<std::uint64_t> line;  // the record's line, when about one record
+  std::string words;
+};
+
+// Takes each message as the conversion comes to it, in the input's order.
+using ConversionMessages = std::function<void(const ConversionMessage& message)>;
+
+// The message as one line, without its newline: "FILE:LINE: words",
+// "FILE: words" or the words alone.
+std::string message_line(const ConversionMessage& message);
+
 // The key written beside `output`: OUT.ped gives OUT.key.
 std::string key_path_for(const std::string& output);
 
-// Converts; record-level messages ("FILE:LINE: ...") go to `messages`. False
-// with `error` when nothing could be written (summary.usage_error when the
+// Converts, handing each message to `messages` as it comes. False with
+// `error` when nothing could be written (summary.usage_error when the
 // options must name a column).
 bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
-                      std::ostream& messages, std::string& error);
+                      const ConversionMessages& messages, std::string& error);
 
 // The names of the trait columns of the input (of the phenotype file when
 // one is given), but for the columns the trait is adjusted for.

@@ -142,13 +142,13 @@ const PreparedTrait& TraitPreparation::prepared(const std::string& original) {
   return prepared_;
 }
 
-std::vector<std::string> TraitPreparation::lacking_lines() const {
-  std::vector<std::string> lines;
+std::vector<LackingRecord> TraitPreparation::lacking_records() const {
+  std::vector<LackingRecord> records;
   for (std::size_t k = 0; k < design_.lacking.size(); ++k)
-    lines.push_back(std::to_string(lines_[design_.lacking[k]]) + ": covariate " +
-                    design_.lacking_covariate[k] +
-                    " has no value; the trait is written as missing");
-  return lines;
+    records.push_back({lines_[design_.lacking[k]],
+                       "covariate " + design_.lacking_covariate[k] +
+                           " has no value; the trait is written as missing"});
+  return records;
 }
 
 std::string adjustment_table(const PreparedTrait& prepared) {

@@ -25,6 +25,12 @@ struct PreparedTrait {
   std::vector<double> values;  // the screened values, NaN for missing
 };
 
+// A record whose trait is written as missing for want of a covariate.
+struct LackingRecord {
+  long line = 0;
+  std::string words;
+};
+
 class TraitPreparation {
  public:
   TraitPreparation(TraitRequest request, std::vector<std::string> missing)
@@ -68,8 +74,8 @@ class TraitPreparation {
   const PreparedTrait& prepared(const std::string& original);
 
   // The records whose trait was written as missing for want of a
-  // covariate, with the covariate: "LINE: covariate age has no value".
-  std::vector<std::string> lacking_lines() const;
+  // covariate, each its line and "covariate age has no value; ...".
+  std::vector<LackingRecord> lacking_records() const;
 
  private:
   void add_trait(long line, std::string_view trait);

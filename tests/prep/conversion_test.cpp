@@ -42,10 +42,13 @@ class Conversion : public ::testing::Test {
     job.trait = trait;
     job.output = path("out.ped");
     job.key = prep::key_path_for(job.output);
-    std::ostringstream messages_stream;
-    const bool ok = prep::convert_pedigree(job, summary_, messages_stream, error_);
-    messages_ = messages_stream.str();
-    return ok;
+    messages_.clear();
+    return prep::convert_pedigree(
+        job, summary_,
+        [this](const prep::ConversionMessage& message) {
+          messages_ += prep::message_line(message) + "\n";
+        },
+        error_);
   }
 
   fs::path dir_;
@@ -221,8 +224,9 @@ TEST_F(Conversion, UnknownSexOfNonParentsWhenAsked) {
   job.source.unknown_sex_ok = true;
   job.output = path("out.ped");
   job.key = prep::key_path_for(job.output);
-  std::ostringstream messages;
-  ASSERT_TRUE(prep::convert_pedigree(job, summary_, messages, error_)) << error_;
+  ASSERT_TRUE(prep::convert_pedigree(
+      job, summary_, [](const prep::ConversionMessage&) {}, error_))
+      << error_;
   EXPECT_EQ(read("out.ped"),
             "fam id fa mo sex h\n1 1 0 0 0 5\n1 2 0 0 2 6\n1 3 1 2 1 7\n");
   EXPECT_EQ(summary_.sex_filled, 1);

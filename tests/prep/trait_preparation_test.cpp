@@ -329,9 +329,11 @@ TEST(TraitPreparation, AdjustsThenRanksAndNamesTheTrait) {
   EXPECT_EQ(prepared.lacking, 1);
   EXPECT_NE(prepared.description.find("adjusted for sex, AGE (R² 0."), std::string::npos)
       << prepared.description;
-  EXPECT_EQ(preparation.lacking_lines(),
-            std::vector<std::string>{
-                "6: covariate AGE has no value; the trait is written as missing"});
+  const std::vector<LackingRecord> lacking = preparation.lacking_records();
+  ASSERT_EQ(lacking.size(), 1u);
+  EXPECT_EQ(lacking[0].line, 6);
+  EXPECT_EQ(lacking[0].words,
+            "covariate AGE has no value; the trait is written as missing");
   EXPECT_EQ(preparation.text(3), "");
   EXPECT_EQ(preparation.text(4), "");
   EXPECT_EQ(prepared.fit.terms.size(), 3u);

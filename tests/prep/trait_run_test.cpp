@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "prep/run/child_process.h"
+#include "prep/run/screen_run.h"
 
 namespace {
 
@@ -130,6 +131,51 @@ TEST_F(TraitRun, AnAdjustedRunNamesWhatWasScreened) {
   EXPECT_NE(page.find("<svg"), std::string::npos);
   EXPECT_NE(page.find("sex=2"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
+}
+
+// The run's library writes nothing itself: what it says as a trait goes
+// reaches the program's writer, and the summary and the reason of a stop
+// come back as values for the program to print.
+TEST_F(TraitRun, TheRunSaysEverythingThroughItsCaller) {
+  fs::create_directories(dir_ / "bare");  // pedscreen without pedscreen-plot
+  fs::create_symlink(PEDSCREEN_BINARY, dir_ / "bare" / "pedscreen");
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "/usr/bin:/bin";
+  ::setenv("PATH", (dir_ / "bare").c_str(), 1);
+  prep::RunRequest request;
+  request.source.input = (dir_ / "study.csv").string();
+  request.traits = {"height"};
+  request.directory = (dir_ / "out").string();
+  std::vector<std::string> said, progress_text;
+  prep::RunProgress progress(
+      false, [&](const std::string& text) { progress_text.push_back(text); });
+  const auto say = [&said](const std::string& line) { said.push_back(line); };
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const prep::RunOutcome screened = prep::screen_run(request, progress, say);
+  request.preparation.covariates = {"nosuch"};
+  request.directory = (dir_ / "stopped").string();
+  const prep::RunOutcome stopped = prep::screen_run(request, progress, say);
+  const std::string printed =
+      ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+  ::setenv("PATH", saved.c_str(), 1);
+
+  EXPECT_EQ(printed, "");
+  EXPECT_TRUE(progress_text.empty());
+  EXPECT_EQ(said, std::vector<std::string>{
+                      "height: pedscreen-plot is not installed; no pairs.svg"});
+  EXPECT_EQ(screened.status, 0) << screened.stop;
+  EXPECT_EQ(screened.stop, "");
+  ASSERT_EQ(screened.results.size(), 1u);
+  EXPECT_TRUE(screened.results[0].finished) << screened.results[0].reason;
+  EXPECT_EQ(screened.summary, read(dir_ / "out" / "summary.txt"));
+  EXPECT_EQ(screened.summary.rfind("trait ", 0), 0u) << screened.summary;
+
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_EQ(stopped.stop.rfind("height: ", 0), 0u) << stopped.stop;
+  EXPECT_NE(stopped.stop.find("nosuch"), std::string::npos) << stopped.stop;
+  EXPECT_EQ(stopped.summary, "");
+  EXPECT_FALSE(fs::exists(dir_ / "stopped"));
 }
 
 TEST_F(TraitRun, InputThatCannotBePreparedStopsAndLeavesNothing) {

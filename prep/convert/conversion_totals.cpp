@@ -1,0 +1,31 @@
+// What a conversion comes to: the totals and the notes on the converted file.
+#include "prep/convert/conversion_totals.h"
+
+#include <sstream>
+
+namespace prep {
+
+std::string conversion_totals(const ConversionSummary& summary,
+                              const ConversionJob& job) {
+  std::ostringstream out;
+  out << summary.input_name << " (" << summary.form << ", trait " << summary.trait
+      << "): " << summary.read << " records read, " << summary.written << " written, "
+      << summary.dropped << " dropped\n";
+  out << "wrote " << job.output << " and " << job.key << ": " << summary.families
+      << (summary.families == 1 ? " family" : " families") << ", " << summary.missing
+      << " missing trait values written as " << summary.missing_code << "\n";
+  if (summary.regrouped)
+    out << "note: some families stood in more than one block; each is now one block\n";
+  if (summary.unknown_sex)
+    out << "note: some sex codes were written as 0; pedscreen stops on them with a sex error\n";
+  if (summary.minus_nine > 0)
+    out << "note: " << summary.minus_nine
+        << " trait values are -9; if -9 marks a missing value, add --missing -9\n";
+  if (summary.written > kRecordCapacity)
+    out << "note: " << summary.written << " records are more than pedscreen's "
+        << kRecordCapacity
+        << "; pedscreen-prep run uses pedscreen-large when it is installed\n";
+  return out.str();
+}
+
+}  // namespace prep

@@ -1,0 +1,197 @@
+// A run: each trait screened into its own folder of the results folder,
+// which records whose results it holds; then the summary of every trait,
+// summary.tsv and the run's page.
+#include "prep/run/screen_run.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <set>
+#include <sstream>
+
+#include "prep/checker/check.h"
+#include "prep/convert/pedigree_conversion.h"
+#include "prep/read/values.h"
+#include "prep/run/run_folder.h"
+#include "prep/run/run_summary.h"
+
+namespace prep {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The summary of the last run, beside its trait folders.
+constexpr const char* kSummaryFile = "summary.txt";
+
+// The summary: one row per trait with the notes of its numbers, then the
+// notes that change what a row means and the advice after a stop.
+std::string summary_text(const std::vector<TraitResult>& results) {
+  std::ostringstream out;
+  out << std::left << std::setw(14) << "trait" << std::right << std::setw(8) << "N"
+      << std::setw(14) << "Mean" << std::setw(14) << "Var" << std::setw(10) << "SibCorr"
+      << std::setw(8) << "pairs" << std::setw(9) << "flagged" << std::setw(10)
+      << "outliers"
+      << "\n";
+  for (const TraitResult& r : results) {
+    out << std::left << std::setw(14)
+        << (r.page.row.screened.empty() ? r.trait : r.page.row.screened) << std::right;
+    if (r.finished) {
+      out << std::setw(8) << r.figures[0] << std::setw(14) << r.figures[1]
+          << std::setw(14) << r.figures[2] << std::setw(10) << r.figures[3]
+          << std::setw(8) << r.pairs << std::setw(9) << r.flagged_pairs << std::setw(10)
+          << r.outliers << "\n";
+    } else {
+      out << "  stopped: " << r.reason << "\n";
+    }
+    for (const std::string& note : r.page.row.notes) out << "    " << note << "\n";
+  }
+  for (const TraitResult& r : results) {
+    for (const std::string& note : r.notes)
+      out << "note: " << r.trait << ": " << note << "\n";
+    if (!r.next.empty()) out << "next: " << r.trait << ": " << r.next << "\n";
+  }
+  return out.str();
+}
+
+// summary.tsv and index.html in DIR, with the check of the first trait's
+// converted file.
+void write_run_page(const RunRequest& request, const std::vector<TraitResult>& results) {
+  trait::RunPage page{request.source.input, request.command, {}, {}};
+  std::vector<trait::SummaryRow> rows;
+  for (const TraitResult& r : results) {
+    trait::SummaryRow row = r.page.row;
+    row.trait = r.trait;
+    if (row.screened.empty()) row.screened = r.trait;
+    row.finished = r.finished, row.reason = r.reason;
+    if (r.finished) {
+      row.n = r.figures[0], row.mean = r.figures[1], row.var = r.figures[2];
+      row.sib_corr = r.figures[3];
+    }
+    row.pairs = r.pairs, row.flagged = r.flagged_pairs;
+    row.outliers = r.outliers;
+    // The warnings that change what the row means, and what to do after a
+    // stop, stand in the summary as on the console.
+    row.notes.insert(row.notes.end(), r.notes.begin(), r.notes.end());
+    if (!r.next.empty()) row.notes.push_back("next: " + r.next);
+    rows.push_back(row);
+    if (page.check.empty() && !r.pedigree.empty()) {
+      CheckOptions options;
+      options.source.input = r.pedigree;
+      options.source.format = "ped";
+      options.source.missing = {r.missing_code};
+      page.check = trait::check_text(check_pedigree(options), r.pedigree);
+    }
+    page.traits.push_back(r.page);
+    page.traits.back().row = row;
+  }
+  const fs::path directory(request.directory);
+  std::ofstream(directory / "summary.tsv") << trait::summary_tsv(rows);
+  std::ofstream(directory / "index.html") << trait::run_page(page);
+}
+
+// The traits to screen: those asked for, or every one when asked, or the
+// only one there is. Returns an exit status when there is nothing to screen.
+int traits_to_screen(const RunRequest& request, std::vector<std::string>& traits,
+                     std::string& stop) {
+  traits = request.traits;
+  if (!request.all_traits && !traits.empty()) return 0;
+  std::vector<std::string> all;
+  if (!trait_columns(request.source, request.preparation, all, stop)) return 1;
+  if (!request.all_traits && all.size() > 1) {
+    stop = "several trait columns; choose with --trait NAME or --all-traits:";
+    for (const std::string& name : all) stop += " " + name;
+    return 2;
+  }
+  for (const std::string& name : all)
+    if (std::find(traits.begin(), traits.end(), name) == traits.end())
+      traits.push_back(name);
+  if (traits.empty()) {
+    stop = request.source.input + ": no trait columns";
+    return 1;
+  }
+  return 0;
+}
+
+// The trait folder of each trait, "bmi" or "bmi_2" when two traits share a
+// plain name, in the results folder's record as they are claimed.
+std::string folder_name(const std::string& trait, std::set<std::string>& taken) {
+  std::string name = plain_name(trait);
+  for (int k = 2; taken.count(name); ++k)
+    name = plain_name(trait) + "_" + std::to_string(k);
+  taken.insert(name);
+  return name;
+}
+
+// The results folder after a trait that cannot be prepared: as it was
+// before the run, the folders the run made removed.
+void undo_run(const fs::path& directory, bool made_directory,
+              std::vector<fs::path> made) {
+  std::error_code failed;
+  if (made_directory) made = {directory};
+  for (auto undo = made.rbegin(); undo != made.rend(); ++undo)
+    fs::remove_all(*undo, failed);
+}
+
+// Screens each trait into its folder; false with `outcome.stop` when the
+// run stops short of its summary.
+bool screen_traits(const RunRequest& request, const std::vector<std::string>& traits,
+                   RunInput& record, const TraitConsole& console, RunOutcome& outcome) {
+  const fs::path directory(request.directory);
+  std::error_code failed;
+  const bool made_directory = !fs::exists(directory, failed);
+  fs::create_directories(directory, failed);
+  std::vector<fs::path> made;  // removed again when a trait cannot be prepared
+  std::set<std::string> folders = {kRunRecord, kSummaryFile};
+  for (const std::string& trait : traits) {
+    const std::string name = folder_name(trait, folders);
+    if (std::find(record.folders.begin(), record.folders.end(), name) ==
+        record.folders.end())
+      record.folders.push_back(name);
+    if (!write_run_record(directory, record, outcome.stop)) return false;
+    if (!fs::exists(directory / name, failed)) made.push_back(directory / name);
+    const TraitConsole step{console.progress, console.say,
+                            "trait " + std::to_string(outcome.results.size() + 1) +
+                                " of " + std::to_string(traits.size()) + " (" + trait +
+                                ")"};
+    outcome.results.push_back(screen_trait(request, trait, directory / name, step));
+    console.progress.done();
+    if (outcome.results.back().fatal) {
+      outcome.stop = trait + ": " + outcome.results.back().reason;
+      undo_run(directory, made_directory, made);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+RunOutcome screen_run(const RunRequest& request, RunProgress& progress,
+                      const RunSay& say) {
+  RunOutcome outcome;
+  std::vector<std::string> traits;
+  if ((outcome.status = traits_to_screen(request, traits, outcome.stop))) return outcome;
+  RunInput record;
+  if (!claim_directory(request.directory,
+                       run_input(request.source.input, request.source.pheno),
+                       request.force, record, outcome.stop)) {
+    outcome.status = 2;
+    return outcome;
+  }
+  if (!screen_traits(request, traits, record, TraitConsole{progress, say, ""}, outcome)) {
+    outcome.status = 1;
+    return outcome;
+  }
+  // The summary also stays beside the results, notes and all.
+  outcome.summary = summary_text(outcome.results);
+  std::ofstream(fs::path(request.directory) / kSummaryFile, std::ios::binary)
+      << outcome.summary;
+  write_run_page(request, outcome.results);
+  const bool all_finished = std::all_of(outcome.results.begin(), outcome.results.end(),
+                                        [](const TraitResult& r) { return r.finished; });
+  outcome.status = all_finished ? 0 : 1;
+  return outcome;
+}
+
+}  // namespace prep
