@@ -14,7 +14,9 @@ namespace {
 
 void set_padded(char* field, int width, std::string_view text) {
   std::memset(field, ' ', static_cast<std::size_t>(width));
-  std::memcpy(field, text.data(), std::min(text.size(), static_cast<std::size_t>(width)));
+  if (!text.empty())
+    std::memcpy(field, text.data(),
+                std::min(text.size(), static_cast<std::size_t>(width)));
 }
 
 }  // namespace

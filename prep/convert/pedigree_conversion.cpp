@@ -116,7 +116,7 @@ class Output {
       flush();
       if (text.size() > kSize) return write(text.data(), text.size());
     }
-    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
   }
   void put(char c) {

@@ -52,7 +52,7 @@ bool LineReader::refill() {
   end_ = keep;
   if (fd_ < 0) {
     const std::size_t got = std::min(capacity_ - end_, memory_.size());
-    std::memcpy(buffer_.get() + end_, memory_.data(), got);
+    if (got > 0) std::memcpy(buffer_.get() + end_, memory_.data(), got);
     memory_.remove_prefix(got);
     end_ += got;
     stream_done_ = memory_.empty();

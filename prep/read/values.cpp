@@ -134,7 +134,7 @@ bool plain_number_of(std::string_view text, recordio::PlainNumber& number) {
   // are no plain trait.
   char plain[32];
   if (text.size() >= sizeof plain) return false;
-  std::memcpy(plain, text.data(), text.size());
+  if (!text.empty()) std::memcpy(plain, text.data(), text.size());
   plain[text.size()] = '\0';
   const auto* start = reinterpret_cast<const unsigned char*>(plain);
   number = recordio::scan_plain_number(start);
