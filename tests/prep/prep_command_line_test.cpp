@@ -284,6 +284,8 @@ TEST_F(PrepCommandLine, FiguresMeanWhatTheySay) {
   EXPECT_FALSE(fs::exists(dir_ / "out" / "crp" / "outlier.out"));
 
   // The constant: no spread, no pair flagged, no count expected.
+  EXPECT_NE(console_.find("\n    constant: every value is 3\ncrp "), std::string::npos)
+      << console_;
   EXPECT_NE(tsv.find("\nlab\tlab\t208\t3.0000\t0.0000\t"), std::string::npos) << tsv;
   EXPECT_NE(tsv.find("\t0\tNA\t0\tscreened\tconstant: every value is 3"),
             std::string::npos)
