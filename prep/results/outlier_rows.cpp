@@ -14,6 +14,12 @@ std::string plain(double value, const char* format) {
   return text;
 }
 
+// Which sib of the pair the screen names: with one pair in the sibship it
+// cannot tell, and names both.
+std::string which_sib(const OutlierRow& row) {
+  return row.either ? "either" : "farther_from_mean";
+}
+
 }  // namespace
 
 bool outlier_rows(const std::vector<std::pair<long, long>>& outliers,
@@ -50,6 +56,7 @@ bool outlier_rows(const std::vector<std::pair<long, long>>& outliers,
       row.sib = other == by_id.end() ? std::to_string(sib) : other->second->original_id;
       row.d2 = extreme->d2;
       row.ratio = pairs.threshold > 0 ? extreme->d2 / pairs.threshold : 0;
+      row.either = extreme->only_pair;
     }
     rows.push_back(row);
   }
@@ -57,14 +64,15 @@ bool outlier_rows(const std::vector<std::pair<long, long>>& outliers,
 }
 
 std::string outliers_text(const std::vector<OutlierRow>& rows, const std::string& trait) {
-  std::string text = "#FID IID " + trait + " sib D2 D2/threshold\n";
+  // The new column stands last: readers of the first six keep working.
+  std::string text = "#FID IID " + trait + " sib D2 D2/threshold which_sib\n";
   for (const OutlierRow& row : rows) {
     text += row.family + " " + row.individual + " " + row.value;
     if (row.sib.empty())
-      text += " NA NA NA\n";
+      text += " NA NA NA NA\n";
     else
       text += " " + row.sib + " " + plain(row.d2, "%.4g") + " " +
-              plain(row.ratio, "%.2f") + "\n";
+              plain(row.ratio, "%.2f") + " " + which_sib(row) + "\n";
   }
   return text;
 }

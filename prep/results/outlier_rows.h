@@ -1,7 +1,9 @@
 // outliers.txt: one outlier a line, FID IID first in the file's own ids, as
 // PLINK's --remove reads them; after a header line that starts with '#',
 // the trait value, the sib of the outlier's most extreme flagged pair, that
-// pair's D2 and D2 over the threshold.
+// pair's D2 and D2 over the threshold, and which sib of it the screen names:
+// the one farther from the mean, or either, when the pair is the only one
+// of its sibship and both sibs are listed.
 #pragma once
 
 #include <string>
@@ -18,6 +20,9 @@ struct OutlierRow {
   std::string value;               // as the report prints it, in plain digits
   std::string sib;                 // empty when no flagged pair names the outlier
   double d2 = 0, ratio = 0;
+  // The pair is the only one of its sibship: either sib may be the one in
+  // error, and both are listed.
+  bool either = false;
 };
 
 // The outliers (converted fam, id, in the report's order) in the key's ids.

@@ -11,6 +11,9 @@ namespace trait {
 struct ReportPair {
   long family = 0, first = 0, second = 0;  // converted ids
   double first_value = 0, second_value = 0, d2 = 0;
+  // The only pair of its sibship: pedscreen names both sibs, since nothing
+  // tells which of the two is off.
+  bool only_pair = false;
 };
 
 struct ReportPairs {

@@ -1,6 +1,7 @@
 // index.html of a run: one self-contained page.
 #include "prep/run/run_page.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace trait {
@@ -33,6 +34,12 @@ std::string number(double value, const char* format) {
   return text;
 }
 
+// What "either" means, beneath the outliers of a trait that has such a pair.
+constexpr const char* kEitherSib =
+    "either: the flagged pair is the only pair of its sibship, so the screen cannot "
+    "tell which of the two sibs is off; both are listed, and either may be the one "
+    "in error.";
+
 std::string anchor(std::size_t index) { return "trait-" + std::to_string(index + 1); }
 
 void summary_table(const RunPage& page, std::string& html) {
@@ -50,8 +57,9 @@ void summary_table(const RunPage& page, std::string& html) {
         html += "<td class=\"n\">" + html_text(*figure) + "</td>";
       html += "<td class=\"n\">" + std::to_string(row.pairs) + "</td><td class=\"n\">" +
               std::to_string(row.flagged) + "</td><td class=\"n\">" +
-              number(row.expected, "%.1f") + "</td><td class=\"n\">" +
-              std::to_string(row.outliers) + "</td><td class=\"notes\">";
+              (row.expected ? number(*row.expected, "%.1f") : "NA") +
+              "</td><td class=\"n\">" + std::to_string(row.outliers) +
+              "</td><td class=\"notes\">";
     } else {
       html += "<td colspan=\"8\" class=\"stopped\">stopped: " + html_text(row.reason) +
               "</td><td class=\"notes\">";
@@ -88,14 +96,20 @@ void coefficients(const Fit& fit, std::string& html) {
 void outlier_list(const std::vector<OutlierRow>& rows, std::string& html) {
   std::string body =
       "<div class=\"scroll\"><table><tr><th>FID</th><th>IID</th><th>value</th>"
-      "<th>sib</th><th>D2</th><th>D2 / threshold</th></tr>\n";
+      "<th>sib</th><th>D2</th><th>D2 / threshold</th><th>which sib</th></tr>\n";
   for (const OutlierRow& row : rows)
     body += "<tr><td>" + html_text(row.family) + "</td><td>" + html_text(row.individual) +
             "</td><td class=\"n\">" + html_text(row.value) + "</td><td>" +
             html_text(row.sib) + "</td><td class=\"n\">" +
             (row.sib.empty() ? "" : number(row.d2, "%.4g")) + "</td><td class=\"n\">" +
-            (row.sib.empty() ? "" : number(row.ratio, "%.2f")) + "</td></tr>\n";
+            (row.sib.empty() ? "" : number(row.ratio, "%.2f")) + "</td><td>" +
+            (row.sib.empty() ? ""
+             : row.either    ? "either: the only pair of its sibship"
+                             : "farther from the mean") +
+            "</td></tr>\n";
   body += "</table></div>\n";
+  if (std::any_of(rows.begin(), rows.end(), [](const OutlierRow& r) { return r.either; }))
+    body += "<p>" + html_text(kEitherSib) + "</p>\n";
   folding("Outliers: " + std::to_string(rows.size()), rows.size(), body, html);
 }
 

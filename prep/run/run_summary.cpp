@@ -25,8 +25,8 @@ std::string summary_tsv(const std::vector<SummaryRow>& rows) {
     for (const std::string& note : row.notes) notes += (notes.empty() ? "" : "; ") + note;
     text += cell(row.trait) + "\t" + cell(row.screened) + "\t";
     if (row.finished) {
-      char expected[32];
-      std::snprintf(expected, sizeof expected, "%.1f", row.expected);
+      char expected[32] = "NA";
+      if (row.expected) std::snprintf(expected, sizeof expected, "%.1f", *row.expected);
       text += row.n + "\t" + row.mean + "\t" + row.var + "\t" + row.sib_corr + "\t" +
               std::to_string(row.pairs) + "\t" + std::to_string(row.flagged) + "\t" +
               expected + "\t" + std::to_string(row.outliers) + "\tscreened\t";

@@ -2,6 +2,7 @@
 // and summary.tsv show.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@ struct SummaryRow {
   std::string reason;                  // why the run of this trait stopped
   std::string n, mean, var, sib_corr;  // as the report prints them
   long pairs = 0, flagged = 0, outliers = 0;
-  double expected = 0;  // flagged pairs expected by chance
+  // Flagged pairs expected by chance; none where the screen has no spread
+  // (E(D2) = 0), which flags no pair and gives chance nothing to count.
+  std::optional<double> expected;
   std::vector<std::string> notes;
 };
 

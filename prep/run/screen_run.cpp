@@ -24,6 +24,12 @@ namespace fs = std::filesystem;
 // The summary of the last run, beside its trait folders.
 constexpr const char* kSummaryFile = "summary.txt";
 
+// A figure right-aligned in its column, and a blank before it still when
+// it is written whole past the column's width (a Var of 1e8 and more).
+std::string spaced(const std::string& figure, std::size_t width) {
+  return std::string(figure.size() < width ? width - figure.size() : 1, ' ') + figure;
+}
+
 // The summary: one row per trait with the notes of its numbers, then the
 // notes that change what a row means and the advice after a stop.
 std::string summary_text(const std::vector<TraitResult>& results) {
@@ -37,10 +43,10 @@ std::string summary_text(const std::vector<TraitResult>& results) {
     out << std::left << std::setw(14)
         << (r.page.row.screened.empty() ? r.trait : r.page.row.screened) << std::right;
     if (r.finished) {
-      out << std::setw(8) << r.figures[0] << std::setw(14) << r.figures[1]
-          << std::setw(14) << r.figures[2] << std::setw(10) << r.figures[3]
-          << std::setw(8) << r.pairs << std::setw(9) << r.flagged_pairs << std::setw(10)
-          << r.outliers << "\n";
+      out << std::setw(8) << r.figures[0] << spaced(r.figures[1], 14)
+          << spaced(r.figures[2], 14) << spaced(r.figures[3], 10) << std::setw(8)
+          << r.pairs << std::setw(9) << r.flagged_pairs << std::setw(10) << r.outliers
+          << "\n";
     } else {
       out << "  stopped: " << r.reason << "\n";
     }

@@ -23,11 +23,17 @@
 #include "prep/run/shell_quoted.h"
 #include "prep/run/trait_notes.h"
 #include "prep/trait/trait_sums.h"
+#include "recordio/number_fields.h"
 
 namespace prep {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The report prints Mean and Var as f13.4; written whole, the same four
+// decimals in a field wide enough for any 4-byte real.
+constexpr int kStatisticDecimals = 4;
+constexpr int kWholeWidth = 48;
 
 // A picture is a convenience: the run does not wait for it forever.
 constexpr int kPlotSeconds = 120;
@@ -123,7 +129,8 @@ ProgramChoice choose_program(const ConversionSummary& summary, const TraitSums& 
 }
 
 // Runs pedscreen in `folder`, moving to pedscreen-large on a capacity stop.
-bool run_pedscreen(const ConversionSummary& summary, ProgramChoice choice,
+// `choice.program` is then the program that screened.
+bool run_pedscreen(const ConversionSummary& summary, ProgramChoice& choice,
                    const TraitFolder& folder, int& status, TraitResult& result) {
   const std::string answers =
       std::string(kPedigreeName) + "\n" + summary.missing_code + "\n\n";
@@ -148,12 +155,51 @@ bool run_pedscreen(const ConversionSummary& summary, ProgramChoice choice,
   }
 }
 
+// Mean and Var as the screen computed them, and what to say when the
+// report's column was too narrow for them.
+struct ScreenedMoments {
+  double mean = 0, var = 0;
+  std::string too_wide;  // the note on the report's asterisks; empty when none
+};
+
+// A number too wide for the report's column prints there as asterisks. The
+// summary writes it whole, in the report's own format without its width,
+// from the sums the screen used: pedscreen's 4-byte ones, or
+// pedscreen-large's extended ones. `mean` and `var` are the figures as
+// printed, replaced when they are asterisks.
+ScreenedMoments whole_moments(const outlier_report::TraitStatistics& statistics,
+                              const TraitSums& sums, bool extended, std::string& mean,
+                              std::string& var) {
+  ScreenedMoments moments{statistics.mean, statistics.var, ""};
+  std::string names, numbers;
+  const auto widen = [&](const char* name, std::string& figure, double value,
+                         double& taken) {
+    if (!sums.read || figure.empty() ||
+        figure.find_first_not_of('*') != std::string::npos)
+      return;
+    std::string text;
+    recordio::append_fixed_field(text, static_cast<float>(value), kWholeWidth,
+                                 kStatisticDecimals);
+    figure = text.substr(text.find_first_not_of(' '));
+    taken = value;
+    names += (names.empty() ? "" : " and ") + std::string(name);
+    numbers += (numbers.empty() ? "" : " and ") + figure;
+  };
+  widen("Mean", mean, extended ? sums.mean_exact : sums.mean_4byte, moments.mean);
+  widen("Var", var, extended ? sums.var_exact : sums.var_4byte, moments.var);
+  if (!names.empty()) {
+    const bool both = names.find(" and ") != std::string::npos;
+    moments.too_wide = "outlier.out prints " + names + " as asterisks: " + numbers +
+                       (both ? " are" : " is") + " too wide for the report's column of " +
+                       std::to_string(report_layout::kStatisticWidth) + " characters";
+  }
+  return moments;
+}
+
 // The notes a finished screen carries beside its figures.
 void note_screen(const ReportFindings& findings, const TraitSums& sums,
-                 TraitResult& result) {
-  const auto& statistics = findings.report.statistics;
-  if (sums.non_finite > 0 || !std::isfinite(statistics.mean) ||
-      !std::isfinite(statistics.var))
+                 const ScreenedMoments& moments, TraitResult& result) {
+  if (sums.non_finite > 0 || !std::isfinite(moments.mean) || !std::isfinite(moments.var))
     result.notes.push_back("Mean or Var is not a finite number" +
                            (sums.non_finite > 0
                                 ? " (" + std::to_string(sums.non_finite) +
@@ -268,6 +314,12 @@ bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResul
     result.reason = "no records to screen";
     return false;
   }
+  // Without a single value pedscreen has nothing to screen: the row must
+  // not read as screened, nor the run end as though it had been.
+  if (summary.missing >= summary.written) {
+    result.reason = "no trait values to screen";
+    return false;
+  }
   return true;
 }
 
@@ -303,7 +355,7 @@ bool read_report(const RunRequest& request, const TraitFolder& folder, int statu
 // The screened trait's row: its figures, its outliers in the file's own ids
 // (outliers.txt) and its notes.
 bool take_screen(const RunRequest& request, const TraitFolder& folder,
-                 const ConversionSummary& summary, const TraitSums& sums,
+                 const ConversionSummary& summary, const TraitSums& sums, bool extended,
                  const ReportFindings& findings, TraitResult& result) {
   double ratio = 0;  // threshold / E(D2)
   std::string error;
@@ -315,14 +367,19 @@ bool take_screen(const RunRequest& request, const TraitFolder& folder,
   }
   const auto& printed = findings.report.statistics.printed;
   result.figures = {printed[0], printed[3], printed[4], printed[5]};
+  const ScreenedMoments moments = whole_moments(
+      findings.report.statistics, sums, extended, result.figures[1], result.figures[2]);
+  if (!moments.too_wide.empty()) result.notes.push_back(moments.too_wide);
   result.pairs = findings.pairs;
   result.flagged_pairs = findings.flagged_pairs;
   result.outliers = static_cast<long>(findings.outliers.size());
-  note_screen(findings, sums, result);
+  note_screen(findings, sums, moments, result);
   result.page.row.notes =
       trait::trait_notes(summary.prepared, request.preparation.transform, result.pairs,
                          result.flagged_pairs, ratio);
-  result.page.row.expected = trait::expected_flagged(result.pairs, ratio);
+  // Without spread (E(D2) = 0) no pair can be flagged, and chance has
+  // nothing to count.
+  if (ratio > 0) result.page.row.expected = trait::expected_flagged(result.pairs, ratio);
   return true;
 }
 
@@ -334,7 +391,7 @@ bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult
   ConversionSummary summary;
   if (!convert_in(request, folder, result, console.say, summary)) return false;
   const TraitSums sums = sum_traits(pedigree_in(folder), summary.missing_code);
-  const ProgramChoice choice = choose_program(summary, sums, result);
+  ProgramChoice choice = choose_program(summary, sums, result);
   if (!choice.error.empty()) {
     result.reason = choice.error;
     return false;
@@ -344,8 +401,10 @@ bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult
                         fs::path(choice.program).filename().string());
   if (!run_pedscreen(summary, choice, folder, status, result)) return false;
   ReportFindings findings;
+  // pedscreen-large sums the trait in extended precision.
+  const bool extended = choice.program == choice.large;
   if (!read_report(request, folder, status, result, findings) ||
-      !take_screen(request, folder, summary, sums, findings, result))
+      !take_screen(request, folder, summary, sums, extended, findings, result))
     return false;
   draw_pairs(request, result.trait, screened_name(summary, result.trait), folder,
              console);

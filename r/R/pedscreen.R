@@ -64,8 +64,14 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
     id2 = .take(data, cols[["id"]], r2),
     tr1 = run$tr1, tr2 = run$tr2, D2 = run$D2, flagged = run$flagged))
   o <- run$outlier_row
+  # A flagged pair that is the only pair of its sibship (family, father,
+  # mother) names both sibs: the screen cannot tell which of the two is
+  # off, and either may be the one in error.
+  sibship <- paste(pairs$famid, pairs$dadid, pairs$momid, sep = "\r")
+  only <- run$flagged & !(sibship %in% sibship[duplicated(sibship)])
   outliers <- .frame(list(famid = .take(data, cols[["famid"]], o),
-                          id = .take(data, cols[["id"]], o)))
+                          id = .take(data, cols[["id"]], o),
+                          either = o %in% c(r1[only], r2[only])))
   e <- run$error_row
   # The error lines follow the report's three header lines.
   lines <- if (length(e)) strsplit(run$report, "\n", fixed = TRUE)[[1L]] else character(0)

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +232,105 @@ TEST_F(PrepCommandLine, NotesThatChangeAScreenReachTheSummary) {
       console_.find("note: bmi: trait values equal to codes often used for a missing "
                     "value remain in the trait: -9 ("),
       std::string::npos)
+      << console_;
+}
+
+// 40 families of two parents and three children, and 2 of two children, the
+// second of which has a height 40 too tall; columns beside height: a
+// constant, a lab value never measured, and an income whose variance is
+// near 1.6e8, too wide for the report's column of 13 characters; wealth is
+// that income plus ten million, which pedscreen's 4-byte sums misstate.
+std::string figures_csv() {
+  std::ostringstream csv;
+  csv << "FID,IID,PAT,MAT,SEX,height,lab,crp,income,wealth\n";
+  std::uint32_t state = 11;
+  auto uniform = [&] {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) / 16777216.0;
+  };
+  for (int f = 1; f <= 42; ++f) {
+    const int people = f <= 40 ? 5 : 4;
+    for (int k = 1; k <= people; ++k) {
+      double height = 170 + 10 * (uniform() - 0.5);
+      if (f == 42 && k == 4) height += 40;
+      const long income = static_cast<long>(45000 * (uniform() - 0.5));
+      csv << "f" << f << "," << k << "," << (k > 2 ? "1,2," : "0,0,")
+          << (k % 2 ? "M" : "F") << "," << std::round(height * 10) / 10 << ",3,NA,"
+          << income << "," << 10000000 + income << "\n";
+    }
+  }
+  return csv.str();
+}
+
+// What the summary's figures mean: a constant has no expected count, a trait
+// without a single value is not screened and the run says so in its status,
+// a variance too wide for the report's column is written whole, and a pair
+// that is its sibship's only one leaves either sib to blame.
+TEST_F(PrepCommandLine, FiguresMeanWhatTheySay) {
+  provide("pedscreen", PEDSCREEN_BINARY);
+  provide("pedscreen-large", PEDSCREEN_LARGE_BINARY);
+  write("study.csv", figures_csv());
+  EXPECT_EQ(prep({"run", "study.csv", "--all-traits", "-d", "out", "--no-plot"}), 1)
+      << console_;
+  EXPECT_NE(console_.find("\ncrp             stopped: no trait values to screen\n"),
+            std::string::npos)
+      << console_;
+  const std::string tsv = read(dir_ / "out" / "summary.tsv");
+  EXPECT_NE(tsv.find("\ncrp\tcrp\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tstopped: no trait "
+                     "values to screen\t"),
+            std::string::npos)
+      << tsv;
+  EXPECT_EQ(read(dir_ / "out" / "summary.txt"), console_);
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "crp" / "outlier.out"));
+
+  // The constant: no spread, no pair flagged, no count expected.
+  EXPECT_NE(console_.find("\n    constant: every value is 3\ncrp "), std::string::npos)
+      << console_;
+  EXPECT_NE(tsv.find("\nlab\tlab\t208\t3.0000\t0.0000\t"), std::string::npos) << tsv;
+  EXPECT_NE(tsv.find("\t0\tNA\t0\tscreened\tconstant: every value is 3"),
+            std::string::npos)
+      << tsv;
+  const std::string page = read(dir_ / "out" / "index.html");
+  EXPECT_NE(page.find("<td class=\"n\">0</td><td class=\"n\">NA</td>"),
+            std::string::npos);
+
+  // The report prints the variance as asterisks; the summary writes it
+  // whole, from pedscreen's 4-byte sums, or from pedscreen-large's extended
+  // ones where it screened.
+  const std::string report = read(dir_ / "out" / "income" / "outlier.out");
+  EXPECT_NE(report.find("     -751.3846  *************"), std::string::npos) << report;
+  EXPECT_NE(console_.find("\nincome             208     -751.3846 163262608.0000   "
+                          "-0.1883"),
+            std::string::npos)
+      << console_;
+  for (const std::string wide :
+       {"note: income: outlier.out prints Var as asterisks: 163262608.0000 is too wide "
+        "for the report's column of 13 characters\n",
+        "note: wealth: outlier.out prints Var as asterisks: 163262576.0000 is too wide "
+        "for the report's column of 13 characters\n"})
+    EXPECT_NE(console_.find(wide), std::string::npos) << console_;
+  EXPECT_NE(console_.find("note: wealth: pedscreen's 4-byte sums put Mean"),
+            std::string::npos)
+      << console_;
+  EXPECT_EQ(console_.find("not a finite number"), std::string::npos) << console_;
+  EXPECT_EQ(tsv.find("***"), std::string::npos) << tsv;
+  EXPECT_NE(tsv.find("\t-751.3846\t163262608.0000\t"), std::string::npos) << tsv;
+  EXPECT_NE(page.find("<td class=\"n\">163262608.0000</td>"), std::string::npos);
+
+  // Family 42's only pair is flagged: both sibs are listed, and either may
+  // be the one in error.
+  const std::string outliers = read(dir_ / "out" / "height" / "outliers.txt");
+  EXPECT_NE(outliers.find("\nf42 3 168.6 4 1325 6.98 either\n"
+                          "f42 4 205 3 1325 6.98 either\n"),
+            std::string::npos)
+      << outliers;
+  EXPECT_NE(page.find("either: the flagged pair is the only pair of its sibship"),
+            std::string::npos);
+
+  // Without the empty trait every trait is screened.
+  EXPECT_EQ(prep({"run", "study.csv", "--trait", "lab", "--trait", "income", "-d",
+                  "screened", "--no-plot"}),
+            0)
       << console_;
 }
 

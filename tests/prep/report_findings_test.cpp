@@ -2,10 +2,15 @@
 // ids and lines.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "plot/report_fixture.h"
 #include "prep/results/report_findings.h"
+#include "prep/results/report_pairs.h"
 
 namespace {
 
@@ -80,6 +85,36 @@ TEST(ReportFindings, WideFamiliesAreTakenFromThePairTable) {
   findings_of(plot_test::report_text(f), ok, error);
   EXPECT_FALSE(ok);
   EXPECT_NE(error.find("*****"), std::string::npos) << error;
+}
+
+// A flagged pair that is the only pair of its sibship (family, father and
+// mother) names both sibs: either may be the one in error. Pairs of one
+// sibship count together wherever they stand in the table, and sibs of
+// other parents in the same family are a sibship of their own.
+TEST(ReportPairs, TheOnlyPairOfItsSibshipIsMarked) {
+  Fixture f;
+  f.pairs = {
+      {"1", "10", "11", "12", "13", "0.2000E+02", "0.3500E+02", "0.2250E+03"},
+      {"2", "20", "21", "22", "23", "0.2000E+02", "0.3500E+02", "0.2250E+03"},
+      {"2", "20", "21", "22", "24", "0.2000E+02", "0.2100E+02", "0.1000E+01"},
+      {"3", "30", "31", "32", "33", "0.2000E+02", "0.3500E+02", "0.2250E+03"},
+      {"3", "36", "37", "38", "39", "0.2000E+02", "0.3500E+02", "0.2250E+03"},
+      {"4", "40", "41", "42", "43", "0.2000E+02", "0.2100E+02", "0.1000E+01"},
+      {"3", "30", "31", "34", "35", "0.2000E+02", "0.2100E+02", "0.1000E+01"},
+  };
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("prep-only-pair-" + std::to_string(::getpid()) + ".out");
+  std::ofstream(path) << plot_test::report_text(f);
+  trait::ReportPairs pairs;
+  const bool read = trait::read_report_pairs(path.string(), pairs);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(read);
+  std::vector<std::pair<long, bool>> flagged;  // family, only pair of its sibship
+  for (const trait::ReportPair& pair : pairs.pairs)
+    flagged.emplace_back(pair.family, pair.only_pair);
+  EXPECT_EQ(flagged, (std::vector<std::pair<long, bool>>{
+                         {1, true}, {2, false}, {3, false}, {3, true}}));
 }
 
 TEST(ReportFindings, EachErrorLineNamesTheUsersRecords) {

@@ -89,20 +89,27 @@ TEST(OutlierRows, TheMostExtremeFlaggedPairInTheFilesOwnIds) {
   pairs.pairs = {{1, 10, 11, 1.5, 20.5, 361},
                  {1, 10, 12, 1.5, 16.5, 225},
                  {1, 11, 12, 20.5, 16.5, 16},
-                 {2, 20, 21, 3, 4, 1}};
+                 {2, 20, 21, 3, 4, 1},
+                 {4, 40, 41, 2, 19, 289, true}};
   const std::vector<prep::KeyEntry> key = {
       {1, 10, "A", "a-10", "f.csv", 2}, {1, 11, "A", "a-11", "f.csv", 3},
       {1, 12, "A", "a-12", "f.csv", 4}, {2, 20, "B", "b-20", "f.csv", 5},
-      {2, 21, "B", "b-21", "f.csv", 6}, {3, 30, "C", "c-30", "f.csv", 7}};
+      {2, 21, "B", "b-21", "f.csv", 6}, {3, 30, "C", "c-30", "f.csv", 7},
+      {4, 40, "D", "d-40", "f.csv", 8}, {4, 41, "D", "d-41", "f.csv", 9}};
   std::vector<OutlierRow> rows;
   std::string error;
-  ASSERT_TRUE(outlier_rows({{1, 10}, {2, 21}, {3, 30}}, pairs, key, rows, error))
+  ASSERT_TRUE(outlier_rows({{1, 10}, {2, 21}, {3, 30}, {4, 40}, {4, 41}}, pairs, key,
+                           rows, error))
       << error;
+  // The pair of D is the only one of its sibship: the screen names both
+  // sibs and cannot say which is off.
   EXPECT_EQ(outliers_text(rows, "bmi_res"),
-            "#FID IID bmi_res sib D2 D2/threshold\n"
-            "A a-10 1.5 a-11 361 3.61\n"
-            "B b-21 4 NA NA NA\n"
-            "C c-30 NA NA NA NA\n");
+            "#FID IID bmi_res sib D2 D2/threshold which_sib\n"
+            "A a-10 1.5 a-11 361 3.61 farther_from_mean\n"
+            "B b-21 4 NA NA NA NA\n"
+            "C c-30 NA NA NA NA NA\n"
+            "D d-40 2 d-41 289 2.89 either\n"
+            "D d-41 19 d-40 289 2.89 either\n");
   EXPECT_FALSE(outlier_rows({{4, 1}}, pairs, key, rows, error));
   EXPECT_EQ(error, "family 4 individual 1 is not in the key");
 }
@@ -123,12 +130,28 @@ TEST(RunSummary, OneLinePerTraitWhateverItsTexts) {
                       {"adjusted for sex (R² 0.10)", "1 flagged\tpair"}};
   SummaryRow stopped{"crp", "crp", false, "no values\nat all", "", "", "", "", 0, 0,
                      0,     0,     {}};
-  EXPECT_EQ(summary_tsv({screened, stopped}),
+  // A constant: no spread, so no count is expected by chance.
+  SummaryRow constant{"lab",
+                      "lab",
+                      true,
+                      "",
+                      "40",
+                      "3.0000",
+                      "0.0000",
+                      "NaN",
+                      50,
+                      0,
+                      0,
+                      std::nullopt,
+                      {"constant: every value is 3"}};
+  EXPECT_EQ(summary_tsv({screened, stopped, constant}),
             "trait\tscreened\tN\tMean\tVar\tSibCorr\tpairs\tflagged\texpected\toutliers\t"
             "status\tnotes\n"
             "bmi\tbmi_res\t10\t0.0000\t1.5\t0.2\t12\t1\t0.1\t1\tscreened\t"
             "adjusted for sex (R² 0.10); 1 flagged pair\n"
-            "crp\tcrp\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tstopped: no values at all\t\n");
+            "crp\tcrp\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tstopped: no values at all\t\n"
+            "lab\tlab\t40\t3.0000\t0.0000\tNaN\t50\t0\tNA\t0\tscreened\t"
+            "constant: every value is 3\n");
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ TEST_F(TraitRun, AnAdjustedRunNamesWhatWasScreened) {
 
   // FID IID first for PLINK, the planted child among them with its sib.
   const std::string outliers = read(folder / "outliers.txt");
-  EXPECT_EQ(outliers.rfind("#FID IID height_res_int sib D2 D2/threshold\n", 0), 0u)
+  EXPECT_EQ(outliers.rfind("#FID IID height_res_int sib D2 D2/threshold which_sib\n", 0),
+            0u)
       << outliers;
   EXPECT_NE(outliers.find("\nF9 P9-4 -"), std::string::npos) << outliers;
 

@@ -10,8 +10,10 @@ test_that("the example pedigree gives the program's report byte for byte", {
 
 test_that("the shipped frame with text ids names the program's outliers", {
   x <- pedscreen(family, "height")
+  # F6's pair is the only one of its sibship: either sib may be in error.
   expect_identical(x$outliers, data.frame(famid = c("F6", "F6", "F9"),
-                                          id = c("P610", "P611", "P913")))
+                                          id = c("P610", "P611", "P913"),
+                                          either = c(TRUE, TRUE, FALSE)))
   expect_equal(x$summary$N, 62L)
   expect_equal(nrow(x$pairs), 50L)
   expect_equal(sum(x$pairs$flagged), 5L)
