@@ -107,7 +107,8 @@ bool write_run_record(const fs::path& directory, const RunInput& record,
   return write_text_file(directory / kRunRecord, text.str(), error);
 }
 
-bool write_text_file(const fs::path& path, const std::string& text, std::string& error) {
+bool write_text_file(const fs::path& path, const std::string& text, std::string& error,
+                     const std::string& shown) {
   // stdio rather than a stream: it leaves the system's reason in errno.
   std::FILE* file = std::fopen(path.c_str(), "wb");
   bool written = file != nullptr;
@@ -116,7 +117,7 @@ bool write_text_file(const fs::path& path, const std::string& text, std::string&
     written = false, reason = errno;
   if (file && std::fclose(file) != 0 && written) written = false, reason = errno;
   if (!written)
-    error = "cannot write " + path.string() + ": " +
+    error = "cannot write " + (shown.empty() ? path.string() : shown) + ": " +
             std::strerror(reason != 0 ? reason : EIO);
   return written;
 }

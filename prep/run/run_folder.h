@@ -37,9 +37,10 @@ bool write_run_record(const std::filesystem::path& directory, const RunInput& re
                       std::string& error);
 
 // Writes `text` as the whole of the file at `path`. False with `error`,
-// "cannot write PATH: " and the system's reason.
+// "cannot write NAME: " and the system's reason; NAME is `shown`, the name
+// the user will see the file under, or else `path`.
 bool write_text_file(const std::filesystem::path& path, const std::string& text,
-                     std::string& error);
+                     std::string& error, const std::string& shown = "");
 
 // A trait folder being built: a fresh folder beside the final one, which
 // replaces the final one whole once the trait is done, finished or stopped.

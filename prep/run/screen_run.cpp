@@ -86,7 +86,11 @@ std::string summary_text(const std::vector<TraitResult>& results) {
 // converted file. False with `error` when either cannot be written.
 bool write_run_page(const RunRequest& request, const std::vector<TraitResult>& results,
                     std::string& error) {
-  trait::RunPage page{request.source.input, request.command, {}, {}};
+  trait::RunPage page{
+      request.source.input == "-" ? shown_name("-") : request.source.input,
+      request.command,
+      {},
+      {}};
   std::vector<trait::SummaryRow> rows;
   for (const TraitResult& r : results) {
     trait::SummaryRow row = r.page.row;

@@ -3,7 +3,9 @@
 // screen into the trait's row and page.
 #include "prep/run/trait_screen.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -178,9 +180,9 @@ void note_screen(const ReportFindings& findings, const TraitSums& sums,
 // outliers.txt: FID and IID first, as PLINK's --remove reads them, then the
 // value, the sib of the most extreme flagged pair, its D2 and D2/threshold.
 bool write_outliers(const ReportFindings& findings, const std::string& key_path,
-                    const fs::path& report, const fs::path& path, TraitResult& result,
-                    const std::string& screened, double& threshold_ratio,
-                    std::string& error) {
+                    const fs::path& report, const TraitFolder& folder,
+                    TraitResult& result, const std::string& screened,
+                    double& threshold_ratio, std::string& error) {
   std::vector<KeyEntry> key;
   trait::ReportPairs pairs;
   trait::read_report_pairs(report.string(), pairs);
@@ -190,8 +192,9 @@ bool write_outliers(const ReportFindings& findings, const std::string& key_path,
     return false;
   }
   threshold_ratio = pairs.expected > 0 ? pairs.threshold / pairs.expected : 0;
-  return write_text_file(path, trait::outliers_text(result.page.outliers, screened),
-                         error);
+  return write_text_file(folder.work() / "outliers.txt",
+                         trait::outliers_text(result.page.outliers, screened), error,
+                         folder.shown("outliers.txt"));
 }
 
 void draw_pairs(const RunRequest& request, const std::string& trait,
@@ -242,20 +245,27 @@ bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResul
                 const RunSay& say, ConversionSummary& summary) {
   ConversionJob job{request.source, request.preparation, result.trait,
                     pedigree_in(folder), key_in(folder)};
-  std::string error, log;
+  std::string error;
+  // The log is written as the conversion goes: a file of millions of
+  // records may drop many of them, each with its line.
+  const fs::path log_path = folder.work() / "convert.log";
+  std::ofstream log(log_path, std::ios::binary);
+  const auto unwritten = [&folder, &result] {
+    result.reason =
+        "cannot write " + folder.shown("convert.log") + ": " + std::strerror(errno);
+    return false;
+  };
+  if (!log) return unwritten();
   const auto logged = [&log](const ConversionMessage& message) {
-    log += message_line(message) + "\n";
+    log << message_line(message) << "\n";
   };
   if (!convert_pedigree(job, summary, logged, error)) {
     result.reason = error;
     result.fatal = request.preparation.active();
     return false;
   }
-  log += conversion_totals(summary, job);
-  if (!write_text_file(folder.work() / "convert.log", log, error)) {
-    result.reason = error;
-    return false;
-  }
+  log << conversion_totals(summary, job);
+  if (!log.flush()) return unwritten();
   if (summary.dropped > 0 || summary.unknown_sex)
     say(result.trait + ": " + std::to_string(summary.dropped) + " records dropped" +
         (summary.unknown_sex ? ", some sex codes written as 0" : "") + "; see " +
@@ -271,7 +281,8 @@ bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResul
         Finding{FindingKind::common_missing_code, 0, 0, 0, summary.common_codes}));
   if (summary.prepared.adjusted &&
       !write_text_file(folder.work() / "adjustment.tsv",
-                       trait::adjustment_table(summary.prepared), error)) {
+                       trait::adjustment_table(summary.prepared), error,
+                       folder.shown("adjustment.tsv"))) {
     result.reason = error;
     return false;
   }
@@ -323,7 +334,8 @@ bool read_report(const RunRequest& request, const TraitFolder& folder,
       result.page.errors = structure_error_listing(findings, key, key_in(folder));
     std::string listed;
     for (const std::string& line : result.page.errors) listed += line + "\n";
-    if (!write_text_file(folder.work() / "errors.txt", listed, error)) {
+    if (!write_text_file(folder.work() / "errors.txt", listed, error,
+                         folder.shown("errors.txt"))) {
       result.reason = error;
       return false;
     }
@@ -347,9 +359,8 @@ bool take_screen(const RunRequest& request, const TraitFolder& folder,
                  const ReportFindings& findings, TraitResult& result) {
   double ratio = 0;  // threshold / E(D2)
   std::string error;
-  if (!write_outliers(findings, key_in(folder), folder.work() / "outlier.out",
-                      folder.work() / "outliers.txt", result,
-                      screened_name(summary, result.trait), ratio, error)) {
+  if (!write_outliers(findings, key_in(folder), folder.work() / "outlier.out", folder,
+                      result, screened_name(summary, result.trait), ratio, error)) {
     result.reason = error;
     return false;
   }
