@@ -4,6 +4,10 @@
 // each time, so that a file name after it is never taken as a second value.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -25,7 +29,7 @@ void add_input_options(CLI::App& command, prep::InputChoice& source,
   command
       .add_option("INPUT", source.input,
                   "Pedigree file: pedscreen layout, CSV, TSV, "
-                  "semicolon-separated or a PLINK-style .fam")
+                  "semicolon-separated or a PLINK-style .fam; - reads standard input")
       ->required();
   command
       .add_option("--format", source.format,
@@ -33,7 +37,8 @@ void add_input_options(CLI::App& command, prep::InputChoice& source,
       ->check(CLI::IsMember({"auto", "ped", "csv", "tsv", "semicolon", "fam"}));
   command.add_option(
       "--pheno", source.pheno,
-      "Phenotype file for a .fam: FID IID then trait columns, with a header");
+      "Phenotype file for a .fam: FID IID then trait columns, with a header; - reads "
+      "standard input");
   one_value_each(command.add_option(
       "--missing", source.missing,
       "A spelling of a missing trait value besides NA, N/A, NaN, NULL, '.', '-' and "
@@ -73,6 +78,39 @@ bool said_unknown_command(CLI::App& app, const std::string& word) {
   }
   std::cerr << "pedscreen-prep: unknown command '" << word << "'; the commands are "
             << names << "\nRun with --help for more information.\n";
+  return true;
+}
+
+// `-` names standard input, for the pedigree or for the phenotype file: its
+// bytes are read once and held, since convert and run read the input again
+// for each trait. Only one of the files can come from it. False, with the
+// message said, when standard input cannot serve.
+bool hold_standard_input(const char* command, prep::InputChoice& source,
+                         std::string& held, int& status) {
+  const bool input = source.input == "-", pheno = source.pheno == "-";
+  if (!input && !pheno) return true;
+  if (input && pheno) {
+    std::cerr << "pedscreen-prep " << command
+              << ": the pedigree and the phenotype file cannot both be standard input "
+                 "(-)\n";
+    status = usage_error;
+    return false;
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got > 0) {
+      held.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      std::cerr << "pedscreen-prep " << command
+                << ": -: cannot read standard input: " << std::strerror(errno) << "\n";
+      status = 1;
+      return false;
+    }
+  }
+  (input ? source.text : source.pheno_text) = &held;
   return true;
 }
 
@@ -143,9 +181,21 @@ int main(int argc, char** argv) {
   }
 
   check_options.source.not_traits = check_preparation.columns();
-  if (*check) return run_check(check_options, std::cout, std::cerr);
-  if (*convert) return prep::run_convert(convert_request, std::cout, std::cerr);
+  std::string standard_input;  // the bytes of a file named `-`
+  int status = 0;
+  if (*check) {
+    if (!hold_standard_input("check", check_options.source, standard_input, status))
+      return status;
+    return run_check(check_options, std::cout, std::cerr);
+  }
+  if (*convert) {
+    if (!hold_standard_input("convert", convert_request.source, standard_input, status))
+      return status;
+    return prep::run_convert(convert_request, std::cout, std::cerr);
+  }
   if (*outliers) return prep::run_outliers(report_path, key_path, std::cout, std::cerr);
+  if (!hold_standard_input("run", run_request.source, standard_input, status))
+    return status;
   run_request.draw = !no_plot;
   for (int a = 0; a < argc; ++a) {
     const std::string word = a == 0 ? "pedscreen-prep" : argv[a];

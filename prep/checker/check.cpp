@@ -188,7 +188,7 @@ void Checker::run(CheckReport& report) {
   if (!table_.stopped().empty()) {
     if (table_.stop_line() == 0) {
       report.outcome = CheckReport::Outcome::cannot_read;
-      report.error = "cannot read " + options_.source.input + ": " + table_.stopped();
+      report.error = options_.source.input + ": " + table_.stopped();
       report.status = 2;
       return;
     }

@@ -16,8 +16,16 @@ std::string conversion_totals(const ConversionSummary& summary,
       << " missing trait values written as " << summary.missing_code << "\n";
   if (summary.regrouped)
     out << "note: some families stood in more than one block; each is now one block\n";
-  if (summary.unknown_sex)
-    out << "note: some sex codes were written as 0; pedscreen stops on them with a sex error\n";
+  if (summary.unknown_sex) {
+    out << "note: " << summary.sex_unknown
+        << (summary.sex_unknown == 1 ? " sex code was" : " sex codes were")
+        << " written as 0; pedscreen stops on them with a sex error";
+    if (summary.sex_fillable > 0)
+      out << "; " << summary.sex_fillable << " of them "
+          << (summary.sex_fillable == 1 ? "is nobody's parent" : "are nobody's parents")
+          << ": add --unknown-sex-ok to screen them (their sex does not enter the screen)";
+    out << "\n";
+  }
   if (summary.minus_nine > 0)
     out << "note: " << summary.minus_nine
         << " trait values are -9; if -9 marks a missing value, add --missing -9\n";

@@ -142,9 +142,11 @@ class Output {
   std::size_t used_ = 0;
 };
 
-bool open_output(Output& output, const std::string& path, std::string& error) {
+// `shown` is the name the user gave: the file is written beside it first.
+bool open_output(Output& output, const std::string& path, const std::string& shown,
+                 std::string& error) {
   output.file = std::fopen(path.c_str(), "wb");
-  if (!output.file) error = path + ": cannot write: " + std::strerror(errno);
+  if (!output.file) error = shown + ": cannot write: " + std::strerror(errno);
   return output.file != nullptr;
 }
 
@@ -403,8 +405,9 @@ struct Writers {
   std::string file;                                      // the input's name, for the key
   std::string missing_code;
   bool unknown_sex_ok = false;
-  long sex_filled = 0;                      // unknown sexes of non-parents written as 1
-  long sex_unknown = 0;                     // sexes written as 0
+  long sex_filled = 0;    // unknown sexes of non-parents written as 1
+  long sex_unknown = 0;   // sexes written as 0
+  long sex_fillable = 0;  // of those, nobody's parents: --unknown-sex-ok screens them
   std::vector<std::int8_t> sexes;           // of the family being written
   TextNumbers numbers;                      // of a family with text ids
   std::vector<std::array<int, 3>> members;  // its records' new id, father, mother
@@ -412,6 +415,8 @@ struct Writers {
 
 // With --unknown-sex-ok: the unknown sex of a person who is nobody's parent
 // is written as 1, since sex enters only pedscreen's checks of parents.
+// Without it such people are counted, so that the stop they cause can name
+// the option.
 void fill_unknown_sexes(const Conversion& c, const std::uint32_t* begin,
                         const std::uint32_t* end, Writers& out) {
   std::vector<std::int8_t>& sexes = out.sexes;
@@ -421,7 +426,7 @@ void fill_unknown_sexes(const Conversion& c, const std::uint32_t* begin,
     sexes.push_back(c.records[*k].sex);
     unknown = unknown || c.records[*k].sex == 0;
   }
-  if (!unknown || !out.unknown_sex_ok) return;
+  if (!unknown) return;
   std::unordered_set<std::string_view> parents;
   for (const std::uint32_t* k = begin; k != end; ++k) {
     std::size_t offset = c.records[*k].texts;
@@ -432,10 +437,13 @@ void fill_unknown_sexes(const Conversion& c, const std::uint32_t* begin,
   for (std::size_t k = 0; k < sexes.size(); ++k) {
     std::size_t offset = c.records[begin[k]].texts;
     arena_text(c.arena, offset);
-    if (sexes[k] == 0 && !parents.count(arena_text(c.arena, offset))) {
-      sexes[k] = 1;
-      ++out.sex_filled;
+    if (sexes[k] != 0 || parents.count(arena_text(c.arena, offset))) continue;
+    if (!out.unknown_sex_ok) {
+      ++out.sex_fillable;
+      continue;
     }
+    sexes[k] = 1;
+    ++out.sex_filled;
   }
 }
 
@@ -500,8 +508,8 @@ bool write_outputs(const Conversion& c, const ConversionJob& job,
   out.unknown_sex_ok = job.source.unknown_sex_ok;
   if (preparation.active()) out.preparation = &preparation;
   std::error_code ignored;
-  if (!open_output(out.ped, partial_ped, error)) return false;
-  if (!open_output(out.key, partial_key, error)) {
+  if (!open_output(out.ped, partial_ped, job.output, error)) return false;
+  if (!open_output(out.key, partial_key, job.key, error)) {
     std::fclose(out.ped.file);
     std::filesystem::remove(partial_ped, ignored);
     return false;
@@ -521,6 +529,8 @@ bool write_outputs(const Conversion& c, const ConversionJob& job,
   }
   summary.sex_filled = out.sex_filled;
   summary.unknown_sex = out.sex_unknown > 0;
+  summary.sex_unknown = out.sex_unknown;
+  summary.sex_fillable = out.sex_fillable;
   const bool ped_ok = close_output(out.ped, job.output, error);
   std::string key_error;
   const bool key_ok = close_output(out.key, job.key, key_error);
@@ -548,6 +558,9 @@ bool prepare_trait(trait::TraitPreparation& preparation, Conversion& c,
                    ConversionSummary& summary, Messages& messages, std::string& error) {
   if (!preparation.finish(error)) return false;
   summary.prepared = preparation.prepared(summary.trait);
+  // Record k of the fit is record k of the conversion.
+  summary.prepared.sexes.reserve(c.records.size());
+  for (const Stored& record : c.records) summary.prepared.sexes.push_back(record.sex);
   if (!preparation.active()) return true;
   const std::vector<trait::LackingRecord> lacking = preparation.lacking_records();
   const auto shown = static_cast<std::size_t>(kWarningsShown);

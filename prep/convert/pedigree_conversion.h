@@ -34,7 +34,10 @@ struct ConversionSummary {
   long families = 0;
   bool regrouped = false;    // a family stood in more than one block
   bool unknown_sex = false;  // some sex was written as 0
-  long sex_filled = 0;  // unknown sexes of non-parents written as 1 (--unknown-sex-ok)
+  long sex_filled = 0;   // unknown sexes of non-parents written as 1 (--unknown-sex-ok)
+  long sex_unknown = 0;  // sexes written as 0
+  // Of those, people who are nobody's parents: --unknown-sex-ok screens them.
+  long sex_fillable = 0;
   std::string missing_code;
   long minus_nine = 0;            // real trait values equal to -9
   trait::PreparedTrait prepared;  // the trait as written, and what was done to it

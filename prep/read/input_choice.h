@@ -22,8 +22,11 @@ struct InputChoice {
   // The input's bytes when they are held in memory: `input` then only names
   // them. They must outlive the reading.
   const std::string* text = nullptr;
-  std::string format = "auto";       // auto, ped, csv, tsv, semicolon, fam
-  std::string pheno;                 // phenotype file beside a .fam
+  std::string format = "auto";  // auto, ped, csv, tsv, semicolon, fam
+  std::string pheno;            // phenotype file beside a .fam
+  // The phenotype file's bytes when they are held in memory (read from
+  // standard input): `pheno` then only names them.
+  const std::string* pheno_text = nullptr;
   std::vector<std::string> missing;  // the user's own spellings of a missing trait
   ColumnChoice columns;
   // Columns that are no trait to choose unless named as the trait: those the

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,12 +56,16 @@ OpenStatus Table::phenotype_header(const std::string& path, LineReader& lines,
 
 OpenStatus Table::read_phenotypes(const InputChoice& source, const std::string& trait,
                                   std::string& error) {
-  const Descriptor file{::open(source.pheno.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) {
+  const Descriptor file{
+      source.pheno_text ? -1 : ::open(source.pheno.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (!source.pheno_text && file.fd < 0) {
     error = source.pheno + ": cannot open: " + std::strerror(errno);
     return OpenStatus::fault;
   }
-  LineReader lines(file.fd);
+  const std::unique_ptr<LineReader> held =
+      source.pheno_text ? std::make_unique<LineReader>(*source.pheno_text)
+                        : std::make_unique<LineReader>(file.fd);
+  LineReader& lines = *held;
   std::vector<std::string> names;
   Separator separator = Separator::blanks;
   const OpenStatus status =

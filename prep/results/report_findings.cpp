@@ -4,8 +4,10 @@
 #include "prep/results/report_findings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -238,7 +240,8 @@ bool read_findings_file(const std::string& path, ReportFindings& findings,
                         std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = path + ": cannot open";
+    // The caller names the file, as it does for what the file holds.
+    error = std::string("cannot open: ") + std::strerror(errno);
     return false;
   }
   return read_findings(in, findings, error);

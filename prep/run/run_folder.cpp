@@ -3,6 +3,9 @@
 #include "prep/run/run_folder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -33,8 +36,9 @@ bool read_run_record(const fs::path& path, RunInput& record) {
   return !record.input.empty();
 }
 
+// `-`, standard input, has no path: it is recorded as it is.
 std::string absolute_text(const std::string& path) {
-  if (path.empty()) return path;
+  if (path.empty() || path == "-") return path;
   std::error_code failed;
   const fs::path absolute = fs::weakly_canonical(fs::absolute(path), failed);
   return failed ? fs::absolute(path).lexically_normal().string() : absolute.string();
@@ -51,13 +55,16 @@ std::vector<std::string> trait_folders(const fs::path& directory) {
 }
 
 std::string described(const RunInput& record) {
-  std::string text = fs::path(record.input).filename().string();
-  if (!record.pheno.empty())
-    text += " with " + fs::path(record.pheno).filename().string();
+  std::string text = shown_name(record.input);
+  if (!record.pheno.empty()) text += " with " + shown_name(record.pheno);
   return text;
 }
 
 }  // namespace
+
+std::string shown_name(const std::string& path) {
+  return path == "-" ? "standard input" : fs::path(path).filename().string();
+}
 
 RunInput run_input(const std::string& input, const std::string& pheno) {
   return RunInput{absolute_text(input), absolute_text(pheno), {}};
@@ -97,13 +104,22 @@ bool write_run_record(const fs::path& directory, const RunInput& record,
   text << "input\t" << record.input << "\n";
   if (!record.pheno.empty()) text << "pheno\t" << record.pheno << "\n";
   for (const std::string& folder : record.folders) text << "folder\t" << folder << "\n";
-  std::ofstream out(directory / kRunRecord, std::ios::binary | std::ios::trunc);
-  out << text.str();
-  if (!out.flush()) {
-    error = "cannot write " + (directory / kRunRecord).string();
-    return false;
-  }
-  return true;
+  return write_text_file(directory / kRunRecord, text.str(), error);
+}
+
+bool write_text_file(const fs::path& path, const std::string& text, std::string& error,
+                     const std::string& shown) {
+  // stdio rather than a stream: it leaves the system's reason in errno.
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  bool written = file != nullptr;
+  int reason = written ? 0 : errno;
+  if (written && std::fwrite(text.data(), 1, text.size(), file) != text.size())
+    written = false, reason = errno;
+  if (file && std::fclose(file) != 0 && written) written = false, reason = errno;
+  if (!written)
+    error = "cannot write " + (shown.empty() ? path.string() : shown) + ": " +
+            std::strerror(reason != 0 ? reason : EIO);
+  return written;
 }
 
 TraitFolder::TraitFolder(fs::path final_folder)

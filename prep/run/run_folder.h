@@ -18,6 +18,10 @@ struct RunInput {
   std::vector<std::string> folders;  // trait folders written from them
 };
 
+// A file's name as the results name it: its last part, or "standard
+// input" for `-`.
+std::string shown_name(const std::string& path);
+
 // The input as recorded, from the user's paths.
 RunInput run_input(const std::string& input, const std::string& pheno);
 
@@ -31,6 +35,12 @@ bool claim_directory(const std::filesystem::path& directory, const RunInput& wan
 
 bool write_run_record(const std::filesystem::path& directory, const RunInput& record,
                       std::string& error);
+
+// Writes `text` as the whole of the file at `path`. False with `error`,
+// "cannot write NAME: " and the system's reason; NAME is `shown`, the name
+// the user will see the file under, or else `path`.
+bool write_text_file(const std::filesystem::path& path, const std::string& text,
+                     std::string& error, const std::string& shown = "");
 
 // A trait folder being built: a fresh folder beside the final one, which
 // replaces the final one whole once the trait is done, finished or stopped.

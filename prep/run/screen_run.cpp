@@ -30,6 +30,34 @@ std::string spaced(const std::string& figure, std::size_t width) {
   return std::string(figure.size() < width ? width - figure.size() : 1, ' ') + figure;
 }
 
+// The advice after a stop, each said once with the traits it stopped, in
+// the order of the traits: 31 traits stopped by the same records need one
+// line, not 31.
+std::vector<std::pair<std::string, std::vector<std::string>>> shared_advice(
+    const std::vector<TraitResult>& results) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> advice;
+  for (const TraitResult& r : results) {
+    if (r.next.empty()) continue;
+    auto same = std::find_if(advice.begin(), advice.end(),
+                             [&r](const auto& said) { return said.first == r.next; });
+    if (same == advice.end()) same = advice.insert(advice.end(), {r.next, {}});
+    same->second.push_back(r.trait);
+  }
+  return advice;
+}
+
+// "bmi", or "31 traits (h1, h2, h3, h4, h5 and 26 more)".
+std::string traits_named(const std::vector<std::string>& traits) {
+  constexpr std::size_t kNamed = 5;
+  if (traits.size() == 1) return traits[0];
+  std::string text = std::to_string(traits.size()) + " traits (";
+  for (std::size_t k = 0; k < traits.size() && k < kNamed; ++k)
+    text += (k == 0 ? "" : ", ") + traits[k];
+  if (traits.size() > kNamed)
+    text += " and " + std::to_string(traits.size() - kNamed) + " more";
+  return text + ")";
+}
+
 // The summary: one row per trait with the notes of its numbers, then the
 // notes that change what a row means and the advice after a stop.
 std::string summary_text(const std::vector<TraitResult>& results) {
@@ -52,18 +80,23 @@ std::string summary_text(const std::vector<TraitResult>& results) {
     }
     for (const std::string& note : r.page.row.notes) out << "    " << note << "\n";
   }
-  for (const TraitResult& r : results) {
+  for (const TraitResult& r : results)
     for (const std::string& note : r.notes)
       out << "note: " << r.trait << ": " << note << "\n";
-    if (!r.next.empty()) out << "next: " << r.trait << ": " << r.next << "\n";
-  }
+  for (const auto& [next, traits] : shared_advice(results))
+    out << "next: " << traits_named(traits) << ": " << next << "\n";
   return out.str();
 }
 
 // summary.tsv and index.html in DIR, with the check of the first trait's
-// converted file.
-void write_run_page(const RunRequest& request, const std::vector<TraitResult>& results) {
-  trait::RunPage page{request.source.input, request.command, {}, {}};
+// converted file. False with `error` when either cannot be written.
+bool write_run_page(const RunRequest& request, const std::vector<TraitResult>& results,
+                    std::string& error) {
+  trait::RunPage page{
+      request.source.input == "-" ? shown_name("-") : request.source.input,
+      request.command,
+      {},
+      {}};
   std::vector<trait::SummaryRow> rows;
   for (const TraitResult& r : results) {
     trait::SummaryRow row = r.page.row;
@@ -92,8 +125,8 @@ void write_run_page(const RunRequest& request, const std::vector<TraitResult>& r
     page.traits.back().row = row;
   }
   const fs::path directory(request.directory);
-  std::ofstream(directory / "summary.tsv") << trait::summary_tsv(rows);
-  std::ofstream(directory / "index.html") << trait::run_page(page);
+  return write_text_file(directory / "summary.tsv", trait::summary_tsv(rows), error) &&
+         write_text_file(directory / "index.html", trait::run_page(page), error);
 }
 
 // The traits to screen: those asked for, or every one when asked, or the
@@ -191,12 +224,16 @@ RunOutcome screen_run(const RunRequest& request, RunProgress& progress,
   }
   // The summary also stays beside the results, notes and all.
   outcome.summary = summary_text(outcome.results);
-  std::ofstream(fs::path(request.directory) / kSummaryFile, std::ios::binary)
-      << outcome.summary;
-  write_run_page(request, outcome.results);
+  // A summary that cannot be kept is said, and the run does not end as if
+  // all were written.
+  std::string unwritten;
+  const bool kept = write_text_file(fs::path(request.directory) / kSummaryFile,
+                                    outcome.summary, unwritten) &&
+                    write_run_page(request, outcome.results, unwritten);
+  if (!kept) say("pedscreen-prep run: " + unwritten);
   const bool all_finished = std::all_of(outcome.results.begin(), outcome.results.end(),
                                         [](const TraitResult& r) { return r.finished; });
-  outcome.status = all_finished ? 0 : 1;
+  outcome.status = all_finished && kept ? 0 : 1;
   return outcome;
 }
 

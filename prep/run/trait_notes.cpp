@@ -56,6 +56,28 @@ TraitShape trait_shape(const std::vector<double>& values) {
   return shape;
 }
 
+SexGap sex_gap(const std::vector<double>& values, const std::vector<signed char>& sexes) {
+  SexGap gap;
+  double sum[2] = {0, 0};
+  long n[2] = {0, 0};
+  const std::size_t records = std::min(values.size(), sexes.size());
+  for (std::size_t k = 0; k < records; ++k)
+    if (std::isfinite(values[k]) && (sexes[k] == 1 || sexes[k] == 2))
+      sum[sexes[k] - 1] += values[k], ++n[sexes[k] - 1];
+  gap.men = n[0], gap.women = n[1];
+  if (n[0] < 2 || n[1] < 2) return gap;
+  const double mean[2] = {sum[0] / static_cast<double>(n[0]),
+                          sum[1] / static_cast<double>(n[1])};
+  double squares = 0;
+  for (std::size_t k = 0; k < records; ++k)
+    if (std::isfinite(values[k]) && (sexes[k] == 1 || sexes[k] == 2))
+      squares += (values[k] - mean[sexes[k] - 1]) * (values[k] - mean[sexes[k] - 1]);
+  gap.mean_men = mean[0], gap.mean_women = mean[1];
+  gap.pooled_sd = std::sqrt(squares / static_cast<double>(n[0] + n[1] - 2));
+  if (gap.pooled_sd > 0) gap.gap = (mean[0] - mean[1]) / gap.pooled_sd;
+  return gap;
+}
+
 std::string few_pairs_note(long pairs) {
   if (pairs == 0) return "no sib pairs: nothing can be flagged";
   if (pairs < kFewPairs)
@@ -90,9 +112,20 @@ std::vector<std::string> trait_notes(const PreparedTrait& prepared,
     else if (std::fabs(shape.skewness) > kStrongSkew)
       notes.push_back("strongly skewed (skewness " + number(shape.skewness, "%.1f") +
                       "): the flags follow the long tail; try --transform " +
+                      // The log keeps the order and the distance of the extreme
+                      // values the screen looks for; ranks pull them in.
                       (shape.smallest > 0 && shape.skewness > 0 && transform.empty()
-                           ? "log or int"
+                           ? "log"
                            : "int"));
+  }
+  if (shape.distinct > 2 && !prepared.sex_adjusted) {
+    const SexGap gap = sex_gap(prepared.values, prepared.sexes);
+    if (std::fabs(gap.gap) > kSexGap)
+      notes.push_back("the sexes' means differ by " + number(std::fabs(gap.gap), "%.1f") +
+                      " within-sex SD (" + number(gap.mean_men, "%.4g") + " for men, " +
+                      number(gap.mean_women, "%.4g") +
+                      " for women): brother-sister pairs differ by that before any "
+                      "error; try --covar sex");
   }
   if (pairs < 0) return notes;
   if (pairs > 0 && threshold_ratio > 0)

@@ -37,6 +37,20 @@ inline constexpr double kCoarseSpread = 3;
 
 TraitShape trait_shape(const std::vector<double>& values);
 
+// How far apart the sexes lie: the difference of the two sexes' means over
+// the pooled within-sex standard deviation (Cohen's d). A brother and a
+// sister differ by that gap before any error.
+struct SexGap {
+  long men = 0, women = 0;  // values present of sex 1 and of sex 2
+  double mean_men = 0, mean_women = 0;
+  double pooled_sd = 0;
+  double gap = 0;  // (mean_men - mean_women) / pooled_sd; 0 when it cannot be said
+};
+// Past this gap the flags fall on brother-sister pairs: adjust for sex.
+inline constexpr double kSexGap = 0.5;
+
+SexGap sex_gap(const std::vector<double>& values, const std::vector<signed char>& sexes);
+
 // The notes of a trait: the shape of its values, the preparation, and,
 // when it was screened (pairs >= 0), the flagged pairs against those
 // expected by chance. Too few pairs are the run's note (few_pairs_note).

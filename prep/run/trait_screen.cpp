@@ -3,7 +3,9 @@
 // screen into the trait's row and page.
 #include "prep/run/trait_screen.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -72,8 +74,9 @@ std::string fixed4(double value) {
   return text.str();
 }
 
-// The command that repeats this run, for the advice after a stop.
-std::string run_command_text(const RunRequest& request) {
+// The command that repeats this run, for the advice after a stop; with
+// --unknown-sex-ok added when that is the advice.
+std::string run_command_text(const RunRequest& request, bool unknown_sex_ok = false) {
   const InputChoice& s = request.source;
   std::string command = "pedscreen-prep run " + shell_quoted(s.input);
   auto option = [&](const char* name, const std::string& value) {
@@ -87,6 +90,12 @@ std::string run_command_text(const RunRequest& request) {
   option("--father", s.columns.father);
   option("--mother", s.columns.mother);
   option("--sex", s.columns.sex);
+  for (const std::string& column : request.preparation.covariates)
+    option("--covar", column);
+  for (const std::string& column : request.preparation.factors)
+    option("--factor", column);
+  option("--transform", request.preparation.transform);
+  if (s.unknown_sex_ok || unknown_sex_ok) command += " --unknown-sex-ok";
   for (const std::string& trait : request.traits) option("--trait", trait);
   if (request.all_traits) command += " --all-traits";
   if (!request.draw) command += " --no-plot";
@@ -217,19 +226,21 @@ void note_screen(const ReportFindings& findings, const TraitSums& sums,
 // outliers.txt: FID and IID first, as PLINK's --remove reads them, then the
 // value, the sib of the most extreme flagged pair, its D2 and D2/threshold.
 bool write_outliers(const ReportFindings& findings, const std::string& key_path,
-                    const fs::path& report, const fs::path& path, TraitResult& result,
-                    const std::string& screened, double& threshold_ratio,
-                    std::string& error) {
+                    const fs::path& report, const TraitFolder& folder,
+                    TraitResult& result, const std::string& screened,
+                    double& threshold_ratio, std::string& error) {
   std::vector<KeyEntry> key;
   trait::ReportPairs pairs;
-  if (!read_key(key_path, key, error)) return false;
   trait::read_report_pairs(report.string(), pairs);
-  if (!trait::outlier_rows(findings.outliers, pairs, key, result.page.outliers, error))
+  if (!read_key(key_path, key, error) ||
+      !trait::outlier_rows(findings.outliers, pairs, key, result.page.outliers, error)) {
+    error = "outliers.txt: " + error;
     return false;
-  std::ofstream out(path);
-  out << trait::outliers_text(result.page.outliers, screened);
+  }
   threshold_ratio = pairs.expected > 0 ? pairs.threshold / pairs.expected : 0;
-  return static_cast<bool>(out.flush());
+  return write_text_file(folder.work() / "outliers.txt",
+                         trait::outliers_text(result.page.outliers, screened), error,
+                         folder.shown("outliers.txt"));
 }
 
 void draw_pairs(const RunRequest& request, const std::string& trait,
@@ -241,9 +252,8 @@ void draw_pairs(const RunRequest& request, const std::string& trait,
     console.say(trait + ": pedscreen-plot is not installed; no pairs.svg");
     return;
   }
-  std::string input = fs::path(request.source.input).filename().string();
-  if (!request.source.pheno.empty())
-    input += " with " + fs::path(request.source.pheno).filename().string();
+  std::string input = shown_name(request.source.input);
+  if (!request.source.pheno.empty()) input += " with " + shown_name(request.source.pheno);
   int status = 0;
   std::string error;
   console.progress.step(console.which + ": drawing pairs.svg");
@@ -282,22 +292,30 @@ bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResul
   ConversionJob job{request.source, request.preparation, result.trait,
                     pedigree_in(folder), key_in(folder)};
   std::string error;
-  {
-    std::ofstream log(folder.work() / "convert.log");
-    const auto logged = [&log](const ConversionMessage& message) {
-      log << message_line(message) << "\n";
-    };
-    if (!convert_pedigree(job, summary, logged, error)) {
-      result.reason = error;
-      result.fatal = request.preparation.active();
-      return false;
-    }
-    log << conversion_totals(summary, job);
-    if (summary.dropped > 0 || summary.unknown_sex)
-      say(result.trait + ": " + std::to_string(summary.dropped) + " records dropped" +
-          (summary.unknown_sex ? ", some sex codes written as 0" : "") + "; see " +
-          folder.shown("convert.log"));
+  // The log is written as the conversion goes: a file of millions of
+  // records may drop many of them, each with its line.
+  const fs::path log_path = folder.work() / "convert.log";
+  std::ofstream log(log_path, std::ios::binary);
+  const auto unwritten = [&folder, &result] {
+    result.reason =
+        "cannot write " + folder.shown("convert.log") + ": " + std::strerror(errno);
+    return false;
+  };
+  if (!log) return unwritten();
+  const auto logged = [&log](const ConversionMessage& message) {
+    log << message_line(message) << "\n";
+  };
+  if (!convert_pedigree(job, summary, logged, error)) {
+    result.reason = error;
+    result.fatal = request.preparation.active();
+    return false;
   }
+  log << conversion_totals(summary, job);
+  if (!log.flush()) return unwritten();
+  if (summary.dropped > 0 || summary.unknown_sex)
+    say(result.trait + ": " + std::to_string(summary.dropped) + " records dropped" +
+        (summary.unknown_sex ? ", some sex codes written as 0" : "") + "; see " +
+        folder.shown("convert.log"));
   result.page.row.screened = summary.prepared.name;
   result.page.fit = summary.prepared.fit;
   result.page.row.notes =
@@ -307,9 +325,13 @@ bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResul
   if (!summary.common_codes.empty())
     result.notes.push_back(describe(
         Finding{FindingKind::common_missing_code, 0, 0, 0, summary.common_codes}));
-  if (summary.prepared.adjusted)
-    std::ofstream(folder.work() / "adjustment.tsv")
-        << trait::adjustment_table(summary.prepared);
+  if (summary.prepared.adjusted &&
+      !write_text_file(folder.work() / "adjustment.tsv",
+                       trait::adjustment_table(summary.prepared), error,
+                       folder.shown("adjustment.tsv"))) {
+    result.reason = error;
+    return false;
+  }
   if (summary.written == 0) {
     result.reason = "no records to screen";
     return false;
@@ -323,10 +345,35 @@ bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResul
   return true;
 }
 
+// What to do after a stop at structure errors. People of unknown sex who are
+// nobody's parents are screened with --unknown-sex-ok: when they are the
+// only errors, that is the fix; among others, it is named beside mending.
+std::string unknown_sex_advice(const RunRequest& request,
+                               const ConversionSummary& summary, std::size_t errors) {
+  const long people = summary.sex_fillable;
+  if (people == 0)
+    return "mend those records, then run again: " + run_command_text(request);
+  const std::string who =
+      std::to_string(people) + (people == 1
+                                    ? " person of unknown sex who is nobody's parent"
+                                    : " people of unknown sex who are nobody's parents");
+  // Each such person is one error of pedscreen's; a parent of unknown sex
+  // may be several.
+  if (summary.sex_unknown == people && errors == static_cast<std::size_t>(people))
+    return who + (people == 1 ? " stops" : " stop") +
+           " the screen with a sex error; their sex does not enter it: run again with "
+           "--unknown-sex-ok: " +
+           run_command_text(request, true);
+  return "mend those records (among them " + who +
+         ", whom --unknown-sex-ok screens), then run again: " +
+         run_command_text(request, true);
+}
+
 // What pedscreen wrote to outlier.out: false, with the reason (and the
 // structure errors in the file's lines), unless it screened.
-bool read_report(const RunRequest& request, const TraitFolder& folder, int status,
-                 TraitResult& result, ReportFindings& findings) {
+bool read_report(const RunRequest& request, const TraitFolder& folder,
+                 const ConversionSummary& summary, int status, TraitResult& result,
+                 ReportFindings& findings) {
   const std::string report = (folder.work() / "outlier.out").string();
   std::string error;
   if (!read_findings_file(report, findings, error)) {
@@ -337,11 +384,16 @@ bool read_report(const RunRequest& request, const TraitFolder& folder, int statu
     std::vector<KeyEntry> key;
     if (read_key(key_in(folder), key, error))
       result.page.errors = structure_error_listing(findings, key, key_in(folder));
-    std::ofstream listed(folder.work() / "errors.txt");
-    for (const std::string& line : result.page.errors) listed << line << "\n";
+    std::string listed;
+    for (const std::string& line : result.page.errors) listed += line + "\n";
+    if (!write_text_file(folder.work() / "errors.txt", listed, error,
+                         folder.shown("errors.txt"))) {
+      result.reason = error;
+      return false;
+    }
     result.reason = std::to_string(findings.error_lines.size()) +
                     " pedigree structure errors; see " + folder.shown("errors.txt");
-    result.next = "mend those records, then run again: " + run_command_text(request);
+    result.next = unknown_sex_advice(request, summary, findings.error_lines.size());
     return false;
   }
   if (findings.ending != ReportFindings::Ending::screened) {
@@ -359,10 +411,9 @@ bool take_screen(const RunRequest& request, const TraitFolder& folder,
                  const ReportFindings& findings, TraitResult& result) {
   double ratio = 0;  // threshold / E(D2)
   std::string error;
-  if (!write_outliers(findings, key_in(folder), folder.work() / "outlier.out",
-                      folder.work() / "outliers.txt", result,
-                      screened_name(summary, result.trait), ratio, error)) {
-    result.reason = "outliers.txt: " + error;
+  if (!write_outliers(findings, key_in(folder), folder.work() / "outlier.out", folder,
+                      result, screened_name(summary, result.trait), ratio, error)) {
+    result.reason = error;
     return false;
   }
   const auto& printed = findings.report.statistics.printed;
@@ -403,7 +454,7 @@ bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult
   ReportFindings findings;
   // pedscreen-large sums the trait in extended precision.
   const bool extended = choice.program == choice.large;
-  if (!read_report(request, folder, status, result, findings) ||
+  if (!read_report(request, folder, summary, status, result, findings) ||
       !take_screen(request, folder, summary, sums, extended, findings, result))
     return false;
   draw_pairs(request, result.trait, screened_name(summary, result.trait), folder,

@@ -47,6 +47,7 @@ bool TraitPreparation::bind(const std::vector<std::string>& names, std::size_t s
     }
     for (std::size_t c = 0; c < names.size() && column == names.size(); ++c)
       if (prep::same_name(names[c], name)) column = c;
+    prepared_.sex_adjusted = prepared_.sex_adjusted || column == sex_column;
     if (column >= names.size()) {
       std::string all;
       for (const std::string& n : names) all += " " + n;

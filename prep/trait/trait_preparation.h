@@ -23,6 +23,10 @@ struct PreparedTrait {
   Fit fit;
   long lacking = 0;  // records with the trait written as missing for a covariate
   std::vector<double> values;  // the screened values, NaN for missing
+  // The sex of each record (1, 2, 0 when unknown) beside its value, when
+  // the conversion knows it; and whether sex is among the covariates.
+  std::vector<signed char> sexes;
+  bool sex_adjusted = false;
 };
 
 // A record whose trait is written as missing for want of a covariate.

@@ -45,11 +45,12 @@ class PrepCommandLine : public ::testing::Test {
   void provide(const std::string& name, const std::string& target) {
     fs::create_symlink(target, dir_ / "bin" / name);
   }
-  int prep(const std::vector<std::string>& args) {
+  // `input` is what the program reads on standard input.
+  int prep(const std::vector<std::string>& args, const std::string& input = "") {
     ::setenv("PATH", (dir_ / "bin").c_str(), 1);
     int status = -1;
     std::string error;
-    EXPECT_TRUE(prep::run_program(PEDSCREEN_PREP_BINARY, args, dir_.string(), "",
+    EXPECT_TRUE(prep::run_program(PEDSCREEN_PREP_BINARY, args, dir_.string(), input,
                                   (dir_ / "console").string(), status, error))
         << error;
     ::setenv("PATH", saved_path_.c_str(), 1);
@@ -89,7 +90,9 @@ TEST_F(PrepCommandLine, UnreadableInputIsNamedWithLineAndColumn) {
       << console_;
   EXPECT_FALSE(fs::exists(dir_ / "out.ped"));
   EXPECT_EQ(prep({"convert", "absent.csv", "-o", "out.ped"}), 1);
-  EXPECT_NE(console_.find("absent.csv: cannot open"), std::string::npos) << console_;
+  EXPECT_NE(console_.find("absent.csv: cannot open: No such file or directory"),
+            std::string::npos)
+      << console_;
 }
 
 // Options come before or after the file, and an option given twice takes a
@@ -341,6 +344,116 @@ TEST_F(PrepCommandLine, WithoutPedscreenRunSaysSo) {
                 "stopped: pedscreen is not installed beside pedscreen-prep nor on PATH"),
             std::string::npos)
       << console_;
+}
+
+// Every file that cannot be opened or written is named with the system's
+// reason: the user learns what to mend, not only that something failed.
+TEST_F(PrepCommandLine, FilesThatCannotBeUsedAreNamedWithTheReason) {
+  provide("pedscreen", PEDSCREEN_BINARY);
+  write("study.csv", sibships_csv("bmi", 40, 0));
+  write("afile", "not a folder\n");
+  EXPECT_EQ(prep({"run", "study.csv", "-d", "afile/sub", "--no-plot"}), 1) << console_;
+  EXPECT_EQ(console_,
+            "pedscreen-prep run: cannot write afile/sub/run.txt: Not a directory\n");
+  // A summary that cannot be kept is said, after the rows, and the run fails.
+  fs::create_directories(dir_ / "kept" / "summary.txt");
+  EXPECT_EQ(prep({"run", "study.csv", "-d", "kept", "--no-plot"}), 1) << console_;
+  EXPECT_NE(console_.find("pedscreen-prep run: cannot write kept/summary.txt: Is a "
+                          "directory\n"),
+            std::string::npos)
+      << console_;
+  EXPECT_NE(console_.find("\nbmi "), std::string::npos) << console_;
+  EXPECT_EQ(prep({"convert", "study.csv", "-o", "afile/out.ped"}), 1) << console_;
+  EXPECT_EQ(console_,
+            "pedscreen-prep convert: afile/out.ped: cannot write: Not a directory\n");
+  EXPECT_EQ(prep({"outliers", "absent.out", "--key", "afile"}), 1) << console_;
+  EXPECT_NE(console_.find("afile: line 1: expected the header"), std::string::npos)
+      << console_;
+  write("k.key", "fam\tid\torig_fam\torig_id\tfile\tline\n1\t1\tA\ta\tf\t2\n");
+  EXPECT_EQ(prep({"outliers", "absent.out", "--key", "k.key"}), 1) << console_;
+  EXPECT_EQ(console_,
+            "pedscreen-prep outliers: absent.out: cannot open: No such file or "
+            "directory\n");
+  EXPECT_EQ(prep({"check", "absent.csv"}), 2) << console_;
+  EXPECT_EQ(console_,
+            "pedscreen-prep check: absent.csv: cannot open: No such file or directory\n");
+}
+
+// Four children of unknown sex stop every trait at pedscreen's sex errors:
+// the cause and its fix are said once, with the traits they stopped, and the
+// fix screens them.
+TEST_F(PrepCommandLine, UnknownSexStopsAreSaidOnceWithTheirFix) {
+  provide("pedscreen", PEDSCREEN_BINARY);
+  std::ostringstream csv;
+  csv << "FID,IID,PAT,MAT,SEX,h1,h2,h3\n";
+  for (int f = 1; f <= 40; ++f)
+    csv << "f" << f << ",a,0,0,M,20,1,5\nf" << f << ",b,0,0,F,21,2,6\nf" << f << ",c,a,b,"
+        << (f <= 4 ? "0" : "F") << "," << 20 + f % 7 << ".5," << 1 + f % 3 << ".25,"
+        << 5 + f % 4 << "\nf" << f << ",d,a,b,M," << 22 - f % 5 << "," << 2 + f % 2
+        << ".5," << 6 - f % 3 << ".5\n";
+  write("sexes.csv", csv.str());
+  EXPECT_EQ(prep({"run", "sexes.csv", "--all-traits", "-d", "out", "--no-plot"}), 1)
+      << console_;
+  const std::string next =
+      "next: 3 traits (h1, h2, h3): 4 people of unknown sex who are nobody's parents "
+      "stop the screen with a sex error; their sex does not enter it: run again with "
+      "--unknown-sex-ok: pedscreen-prep run sexes.csv --unknown-sex-ok --all-traits "
+      "--no-plot -d out\n";
+  EXPECT_NE(console_.find(next), std::string::npos) << console_;
+  EXPECT_EQ(console_.find("next:"), console_.rfind("next:")) << console_;
+  EXPECT_NE(read(dir_ / "out" / "h1" / "convert.log")
+                .find("note: 4 sex codes were written as 0; pedscreen stops on them "
+                      "with a sex error; 4 of them are nobody's parents: add "
+                      "--unknown-sex-ok to screen them (their sex does not enter the "
+                      "screen)\n"),
+            std::string::npos);
+  EXPECT_EQ(prep({"run", "sexes.csv", "--unknown-sex-ok", "--all-traits", "-d", "out",
+                  "--no-plot"}),
+            0)
+      << console_;
+  // A parent of unknown sex is no case for the option: the advice is to mend.
+  write("parent.csv", sibships_csv("bmi", 40, 0) + "f1,e,0,0,0,20\nf1,g,e,b,F,21\n");
+  EXPECT_EQ(prep({"run", "parent.csv", "-d", "parent", "--no-plot"}), 1) << console_;
+  EXPECT_NE(console_.find("next: bmi: mend those records, then run again: "
+                          "pedscreen-prep run parent.csv --no-plot -d parent\n"),
+            std::string::npos)
+      << console_;
+}
+
+// `-` reads the pedigree from standard input: check, convert and run give
+// what they give for the same bytes in a file.
+TEST_F(PrepCommandLine, StandardInputIsScreenedAsTheSameFile) {
+  provide("pedscreen", PEDSCREEN_BINARY);
+  const std::string study = sibships_csv("bmi", 40, 0) + "f1,x,a,b,F,31\n";
+  write("study.csv", study);
+  ASSERT_EQ(prep({"run", "study.csv", "-d", "file", "--no-plot"}), 0) << console_;
+  const std::string from_file = console_;
+  ASSERT_EQ(prep({"run", "-", "-d", "piped", "--no-plot"}, study), 0) << console_;
+  EXPECT_EQ(console_, from_file);
+  for (const char* result : {"outlier.out", "outliers.txt", "pedigree.ped"})
+    EXPECT_EQ(read(dir_ / "piped" / "bmi" / result), read(dir_ / "file" / "bmi" / result))
+        << result;
+  EXPECT_NE(read(dir_ / "piped" / "run.txt").find("input\t-\n"), std::string::npos);
+
+  ASSERT_EQ(prep({"convert", "study.csv", "-o", "a.ped"}), 0) << console_;
+  ASSERT_EQ(prep({"convert", "-", "-o", "b.ped"}, study), 0) << console_;
+  EXPECT_EQ(read(dir_ / "b.ped"), read(dir_ / "a.ped"));
+  EXPECT_NE(console_.find("- (CSV, trait bmi): 161 records read"), std::string::npos)
+      << console_;
+
+  write("slips.ped", "fam id fa mo sex h\n1 1 0 0 1 NA\n1 2 0 0 2 3\n1 3 1 2 1 4,5\n");
+  const int file_status = prep({"check", "slips.ped"});
+  std::string expected = console_;
+  for (std::size_t at; (at = expected.find("slips.ped")) != std::string::npos;)
+    expected.replace(at, 9, "-");
+  EXPECT_EQ(prep({"check", "-"}, read(dir_ / "slips.ped")), file_status);
+  EXPECT_EQ(console_, expected);
+
+  // Standard input is read once: it can be one file only.
+  EXPECT_EQ(prep({"check", "-", "--pheno", "-"}, study), 2);
+  EXPECT_EQ(console_,
+            "pedscreen-prep check: the pedigree and the phenotype file cannot both be "
+            "standard input (-)\n");
 }
 
 }  // namespace

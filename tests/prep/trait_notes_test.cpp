@@ -3,6 +3,7 @@
 // their most extreme flagged pair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -29,9 +30,10 @@ TEST(TraitNotes, ShapesTheScreenDoesNotSuit) {
     long pairs;
     std::string note;  // empty: none of the shape notes
   };
-  std::vector<double> skewed, normal, count, whole_cm;
+  std::vector<double> skewed, below_zero, normal, count, whole_cm;
   for (int k = 1; k <= 200; ++k) {
     skewed.push_back(std::exp(k / 40.0));
+    below_zero.push_back(std::exp(k / 40.0) - 10);
     normal.push_back(std::sin(k * 1.7));
     count.push_back(k % 7);
   }
@@ -43,9 +45,14 @@ TEST(TraitNotes, ShapesTheScreenDoesNotSuit) {
       {"no values", {NAN, NAN}, -1, "no values: every trait is missing or not a number"},
       {"constant", {4, 4, NAN, 4}, 10, "constant: every value is 4"},
       {"binary", {0, 1, 1, 0, 1}, 10, "two values only (binary)"},
+      // A positive skewed trait is offered the log, which keeps its extreme
+      // values apart; ranks would pull them in. Another is offered ranks.
       {"skewed", skewed, 100,
        "strongly skewed (skewness 1.5): the flags follow the long "
-       "tail; try --transform log or int"},
+       "tail; try --transform log\n"},
+      {"skewed through 0", below_zero, 100,
+       "strongly skewed (skewness 1.5): the flags follow the long "
+       "tail; try --transform int\n"},
       {"count", count, 100,
        "a count (whole numbers 0 to 6): the screen assumes a normal "
        "trait; try --transform int"},
@@ -81,6 +88,43 @@ TEST(TraitNotes, ShapesTheScreenDoesNotSuit) {
   ranked.description = "inverse normal ranks";
   EXPECT_EQ(trait_notes(ranked, "int", -1, 0, 0),
             std::vector<std::string>{"inverse normal ranks"});
+}
+
+// The sexes' gap is the difference of their means over the pooled
+// within-sex SD; past half of one, a trait not adjusted for sex is told to be.
+TEST(TraitNotes, ASexGapSuggestsAdjustingForSex) {
+  // Men 10 apart from women, each sex spread by ±4 (pooled SD 4.62 with
+  // n - 2 = 6); the record of unknown sex and the missing value count for
+  // neither.
+  PreparedTrait prepared;
+  prepared.values = {176, 184, 176, 184, 166, 174, 166, 174, 500, NAN};
+  prepared.sexes = {1, 1, 1, 1, 2, 2, 2, 2, 0, 1};
+  const SexGap gap = sex_gap(prepared.values, prepared.sexes);
+  EXPECT_EQ(gap.men, 4);
+  EXPECT_EQ(gap.women, 4);
+  EXPECT_DOUBLE_EQ(gap.mean_men, 180);
+  EXPECT_DOUBLE_EQ(gap.mean_women, 170);
+  EXPECT_DOUBLE_EQ(gap.pooled_sd, std::sqrt(128.0 / 6));
+  EXPECT_NEAR(gap.gap, 2.165, 0.001);
+  const std::string note =
+      "the sexes' means differ by 2.2 within-sex SD (180 for men, 170 for women): "
+      "brother-sister pairs differ by that before any error; try --covar sex";
+  const auto has_note = [&note](const PreparedTrait& trait) {
+    const std::vector<std::string> notes = trait_notes(trait, "", -1, 0, 0);
+    return std::find(notes.begin(), notes.end(), note) != notes.end();
+  };
+  EXPECT_TRUE(has_note(prepared));
+  // Adjusted for sex, the gap is the fit's to remove, not the note's.
+  prepared.sex_adjusted = true;
+  EXPECT_FALSE(has_note(prepared));
+  // A gap of less than half a within-sex SD says nothing; nor does one sex.
+  PreparedTrait close = prepared;
+  close.sex_adjusted = false;
+  close.values = {178, 186, 178, 186, 176, 184, 176, 184, NAN, NAN};
+  EXPECT_LT(sex_gap(close.values, close.sexes).gap, kSexGap);
+  EXPECT_EQ(trait_notes(close, "", -1, 0, 0), std::vector<std::string>{});
+  close.sexes.assign(close.values.size(), 1);
+  EXPECT_EQ(sex_gap(close.values, close.sexes).gap, 0);
 }
 
 TEST(OutlierRows, TheMostExtremeFlaggedPairInTheFilesOwnIds) {
