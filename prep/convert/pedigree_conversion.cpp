@@ -304,6 +304,7 @@ bool read_all(Table& table, Conversion& c, ConversionSummary& summary, Messages&
     store(c, record, summary, messages, preparation);
   }
   messages.finish();
+  summary.taken_as_missing = table.dropped();
   if (!table.stopped().empty()) {
     error = table.header().line == 0 && table.stop_line() == 0
                 ? messages.file + ": " + table.stopped()
