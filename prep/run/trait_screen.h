@@ -21,7 +21,7 @@ struct TraitResult {
   std::string next;                  // what to do about it
   std::vector<std::string> figures;  // N, Mean, Var, SibCorr as printed
   long pairs = 0, flagged_pairs = 0, outliers = 0;
-  std::vector<std::string> notes;      // what changes the meaning of the row
+  std::vector<std::string> notes;  // what changes the meaning of the row
   // Trait values taken as missing though no missing spelling; -1 before
   // the input was read.
   long taken_as_missing = -1;

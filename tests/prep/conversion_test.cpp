@@ -222,16 +222,16 @@ TEST_F(Conversion, FamWithPhenotypeFile) {
 TEST_F(Conversion, ValuesTakenAsMissingAreCountedAndNamed) {
   write("slips.csv",
         "famid,id,dadid,momid,sex,height\n"
-        "F1,P1,NA,NA,M,1O2.5\n"     // 2
-        "F1,P2,NA,NA,F,NA\n"        // 3
-        "F1,P3,P1,P2,M,\n"          // 4
-        "F1,P4,P1,P2,F,<150\n"      // 5
-        "F1,P5,P1,P2,M,.\n"         // 6
+        "F1,P1,NA,NA,M,1O2.5\n"      // 2
+        "F1,P2,NA,NA,F,NA\n"         // 3
+        "F1,P3,P1,P2,M,\n"           // 4
+        "F1,P4,P1,P2,F,<150\n"       // 5
+        "F1,P5,P1,P2,M,.\n"          // 6
         "F1,P6,P1,P2,M,\"171,4\"\n"  // 7
-        "F1,P7,P1,P2,M,-9\n"        // 8
-        "NA,P8,P1,P2,M,tall\n"      // 9: no family, the record is lost
-        "F1,P9,P1,P2,F,173.5cm\n"   // 10
-        "F1,P10,P1,P2,F,NaN\n");    // 11
+        "F1,P7,P1,P2,M,-9\n"         // 8
+        "NA,P8,P1,P2,M,tall\n"       // 9: no family, the record is lost
+        "F1,P9,P1,P2,F,173.5cm\n"    // 10
+        "F1,P10,P1,P2,F,NaN\n");     // 11
   ASSERT_TRUE(convert("slips.csv", "", "", {"-9"})) << error_;
   EXPECT_EQ(summary_.taken_as_missing.count, 3u);
   EXPECT_EQ(summary_.missing, 8);
@@ -240,8 +240,9 @@ TEST_F(Conversion, ValuesTakenAsMissingAreCountedAndNamed) {
             "line 5 \"<150\", line 10 \"173.5cm\"");
   // Without -9 as the missing code, -9 is a value; past the first few the
   // rest are counted.
-  write("many.csv", "famid,id,dadid,momid,sex,h\n1,1,0,0,1,a\n1,2,0,0,2,b\n"
-                    "1,3,1,2,1,c\n1,4,1,2,1,-9\n1,5,1,2,1,d\n1,6,1,2,1,e\n");
+  write("many.csv",
+        "famid,id,dadid,momid,sex,h\n1,1,0,0,1,a\n1,2,0,0,2,b\n"
+        "1,3,1,2,1,c\n1,4,1,2,1,-9\n1,5,1,2,1,d\n1,6,1,2,1,e\n");
   ASSERT_TRUE(convert("many.csv")) << error_;
   EXPECT_EQ(describe(summary_.taken_as_missing),
             "5 trait values are not numbers and are taken as missing: line 2 \"a\", "
@@ -255,8 +256,9 @@ TEST_F(Conversion, ValuesTakenAsMissingAreCountedAndNamed) {
             "1 trait value is not a number and is taken as missing: study.pheno line 2 "
             "\"x\"");
   // An example of R's write.csv without a slip: none.
-  write("clean.csv", "\"famid\",\"id\",\"dadid\",\"momid\",\"sex\",\"h\"\n"
-                     "\"F1\",\"P1\",NA,NA,\"M\",NA\n\"F1\",\"P2\",NA,NA,\"F\",1.5\n");
+  write("clean.csv",
+        "\"famid\",\"id\",\"dadid\",\"momid\",\"sex\",\"h\"\n"
+        "\"F1\",\"P1\",NA,NA,\"M\",NA\n\"F1\",\"P2\",NA,NA,\"F\",1.5\n");
   ASSERT_TRUE(convert("clean.csv")) << error_;
   EXPECT_EQ(summary_.taken_as_missing.count, 0u);
   EXPECT_EQ(describe(summary_.taken_as_missing), "");
