@@ -21,13 +21,13 @@ struct TraitResult {
   std::string next;                  // what to do about it
   std::vector<std::string> figures;  // N, Mean, Var, SibCorr as printed
   long pairs = 0, flagged_pairs = 0, outliers = 0;
-  std::vector<std::string> notes;  // what changes the meaning of the row
-  // Trait values taken as missing though no missing spelling; -1 before
-  // the input was read.
-  long taken_as_missing = -1;
+  std::vector<std::string> notes;      // what changes the meaning of the row
   bool fatal = false;                  // the trait could not be prepared: the run stops
   trait::PageTrait page;               // notes, coefficients, picture, outliers, errors
   std::string missing_code, pedigree;  // of the converted file
+  // Trait values taken as missing though no missing spelling; -1 before
+  // the input was read.
+  long taken_as_missing = -1;
 };
 
 // Where the run says, as a trait goes, what the user should know at once
