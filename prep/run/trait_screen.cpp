@@ -263,7 +263,7 @@ bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResul
     result.notes.push_back(
         describe(summary.taken_as_missing) +
         (summary.taken_as_missing.count > summary.taken_as_missing.first.size()
-             ? "; more in " + folder.shown("convert.log")
+             ? "; see " + folder.shown("convert.log")
              : std::string()));
   // Screened as values, such codes change what the row means.
   if (!summary.common_codes.empty())

@@ -275,6 +275,18 @@ TEST_F(PrepCommandLine, ValuesTakenAsMissingAreSaidWhereTheUserLooks) {
   ASSERT_EQ(prep({"convert", "slips.csv", "--trait", "height", "-o", "slips.ped"}), 0)
       << console_;
   EXPECT_NE(console_.find("\nnote: " + said + "\n"), std::string::npos) << console_;
+
+  // Past the first few, the note counts the rest and names the log.
+  std::string many = sibships_csv("bmi", 12, 0);
+  for (const char* slip : {",20\n", ",21\n", ",21\n", ",20\n", ",21\n"})
+    many.replace(many.find(slip), std::string(slip).size(), ",x\n");
+  write("many.csv", many);
+  ASSERT_EQ(prep({"run", "many.csv", "-d", "many", "--no-plot"}), 0) << console_;
+  EXPECT_NE(console_.find("note: bmi: 5 trait values are not numbers and are taken as "
+                          "missing: line 2 \"x\", line 3 \"x\", line 5 \"x\", and 2 "
+                          "more; see many/bmi/convert.log\n"),
+            std::string::npos)
+      << console_;
 }
 
 TEST_F(PrepCommandLine, WithoutPedscreenRunSaysSo) {
