@@ -174,8 +174,12 @@ struct Messages {
   void finish() {
     for (const auto& [kind, count] : counts)
       if (count > kWarningsShown)
-        about_file(std::to_string(count - kWarningsShown) +
-                   " more records with: " + describe(Finding{kind}));
+        about_file(takes_value_as_missing(kind)
+                       ? std::to_string(count - kWarningsShown) +
+                             " more trait values are not numbers and are taken as "
+                             "missing"
+                       : std::to_string(count - kWarningsShown) +
+                             " more records with: " + describe(Finding{kind}));
   }
 };
 

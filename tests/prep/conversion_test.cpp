@@ -248,6 +248,17 @@ TEST_F(Conversion, ValuesTakenAsMissingAreCountedAndNamed) {
             "5 trait values are not numbers and are taken as missing: line 2 \"a\", "
             "line 3 \"b\", line 4 \"c\", and 2 more");
   EXPECT_EQ(summary_.missing, 5);
+  // Past the first ten, the log counts the rest, without a made-up value.
+  std::string more = "famid,id,dadid,momid,sex,h\n";
+  for (int id = 1; id <= 12; ++id) more += "1," + std::to_string(id) + ",0,0,1,?\n";
+  write("more.csv", more);
+  ASSERT_TRUE(convert("more.csv")) << error_;
+  EXPECT_NE(
+      messages_.find("more.csv:11: family 1 individual 10: trait \"?\" is not a "
+                     "number\nmore.csv: 2 more trait values are not numbers and are "
+                     "taken as missing\n"),
+      std::string::npos)
+      << messages_;
   // A joined trait stands in the phenotype file, and its line is named there.
   write("study.fam", "F1 I1 0 0 1 -9\nF1 I2 0 0 2 -9\nF1 I3 I1 I2 2 -9\n");
   write("study.pheno", "FID IID bmi\nF1 I3 x\nF1 I1 22.5\nF1 I2 -9\n");
