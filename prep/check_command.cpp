@@ -1,6 +1,6 @@
-// pedscreen-prep check on the console: FILE:LINE: severity: words, in line
-// order, the file's own findings and the counts of those not shown after
-// them, then the verdict.
+// pedscreen-prep check on the console: the trait values taken as missing
+// first, then FILE:LINE: severity: words in line order, a kind with many
+// findings in one line, then the verdict.
 #include "prep/check_command.h"
 
 int run_check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
@@ -12,19 +12,10 @@ int run_check(const CheckOptions& options, std::ostream& out, std::ostream& err)
       err << "pedscreen-prep check: " << report.error << '\n';
       return report.status;
     case prep::CheckReport::Outcome::bad_header:
-      out << report.error << '\n';
-      break;
     case prep::CheckReport::Outcome::checked:
       break;
   }
-  for (const prep::CheckFinding& finding : report.findings) {
-    out << file;
-    if (finding.line != 0) out << ':' << finding.line;
-    out << ": " << prep::severity_word(finding.severity) << ": " << finding.words << '\n';
-  }
-  for (const prep::UnshownFindings& unshown : report.unshown)
-    out << file << ": note: " << prep::unshown_words(unshown) << '\n';
-  out << file << ": " << report.summary << '\n';
+  out << prep::check_lines(report, file);
   return report.status;
 }
 

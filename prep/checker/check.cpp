@@ -4,6 +4,7 @@
 // is read.
 #include "prep/checker/check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -243,6 +244,7 @@ void Checker::finish(CheckReport& report) {
       messages_.add(0, join.matched == 0 ? Severity::error : Severity::warning,
                     Topic::value, text);
   }
+  report.taken_as_missing = table_.dropped();
   report.findings = messages_.findings();
   report.unshown = messages_.unshown();
   report.errors = messages_.errors();
@@ -355,6 +357,57 @@ CheckReport check_pedigree(const CheckOptions& options) {
   Checker checker(options, table);
   checker.run(report);
   return report;
+}
+
+std::string check_lines(const CheckReport& report, const std::string& file) {
+  using Outcome = CheckReport::Outcome;
+  if (report.outcome == Outcome::cannot_read || report.outcome == Outcome::usage)
+    return "";
+  std::string text;
+  if (report.outcome == Outcome::bad_header) text += report.error + "\n";
+  const auto line_of = [&file](std::uint64_t line) {
+    return line == 0 ? file + ": " : file + ":" + std::to_string(line) + ": ";
+  };
+  // The values the screen goes without come first, so that no other kind of
+  // finding buries them.
+  if (report.taken_as_missing.count > 0)
+    text += line_of(0) + "error: " + describe(report.taken_as_missing) +
+            "; mend them, or convert and run screen without them\n";
+  // A kind with more findings than were kept is one line: its count, its
+  // first finding and the lines it spans.
+  const auto collapsed = [&report](const CheckFinding& finding) {
+    for (const UnshownFindings& unshown : report.unshown)
+      if (unshown.kind == finding.kind && unshown.severity == finding.severity)
+        return &unshown;
+    return static_cast<const UnshownFindings*>(nullptr);
+  };
+  std::vector<const UnshownFindings*> said;
+  for (const CheckFinding& finding : report.findings) {
+    const UnshownFindings* unshown = collapsed(finding);
+    if (!unshown) {
+      text += line_of(finding.line) + severity_word(finding.severity) + ": " +
+              finding.words + "\n";
+      continue;
+    }
+    if (std::find(said.begin(), said.end(), unshown) != said.end()) continue;
+    said.push_back(unshown);
+    std::uint64_t kept = 0, last = unshown->last_line;
+    for (const CheckFinding& other : report.findings)
+      if (other.kind == finding.kind && other.severity == finding.severity) {
+        ++kept;
+        last = std::max(last, other.line);
+      }
+    text += line_of(finding.line) + severity_word(finding.severity) + ": " +
+            kind_words(unshown->kind, kept + unshown->count) +
+            (finding.line != 0 ? ", on lines " + std::to_string(finding.line) + " to " +
+                                     std::to_string(last)
+                               : std::string()) +
+            "; --limit 0 lists them all; the first: " + finding.words + "\n";
+  }
+  for (const UnshownFindings& unshown : report.unshown)
+    if (std::find(said.begin(), said.end(), &unshown) == said.end())
+      text += line_of(0) + "note: " + unshown_words(unshown) + "\n";
+  return text + line_of(0) + report.summary + "\n";
 }
 
 }  // namespace prep

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "prep/checker/messages.h"
+#include "prep/read/findings.h"
 #include "prep/read/input_choice.h"
 #include "prep/read/naming.h"
 
@@ -42,6 +43,9 @@ struct CheckReport {
   std::string error;
   std::vector<CheckFinding> findings;  // in line order, the whole file's last
   std::vector<UnshownFindings> unshown;
+  // Trait values that convert and run take as missing though they are no
+  // missing spelling: said before every other finding.
+  DroppedValues taken_as_missing;
   std::string summary;  // the verdict on the whole file in one sentence
   std::uint64_t errors = 0, warnings = 0;
   // 1 when pedscreen would stop on the file or read something other than
@@ -51,5 +55,12 @@ struct CheckReport {
 };
 
 CheckReport check_pedigree(const CheckOptions& options);
+
+// The report as lines of text, each FILE:LINE: severity: words: the trait
+// values taken as missing first, then the findings in line order, a kind
+// with more findings than were kept said in one line with its count and
+// its first line, then the verdict. Empty when the file could not be
+// checked.
+std::string check_lines(const CheckReport& report, const std::string& file);
 
 }  // namespace prep

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "prep/read/findings.h"
+
 namespace prep {
 
 namespace {
@@ -45,6 +47,10 @@ const char* topic_words(Topic topic) {
 
 const char* severity_word(Severity severity) {
   return severity == Severity::error ? "error" : "warning";
+}
+
+std::string kind_words(Topic topic, std::uint64_t count) {
+  return with_commas(count) + " " + topic_words(topic);
 }
 
 std::string unshown_words(const UnshownFindings& unshown) {

@@ -54,6 +54,8 @@ struct UnshownFindings {
 };
 
 const char* severity_word(Severity severity);
+// "65 values pedscreen cannot read as meant"
+std::string kind_words(Topic topic, std::uint64_t count);
 // "12 more sex codes other than 1 or 2 (errors), on lines 3 to 40; --limit 0
 // lists them all"
 std::string unshown_words(const UnshownFindings& unshown);

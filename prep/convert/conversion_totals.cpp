@@ -14,6 +14,8 @@ std::string conversion_totals(const ConversionSummary& summary,
   out << "wrote " << job.output << " and " << job.key << ": " << summary.families
       << (summary.families == 1 ? " family" : " families") << ", " << summary.missing
       << " missing trait values written as " << summary.missing_code << "\n";
+  if (summary.taken_as_missing.count > 0)
+    out << "note: " << describe(summary.taken_as_missing) << "\n";
   if (summary.regrouped)
     out << "note: some families stood in more than one block; each is now one block\n";
   if (summary.unknown_sex) {

@@ -176,8 +176,12 @@ struct Messages {
   void finish() {
     for (const auto& [kind, count] : counts)
       if (count > kWarningsShown)
-        about_file(std::to_string(count - kWarningsShown) +
-                   " more records with: " + describe(Finding{kind}));
+        about_file(takes_value_as_missing(kind)
+                       ? std::to_string(count - kWarningsShown) +
+                             " more trait values are not numbers and are taken as "
+                             "missing"
+                       : std::to_string(count - kWarningsShown) +
+                             " more records with: " + describe(Finding{kind}));
   }
 };
 
@@ -306,6 +310,7 @@ bool read_all(Table& table, Conversion& c, ConversionSummary& summary, Messages&
     store(c, record, summary, messages, preparation);
   }
   messages.finish();
+  summary.taken_as_missing = table.dropped();
   if (!table.stopped().empty()) {
     error = table.header().line == 0 && table.stop_line() == 0
                 ? messages.file + ": " + table.stopped()

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "prep/read/findings.h"
 #include "prep/read/input_choice.h"
 #include "prep/trait/trait_preparation.h"
 
@@ -31,6 +32,8 @@ struct ConversionSummary {
   long written = 0;
   long dropped = 0;
   long missing = 0;  // records written with the missing code
+  // Of those, the trait values that are no number and no missing spelling.
+  DroppedValues taken_as_missing;
   long families = 0;
   bool regrouped = false;    // a family stood in more than one block
   bool unknown_sex = false;  // some sex was written as 0

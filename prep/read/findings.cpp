@@ -114,6 +114,30 @@ std::string describe(const Finding& f, const Naming* naming) {
   return "";
 }
 
+bool takes_value_as_missing(FindingKind kind) {
+  return kind == FindingKind::trait_not_number;
+}
+
+void DroppedValues::add(std::uint64_t line, std::string_view text) {
+  ++count;
+  if (first.size() < kShown) first.push_back({line, std::string(text)});
+}
+
+std::string describe(const DroppedValues& dropped, const Naming* naming) {
+  if (dropped.count == 0) return "";
+  std::string text = dropped.count == 1
+                         ? "1 trait value is not a number and is taken as missing: "
+                         : with_commas(dropped.count) +
+                               " trait values are not numbers and are taken as missing: ";
+  for (std::size_t k = 0; k < dropped.first.size(); ++k)
+    text += (k > 0 ? ", " : "") + (dropped.file.empty() ? "" : dropped.file + " ") +
+            line_name(naming, dropped.first[k].line) + " " +
+            quoted(dropped.first[k].text);
+  if (dropped.count > dropped.first.size())
+    text += ", and " + with_commas(dropped.count - dropped.first.size()) + " more";
+  return text;
+}
+
 bool loses_record(FindingKind kind) {
   switch (kind) {
     case FindingKind::long_line_lost:

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace prep {
 
@@ -70,5 +72,32 @@ bool loses_record(FindingKind kind);
 
 // A count with thousands separated by commas: 1,000,000.
 std::string with_commas(std::uint64_t n);
+
+// The trait values that are not used as written: a text that is neither a
+// number nor a spelling of a missing value (1O2.5, <150, 173.5cm) is taken
+// as missing. A missing spelling (empty, NA, ., the missing code) is meant
+// as missing and is no such value; a decimal comma is read as the number
+// it means. Every command counts and names them by this one rule.
+bool takes_value_as_missing(FindingKind kind);
+
+struct DroppedValue {
+  std::uint64_t line = 0;
+  std::string text;
+};
+
+struct DroppedValues {
+  static constexpr std::size_t kShown = 3;  // the first few, named with their lines
+  std::uint64_t count = 0;
+  std::vector<DroppedValue> first;
+  // The file the values stand in when it is not the pedigree (the
+  // phenotype file of a .fam), as it is to be named; empty: the pedigree.
+  std::string file;
+  void add(std::uint64_t line, std::string_view text);
+};
+
+// "3 trait values are not numbers and are taken as missing: line 5 "1O2.5",
+// line 31 "<150", line 44 "173.5cm"", with ", and 4 more" past the first
+// few; empty when there are none.
+std::string describe(const DroppedValues& dropped, const Naming* naming = nullptr);
 
 }  // namespace prep

@@ -87,6 +87,7 @@ OpenStatus Table::read_phenotypes(const InputChoice& source, const std::string& 
   header_.trait_name = names[chosen];
   with_pheno_ = true;
   const std::string file_name = base_name(source.pheno);
+  dropped_.file = file_name;  // the trait values stand there
   SplitLine split;
   std::size_t column = 0;
   const Line* line = nullptr;

@@ -229,6 +229,7 @@ void Table::fill(Record& record, std::size_t offset) {
 void Table::read_values(Record& record) {
   const std::uint64_t line = record.line;
   std::vector<Finding>& findings = record.findings;
+  std::uint64_t phenotype_line = 0;  // where a joined trait stands
   if (is_missing_spelling(record.text[kFamily]))
     findings.push_back({FindingKind::no_family, line});
   else if (is_missing_spelling(record.text[kIndividual]))
@@ -252,6 +253,7 @@ void Table::read_values(Record& record) {
     key_.append(record.text[kIndividual]);
     const auto found = phenotypes_.find(key_);
     record.text[kTrait] = {};
+    phenotype_line = found == phenotypes_.end() ? 0 : found->second.line;
     if (found == phenotypes_.end()) {
       ++join_.fam_only;
       if (join_.fam_only_examples.size() < kExamplesKept)
@@ -284,6 +286,8 @@ void Table::read_values(Record& record) {
         record.trait_state = TraitState::not_number;
         findings.push_back(
             {FindingKind::trait_not_number, line, 0, 0, std::string(trait)});
+        // A record that is lost whole is said as such, not its trait.
+        if (record.usable) dropped_.add(with_pheno_ ? phenotype_line : line, trait);
         break;
     }
   }

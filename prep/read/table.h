@@ -105,6 +105,9 @@ class Table {
   // The trait columns there are: of the phenotype file when there is one.
   const std::vector<std::string>& trait_names() const { return trait_names_; }
   const JoinSummary& join() const { return join_; }
+  // The trait values read so far that are taken as missing though they are
+  // no spelling of a missing value (takes_value_as_missing).
+  const DroppedValues& dropped() const { return dropped_; }
   // The lines of the input, for a judge that reads them as pedscreen does.
   LineReader& lines() { return *lines_; }
   const Line* current_line() const { return current_; }
@@ -158,6 +161,7 @@ class Table {
   std::string key_;
   JoinSummary join_;
   bool join_done_ = false;
+  DroppedValues dropped_;
 };
 
 }  // namespace prep

@@ -197,23 +197,7 @@ std::string run_page(const RunPage& page) {
 }
 
 std::string check_text(const prep::CheckReport& report, const std::string& file) {
-  using Outcome = prep::CheckReport::Outcome;
-  if (report.outcome == Outcome::cannot_read || report.outcome == Outcome::usage)
-    return "";
-  std::string text;
-  if (report.outcome == Outcome::bad_header) text += report.error + "\n";
-  for (const prep::CheckFinding& finding : report.findings) {
-    text += file;
-    if (finding.line != 0) text.append(":").append(std::to_string(finding.line));
-    text.append(": ").append(prep::severity_word(finding.severity)).append(": ");
-    text.append(finding.words).append("\n");
-  }
-  for (const prep::UnshownFindings& unshown : report.unshown)
-    text.append(file)
-        .append(": note: ")
-        .append(prep::unshown_words(unshown))
-        .append("\n");
-  return text.append(file).append(": ").append(report.summary).append("\n");
+  return prep::check_lines(report, file);
 }
 
 }  // namespace trait

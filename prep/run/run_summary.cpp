@@ -19,7 +19,7 @@ std::string cell(const std::string& text) {
 std::string summary_tsv(const std::vector<SummaryRow>& rows) {
   std::string text =
       "trait\tscreened\tN\tMean\tVar\tSibCorr\tpairs\tflagged\texpected\toutliers\tstatus\t"
-      "notes\n";
+      "notes\ttaken_as_missing\n";
   for (const SummaryRow& row : rows) {
     std::string notes;
     for (const std::string& note : row.notes) notes += (notes.empty() ? "" : "; ") + note;
@@ -33,7 +33,9 @@ std::string summary_tsv(const std::vector<SummaryRow>& rows) {
     } else {
       text += "NA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tstopped: " + cell(row.reason) + "\t";
     }
-    text += cell(notes) + "\n";
+    text += cell(notes) + "\t" +
+            (row.taken_as_missing < 0 ? "NA" : std::to_string(row.taken_as_missing)) +
+            "\n";
   }
   return text;
 }

@@ -19,9 +19,14 @@ struct SummaryRow {
   // (E(D2) = 0), which flags no pair and gives chance nothing to count.
   std::optional<double> expected;
   std::vector<std::string> notes;
+  // Trait values taken as missing that are no missing spelling; -1: the
+  // input was not read.
+  long taken_as_missing = -1;
 };
 
-// summary.tsv: a header and one line per trait; notes joined by "; ".
+// summary.tsv: a header and one line per trait; notes joined by "; ". The
+// count of values taken as missing comes last, after the notes, so that
+// the columns before it stay where readers of older files find them.
 std::string summary_tsv(const std::vector<SummaryRow>& rows);
 
 }  // namespace trait

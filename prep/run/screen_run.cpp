@@ -109,6 +109,7 @@ bool write_run_page(const RunRequest& request, const std::vector<TraitResult>& r
     }
     row.pairs = r.pairs, row.flagged = r.flagged_pairs;
     row.outliers = r.outliers;
+    row.taken_as_missing = r.taken_as_missing;
     // The warnings that change what the row means, and what to do after a
     // stop, stand in the summary as on the console.
     row.notes.insert(row.notes.end(), r.notes.begin(), r.notes.end());

@@ -321,6 +321,14 @@ bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResul
   result.page.row.notes =
       trait::trait_notes(summary.prepared, request.preparation.transform, -1, 0, 0);
   result.missing_code = summary.missing_code;
+  // Values not used as written change N and every figure after it.
+  result.taken_as_missing = static_cast<long>(summary.taken_as_missing.count);
+  if (summary.taken_as_missing.count > 0)
+    result.notes.push_back(
+        describe(summary.taken_as_missing) +
+        (summary.taken_as_missing.count > summary.taken_as_missing.first.size()
+             ? "; see " + folder.shown("convert.log")
+             : std::string()));
   // Screened as values, such codes change what the row means.
   if (!summary.common_codes.empty())
     result.notes.push_back(describe(

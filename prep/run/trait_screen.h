@@ -25,6 +25,9 @@ struct TraitResult {
   bool fatal = false;                  // the trait could not be prepared: the run stops
   trait::PageTrait page;               // notes, coefficients, picture, outliers, errors
   std::string missing_code, pedigree;  // of the converted file
+  // Trait values taken as missing though no missing spelling; -1 before
+  // the input was read.
+  long taken_as_missing = -1;
 };
 
 // Where the run says, as a trait goes, what the user should know at once

@@ -347,9 +347,57 @@ TEST(CheckTest, ManyLinesWithOneSlipGiveAShortReport) {
   for (int id = 1; id <= 1000; ++id) file += "1 " + std::to_string(id) + " 0 0 0 1\n";
   const Outcome outcome = check_file(write_fixture("many_sex_zero", file));
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_LT(line_count(outcome.out), 30u);
-  EXPECT_NE(outcome.out.find("980 more sex codes other than 1 or 2"), std::string::npos)
+  EXPECT_EQ(line_count(outcome.out), 2u) << outcome.out;
+  EXPECT_NE(
+      outcome.out.find(":2: error: 1,000 sex codes other than 1 or 2, on lines 2 to "
+                       "1001; --limit 0 lists them all; the first: family 1, "
+                       "person 1: sex 0; "),
+      std::string::npos)
       << outcome.out;
+}
+
+// An R data frame whose every record has quoted text ids, and three trait
+// values that are not numbers: those come first, named with their lines,
+// and the slips of every record are one line with their count.
+TEST(CheckTest, TraitValuesTakenAsMissingComeBeforeTheKindsOfSlips) {
+  std::string file = "\"famid\",\"id\",\"dadid\",\"momid\",\"sex\",\"height\"\n";
+  for (int line = 2; line <= 31; ++line)
+    file += "\"F" + std::to_string(line / 5) + "\",\"P" + std::to_string(line) +
+            "\",NA,NA,\"M\"," +
+            (line == 5    ? "1O2.5"
+             : line == 17 ? "<150"
+             : line == 29 ? "173.5cm"
+                          : "170") +
+            "\n";
+  const fs::path path = write_fixture("quoted_ids", file);
+  const Outcome outcome = check_file(path, "NA");
+  EXPECT_EQ(outcome.status, 1);
+  const std::string name = path.string();
+  EXPECT_EQ(
+      outcome.out.rfind(
+          name +
+              ": error: 3 trait values are not numbers and are taken as missing: line 5 "
+              "\"1O2.5\", line 17 \"<150\", line 29 \"173.5cm\"; mend them, or convert "
+              "and run screen without them\n" +
+              name +
+              ":2: error: 30 values pedscreen cannot read as meant, on lines 2 to 31; "
+              "--limit 0 lists them all; the first: family F0, person P2: family \"F0\" "
+              "is in quotes;",
+          0),
+      0u)
+      << outcome.out;
+  EXPECT_EQ(line_count(outcome.out), 3u) << outcome.out;
+  // Listed one by one, each record says its own slips.
+  CheckOptions options;
+  options.source.input = name;
+  options.source.missing = {"NA"};
+  options.limit = 0;
+  std::ostringstream out, err;
+  run_check(options, out, err);
+  EXPECT_NE(out.str().find(":17: error: family F3, person P17: trait \"<150\" is not a "
+                           "number; family \"F3\" is in quotes;"),
+            std::string::npos)
+      << out.str();
 }
 
 TEST(CheckTest, FilesThatCannotBeReadGiveStatus2) {

@@ -215,6 +215,66 @@ TEST_F(Conversion, FamWithPhenotypeFile) {
       << error_;
 }
 
+// A trait value that is neither a number nor a missing spelling is taken as
+// missing and counted, the first few named with their lines; the spellings
+// of a missing value, the missing code and a decimal comma are not, nor the
+// trait of a record lost whole.
+TEST_F(Conversion, ValuesTakenAsMissingAreCountedAndNamed) {
+  write("slips.csv",
+        "famid,id,dadid,momid,sex,height\n"
+        "F1,P1,NA,NA,M,1O2.5\n"      // 2
+        "F1,P2,NA,NA,F,NA\n"         // 3
+        "F1,P3,P1,P2,M,\n"           // 4
+        "F1,P4,P1,P2,F,<150\n"       // 5
+        "F1,P5,P1,P2,M,.\n"          // 6
+        "F1,P6,P1,P2,M,\"171,4\"\n"  // 7
+        "F1,P7,P1,P2,M,-9\n"         // 8
+        "NA,P8,P1,P2,M,tall\n"       // 9: no family, the record is lost
+        "F1,P9,P1,P2,F,173.5cm\n"    // 10
+        "F1,P10,P1,P2,F,NaN\n");     // 11
+  ASSERT_TRUE(convert("slips.csv", "", "", {"-9"})) << error_;
+  EXPECT_EQ(summary_.taken_as_missing.count, 3u);
+  EXPECT_EQ(summary_.missing, 8);
+  EXPECT_EQ(describe(summary_.taken_as_missing),
+            "3 trait values are not numbers and are taken as missing: line 2 \"1O2.5\", "
+            "line 5 \"<150\", line 10 \"173.5cm\"");
+  // Without -9 as the missing code, -9 is a value; past the first few the
+  // rest are counted.
+  write("many.csv",
+        "famid,id,dadid,momid,sex,h\n1,1,0,0,1,a\n1,2,0,0,2,b\n"
+        "1,3,1,2,1,c\n1,4,1,2,1,-9\n1,5,1,2,1,d\n1,6,1,2,1,e\n");
+  ASSERT_TRUE(convert("many.csv")) << error_;
+  EXPECT_EQ(describe(summary_.taken_as_missing),
+            "5 trait values are not numbers and are taken as missing: line 2 \"a\", "
+            "line 3 \"b\", line 4 \"c\", and 2 more");
+  EXPECT_EQ(summary_.missing, 5);
+  // Past the first ten, the log counts the rest, without a made-up value.
+  std::string more = "famid,id,dadid,momid,sex,h\n";
+  for (int id = 1; id <= 12; ++id) more += "1," + std::to_string(id) + ",0,0,1,?\n";
+  write("more.csv", more);
+  ASSERT_TRUE(convert("more.csv")) << error_;
+  EXPECT_NE(
+      messages_.find("more.csv:11: family 1 individual 10: trait \"?\" is not a "
+                     "number\nmore.csv: 2 more trait values are not numbers and are "
+                     "taken as missing\n"),
+      std::string::npos)
+      << messages_;
+  // A joined trait stands in the phenotype file, and its line is named there.
+  write("study.fam", "F1 I1 0 0 1 -9\nF1 I2 0 0 2 -9\nF1 I3 I1 I2 2 -9\n");
+  write("study.pheno", "FID IID bmi\nF1 I3 x\nF1 I1 22.5\nF1 I2 -9\n");
+  ASSERT_TRUE(convert("study.fam", "bmi", "study.pheno")) << error_;
+  EXPECT_EQ(describe(summary_.taken_as_missing),
+            "1 trait value is not a number and is taken as missing: study.pheno line 2 "
+            "\"x\"");
+  // An example of R's write.csv without a slip: none.
+  write("clean.csv",
+        "\"famid\",\"id\",\"dadid\",\"momid\",\"sex\",\"h\"\n"
+        "\"F1\",\"P1\",NA,NA,\"M\",NA\n\"F1\",\"P2\",NA,NA,\"F\",1.5\n");
+  ASSERT_TRUE(convert("clean.csv")) << error_;
+  EXPECT_EQ(summary_.taken_as_missing.count, 0u);
+  EXPECT_EQ(describe(summary_.taken_as_missing), "");
+}
+
 // An unknown sex of someone who is nobody's parent does not enter the
 // screen: written as 1 when the user asks; a parent's stays unknown.
 TEST_F(Conversion, UnknownSexOfNonParentsWhenAsked) {

@@ -337,6 +337,62 @@ TEST_F(PrepCommandLine, FiguresMeanWhatTheySay) {
       << console_;
 }
 
+// Trait values that are not numbers are taken as missing, and N falls by
+// them: the run says so per trait on the console, in summary.txt,
+// summary.tsv and on the page, and convert on its console.
+TEST_F(PrepCommandLine, ValuesTakenAsMissingAreSaidWhereTheUserLooks) {
+  provide("pedscreen", PEDSCREEN_BINARY);
+  std::istringstream rows(sibships_csv("height", 40, 150));
+  std::string csv, row;
+  for (int line = 1; std::getline(rows, row); ++line) {
+    const std::string slip = line == 5    ? "1O2.5"
+                             : line == 31 ? "<150"
+                             : line == 44 ? "173.5cm"
+                                          : "";
+    if (!slip.empty()) row = row.substr(0, row.rfind(',') + 1) + slip;
+    csv += row + (line == 1 ? ",bmi\n" : "," + std::to_string(20 + line % 7) + "\n");
+  }
+  write("slips.csv", csv);
+  ASSERT_EQ(prep({"run", "slips.csv", "--all-traits", "-d", "out", "--no-plot"}), 0)
+      << console_;
+  const std::string said =
+      "3 trait values are not numbers and are taken as missing: line 5 \"1O2.5\", line "
+      "31 \"<150\", line 44 \"173.5cm\"";
+  EXPECT_NE(console_.find("\nheight             157 "), std::string::npos) << console_;
+  EXPECT_NE(console_.find("\nnote: height: " + said + "\n"), std::string::npos)
+      << console_;
+  EXPECT_EQ(console_.find("note: bmi"), std::string::npos) << console_;
+  const std::string summary = read(dir_ / "out" / "summary.txt");
+  EXPECT_NE(summary.find("\nnote: height: " + said + "\n"), std::string::npos) << summary;
+  const std::string tsv = read(dir_ / "out" / "summary.tsv");
+  EXPECT_NE(tsv.find("\tstatus\tnotes\ttaken_as_missing\nheight\theight\t157\t"),
+            std::string::npos)
+      << tsv;
+  EXPECT_NE(tsv.find(said + "\t3\nbmi\t"), std::string::npos) << tsv;
+  EXPECT_EQ(tsv.substr(tsv.size() - 3), "\t0\n") << tsv;
+  const std::string page = read(dir_ / "out" / "index.html");
+  EXPECT_NE(page.find("<li>3 trait values are not numbers and are taken as missing: line "
+                      "5 &quot;1O2.5&quot;, line 31 &quot;&lt;150&quot;, line 44 "
+                      "&quot;173.5cm&quot;</li>"),
+            std::string::npos);
+
+  ASSERT_EQ(prep({"convert", "slips.csv", "--trait", "height", "-o", "slips.ped"}), 0)
+      << console_;
+  EXPECT_NE(console_.find("\nnote: " + said + "\n"), std::string::npos) << console_;
+
+  // Past the first few, the note counts the rest and names the log.
+  std::string many = sibships_csv("bmi", 12, 0);
+  for (const char* slip : {",20\n", ",21\n", ",21\n", ",20\n", ",21\n"})
+    many.replace(many.find(slip), std::string(slip).size(), ",x\n");
+  write("many.csv", many);
+  ASSERT_EQ(prep({"run", "many.csv", "-d", "many", "--no-plot"}), 0) << console_;
+  EXPECT_NE(console_.find("note: bmi: 5 trait values are not numbers and are taken as "
+                          "missing: line 2 \"x\", line 3 \"x\", line 5 \"x\", and 2 "
+                          "more; see many/bmi/convert.log\n"),
+            std::string::npos)
+      << console_;
+}
+
 TEST_F(PrepCommandLine, WithoutPedscreenRunSaysSo) {
   write("one.csv", "famid,id,dadid,momid,sex,h\n1,1,0,0,1,2\n");
   EXPECT_EQ(prep({"run", "one.csv", "-d", "out", "--no-plot"}), 1);

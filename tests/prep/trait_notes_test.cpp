@@ -171,7 +171,8 @@ TEST(RunSummary, OneLinePerTraitWhateverItsTexts) {
                       1,
                       1,
                       0.1,
-                      {"adjusted for sex (R² 0.10)", "1 flagged\tpair"}};
+                      {"adjusted for sex (R² 0.10)", "1 flagged\tpair"},
+                      2};
   SummaryRow stopped{"crp", "crp", false, "no values\nat all", "", "", "", "", 0, 0,
                      0,     0,     {}};
   // A constant: no spread, so no count is expected by chance.
@@ -190,12 +191,13 @@ TEST(RunSummary, OneLinePerTraitWhateverItsTexts) {
                       {"constant: every value is 3"}};
   EXPECT_EQ(summary_tsv({screened, stopped, constant}),
             "trait\tscreened\tN\tMean\tVar\tSibCorr\tpairs\tflagged\texpected\toutliers\t"
-            "status\tnotes\n"
+            "status\tnotes\ttaken_as_missing\n"
             "bmi\tbmi_res\t10\t0.0000\t1.5\t0.2\t12\t1\t0.1\t1\tscreened\t"
-            "adjusted for sex (R² 0.10); 1 flagged pair\n"
-            "crp\tcrp\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tstopped: no values at all\t\n"
+            "adjusted for sex (R² 0.10); 1 flagged pair\t2\n"
+            "crp\tcrp\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tstopped: no values at all\t\t"
+            "NA\n"
             "lab\tlab\t40\t3.0000\t0.0000\tNaN\t50\t0\tNA\t0\tscreened\t"
-            "constant: every value is 3\n");
+            "constant: every value is 3\tNA\n");
 }
 
 }  // namespace

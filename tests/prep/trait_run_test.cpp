@@ -123,9 +123,10 @@ TEST_F(TraitRun, AnAdjustedRunNamesWhatWasScreened) {
 
   const std::string summary = read(dir_ / "out" / "summary.tsv");
   EXPECT_EQ(
-      summary.rfind("trait\tscreened\tN\tMean\tVar\tSibCorr\tpairs\tflagged\texpected"
-                    "\toutliers\tstatus\tnotes\nheight\theight_res_int\t240\t",
-                    0),
+      summary.rfind(
+          "trait\tscreened\tN\tMean\tVar\tSibCorr\tpairs\tflagged\texpected"
+          "\toutliers\tstatus\tnotes\ttaken_as_missing\nheight\theight_res_int\t240\t",
+          0),
       0u)
       << summary;
   const std::string page = read(dir_ / "out" / "index.html");
