@@ -238,7 +238,7 @@ void Checker::finish(CheckReport& report) {
                   describe(Finding{FindingKind::common_missing_code, 0, 0, 0, codes},
                            options_.naming),
                   Column::trait);
-  if (!table_.header().roles.traits.empty() && joined()) {
+  if (joined()) {
     const JoinSummary& join = table_.join();
     for (const std::string& text : join_texts(join))
       messages_.add(0, join.matched == 0 ? Severity::error : Severity::warning,
@@ -300,8 +300,9 @@ std::string Checker::summary(const FamilyTotals& totals) const {
   if (messages_.warnings() > 0)
     out << ", " << counted(messages_.warnings(), "warning", "warnings");
   out << " in " << with_commas(records_) << " records ("
-      << (joined() ? ".fam with " + pheno : form_name(table_.header().form)) << ", "
-      << missing << "): ";
+      << (joined() ? std::string(form_name(table_.header().form)) + " with " + pheno
+                   : form_name(table_.header().form))
+      << ", " << missing << "): ";
   if (messages_.first_stop() != 0)
     out << (joined() ? "pedscreen would stop on the joined file, first for line "
                      : "pedscreen would stop, first for line ")
@@ -342,10 +343,15 @@ CheckReport check_pedigree(const CheckOptions& options) {
         report.status = 2;
         return report;
       }
-      // The file is there, but its header cannot be read as meant.
+      // The file is there, but its header, or the phenotype file beside it,
+      // cannot be read as meant.
       report.outcome = CheckReport::Outcome::bad_header;
       report.errors = 1;
-      report.summary = "1 error: the header cannot be read; convert refuses the file too";
+      report.summary =
+          !options.source.pheno.empty() && error.rfind(options.source.pheno + ":", 0) == 0
+              ? "1 error: the phenotype file cannot be read as meant; convert refuses it "
+                "too"
+              : "1 error: the header cannot be read; convert refuses the file too";
       report.status = 1;
       return report;
     case OpenStatus::usage:

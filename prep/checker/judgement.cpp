@@ -415,15 +415,17 @@ std::vector<std::string> join_texts(const JoinSummary& join) {
   // Everyone in both files is what a join should give: the summary counts
   // them, and only a join that leaves people out is a finding.
   if (join.matched > 0 && join.fam_only == 0 && join.pheno_only == 0) return texts;
-  std::string text =
-      std::to_string(join.matched) + " people of the .fam matched the phenotype file";
+  std::string text = std::to_string(join.matched) + " people of " + join.pedigree +
+                     " matched the phenotype file";
   if (join.fam_only > 0)
     text += ", " + std::to_string(join.fam_only) + (join.fam_only == 1 ? " is" : " are") +
-            " only in the .fam" + examples(join.fam_only_examples, join.fam_only);
+            " only in " + join.pedigree + examples(join.fam_only_examples, join.fam_only);
   if (join.pheno_only > 0)
     text += ", " + std::to_string(join.pheno_only) + " only in the phenotype file" +
             examples(join.pheno_only_examples, join.pheno_only);
-  if (join.matched == 0) text += "; FID and IID must both match";
+  if (join.matched == 0)
+    text += join.by_individual ? "; the individual ids must match"
+                               : "; FID and IID must both match";
   texts.push_back(text);
   return texts;
 }

@@ -339,16 +339,16 @@ bool report_join(const Table& table, const std::string& pheno,
   std::string joined = "joined with " + base_name(pheno) + ": " +
                        std::to_string(join.matched) + " matched";
   if (join.fam_only > 0)
-    joined += ", " + std::to_string(join.fam_only) + " only in the .fam" +
+    joined += ", " + std::to_string(join.fam_only) + " only in " + join.pedigree +
               examples(join.fam_only_examples, join.fam_only);
   if (join.pheno_only > 0)
     joined += ", " + std::to_string(join.pheno_only) + " only in the phenotype file" +
               examples(join.pheno_only_examples, join.pheno_only);
   messages({{}, std::nullopt, joined});
   if (join.matched > 0) return true;
-  error = pheno +
-          ": no person of the phenotype file is in the .fam (FID and IID must "
-          "both match)";
+  error = pheno + ": no person of the phenotype file is in " + join.pedigree +
+          (join.by_individual ? " (the individual ids must match)"
+                              : " (FID and IID must both match)");
   return false;
 }
 
@@ -599,6 +599,13 @@ void reserve_for(Conversion& c, trait::TraitPreparation& preparation,
   c.families.reserve(static_cast<std::size_t>(bytes / 64));
 }
 
+// " fam id father": names, each after a blank.
+std::string words_of(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += " " + name;
+  return text;
+}
+
 // The input as the table reads it: a column the trait is adjusted for is no
 // trait to choose.
 InputChoice reading(const InputChoice& source, const trait::TraitRequest& preparation) {
@@ -652,7 +659,13 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
     shown.record(finding.line, describe(finding));
   trait::TraitPreparation preparation(job.preparation, header.missing);
   if (preparation.active()) {
-    if (!preparation.bind(header.names, header.roles.sex, error)) {
+    // With a phenotype file, a covariate may be any column of either file.
+    const std::string listing = job.source.pheno.empty()
+                                    ? std::string()
+                                    : words_of(header.names) + " (" + summary.input_name +
+                                          ") and" + words_of(header.pheno_names) + " (" +
+                                          base_name(job.source.pheno) + ")";
+    if (!preparation.bind(table.column_names(), header.roles.sex, error, listing)) {
       error = job.source.input + ": " + error;
       return false;
     }

@@ -220,11 +220,13 @@ bool form_named(std::string_view name, Form& form) {
   return false;
 }
 
-Form recognise_form(std::string_view line) {
-  if (count_separators(line, '\t') >= 4 && line.find("\t\t") == std::string_view::npos)
+Form recognise_form(std::string_view line, std::size_t columns) {
+  const std::size_t separators = columns - 1;
+  if (count_separators(line, '\t') >= separators &&
+      line.find("\t\t") == std::string_view::npos)
     return Form::tsv;
-  if (count_separators(line, ';') >= 4) return Form::semicolon;
-  if (count_separators(line, ',') >= 4) return Form::csv;
+  if (count_separators(line, ';') >= separators) return Form::semicolon;
+  if (count_separators(line, ',') >= separators) return Form::csv;
   return Form::ped;
 }
 

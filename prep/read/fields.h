@@ -20,8 +20,10 @@ const char* form_name(Form form);
 bool form_named(std::string_view name, Form& form);
 
 // The form a first line shows: four separators at least make a table of
-// five columns; fewer are decimal commas or punctuation between blanks.
-Form recognise_form(std::string_view first_line);
+// five columns; fewer are decimal commas or punctuation between blanks. A
+// table of fewer `columns` (a phenotype file: an id and a trait) needs
+// fewer. Precondition: columns >= 2.
+Form recognise_form(std::string_view first_line, std::size_t columns = 5);
 
 inline constexpr std::size_t kMostFields = 100000;
 

@@ -1,4 +1,4 @@
-// A .fam and its phenotype file, matched on FID and IID.
+// A pedigree and its phenotype file, matched on FID and IID, or on IID alone.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "prep/read/table.h"
 #include "prep/read/blanks.h"
 #include "prep/read/values.h"
+#include "prep/read/roles.h"
 
 namespace prep {
 namespace {
@@ -27,20 +28,45 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The column of `names` with the user's name for the role, else one of its
+// common names; names.size() when there is none.
+std::size_t key_column(const std::vector<std::string>& names, std::size_t role,
+                       const std::string& given) {
+  if (!given.empty())
+    for (std::size_t c = 0; c < names.size(); ++c)
+      if (same_name(names[c], given)) return c;
+  for (const char* name : common_names(role))
+    for (std::size_t c = 0; c < names.size(); ++c)
+      if (same_name(names[c], name)) return c;
+  return names.size();
+}
+
+bool names_column(const std::vector<std::string>& columns, std::string_view name) {
+  for (const std::string& column : columns)
+    if (same_name(column, name)) return true;
+  return false;
+}
+
 }  // namespace
 
-// The header of a phenotype file: FID, IID and the trait names.
-OpenStatus Table::phenotype_header(const std::string& path, LineReader& lines,
+// The header of a phenotype file: the family and individual columns, by
+// their common names (FID and IID as PLINK writes them, famid and id as R's
+// pedigree packages do), and the traits. Without a family column the file
+// is joined by the individual id alone. A header that names neither is read
+// as PLINK's: FID and IID first, whatever their names.
+OpenStatus Table::phenotype_header(const InputChoice& source, LineReader& lines,
                                    std::vector<std::string>& names, Separator& separator,
                                    std::string& error) {
+  const std::string& path = source.pheno;
   const Line* line = nullptr;
   while ((line = lines.next()) && is_blank_text(line->text)) {
   }
   SplitLine split;
   std::size_t column = 0;
-  separator = separator_of(line ? recognise_form(line->text) : Form::ped);
+  // An id and a trait make a phenotype file: one separator shows its form.
+  separator = separator_of(line ? recognise_form(line->text, 2) : Form::ped);
   if (!line || split_line(line->text, separator, split, column) != SplitFault::none ||
-      split.fields.size() < 3) {
+      split.fields.size() < 2) {
     error = path + ": a phenotype file starts with a header: FID IID and the trait names";
     return OpenStatus::fault;
   }
@@ -50,7 +76,36 @@ OpenStatus Table::phenotype_header(const std::string& path, LineReader& lines,
     error = path + ":" + std::to_string(line->number) + ": " + faults;
     return OpenStatus::fault;
   }
-  trait_names_.assign(names.begin() + 2, names.end());
+  pheno_family_ = key_column(names, kFamily, source.columns.family);
+  pheno_individual_ = key_column(names, kIndividual, source.columns.individual);
+  if (pheno_individual_ == names.size()) {
+    if (names.size() < 3) {
+      error = path + ":" + std::to_string(line->number) +
+              ": no individual column (IID or id) among the columns " + names[0] + " " +
+              names[1];
+      return OpenStatus::fault;
+    }
+    pheno_family_ = 0;
+    pheno_individual_ = 1;
+  }
+  by_individual_ = pheno_family_ == names.size();
+  join_.by_individual = by_individual_;
+  if (names.size() < (by_individual_ ? 2u : 3u)) {
+    error = path + ":" + std::to_string(line->number) +
+            ": no trait column beside the ids; the columns are " + names[0] + " " +
+            names[1];
+    return OpenStatus::fault;
+  }
+  header_.pheno_names = names;
+  // A column named as a covariate is no trait to choose, unless it is named
+  // as the trait; its values are kept for the adjustment.
+  for (std::size_t c = 0; c < names.size(); ++c) {
+    if (c == pheno_family_ || c == pheno_individual_) continue;
+    if (names_column(source.not_traits, names[c]))
+      pheno_kept_.push_back(c);
+    else
+      trait_names_.push_back(names[c]);
+  }
   return OpenStatus::ok;
 }
 
@@ -68,15 +123,18 @@ OpenStatus Table::read_phenotypes(const InputChoice& source, const std::string& 
   LineReader& lines = *held;
   std::vector<std::string> names;
   Separator separator = Separator::blanks;
-  const OpenStatus status =
-      phenotype_header(source.pheno, lines, names, separator, error);
+  const OpenStatus status = phenotype_header(source, lines, names, separator, error);
   if (status != OpenStatus::ok || listing_) return status;
-  std::size_t chosen = 0;
-  for (std::size_t c = 2; c < names.size() && chosen == 0; ++c)
-    if (trait.empty() ? names.size() == 3 : same_name(names[c], trait)) chosen = c;
-  if (chosen == 0) {
+  std::size_t chosen = names.size();
+  for (std::size_t c = 0; c < names.size() && chosen == names.size(); ++c) {
+    if (c == pheno_family_ || c == pheno_individual_) continue;
+    if (trait.empty() ? trait_names_.size() == 1 && same_name(names[c], trait_names_[0])
+                      : same_name(names[c], trait))
+      chosen = c;
+  }
+  if (chosen == names.size()) {
     std::string listed;
-    for (std::size_t c = 2; c < names.size(); ++c) listed += " " + names[c];
+    for (const std::string& name : trait_names_) listed += " " + name;
     error = source.pheno + ": " +
             (trait.empty() ? std::string("several traits; choose one with --trait NAME:")
                            : "no trait column named '" + trait + "'; the traits are") +
@@ -87,6 +145,8 @@ OpenStatus Table::read_phenotypes(const InputChoice& source, const std::string& 
   header_.trait_name = names[chosen];
   with_pheno_ = true;
   const std::string file_name = base_name(source.pheno);
+  pheno_file_ = file_name;
+  join_.pedigree = header_.form == Form::fam ? "the .fam" : "the pedigree";
   dropped_.file = file_name;  // the trait values stand there
   SplitLine split;
   std::size_t column = 0;
@@ -101,16 +161,30 @@ OpenStatus Table::read_phenotypes(const InputChoice& source, const std::string& 
                             std::to_string(names.size()) + "; phenotype line ignored");
       continue;
     }
-    std::string key(split.fields[0].text);
-    key.push_back('\t');
-    key.append(split.fields[1].text);
-    if (!phenotypes_
-             .emplace(std::move(key), Phenotype{std::string(split.fields[chosen].text),
-                                                false, line->number})
-             .second)
-      join_.notes.push_back(at + "family " + std::string(split.fields[0].text) +
-                            " individual " + std::string(split.fields[1].text) +
-                            " has a phenotype line already; this one is ignored");
+    const std::string_view individual = split.fields[pheno_individual_].text;
+    std::string key;
+    if (!by_individual_) {
+      key.assign(split.fields[pheno_family_].text);
+      key.push_back('\t');
+    }
+    key.append(individual);
+    Phenotype phenotype{std::string(split.fields[chosen].text), false, line->number, {}};
+    for (std::size_t c : pheno_kept_) phenotype.kept.emplace_back(split.fields[c].text);
+    const auto [placed, added] =
+        phenotypes_.emplace(std::move(key), std::move(phenotype));
+    if (added) continue;
+    if (by_individual_) {
+      error = source.pheno + ":" + std::to_string(line->number) + ": individual " +
+              std::string(individual) + " has a line already (line " +
+              std::to_string(placed->second.line) +
+              "); without a family column each id must name one person: remove the "
+              "repeated line, or add a family column (FID) when ids repeat across "
+              "families";
+      return OpenStatus::fault;
+    }
+    join_.notes.push_back(at + "family " + std::string(split.fields[pheno_family_].text) +
+                          " individual " + std::string(individual) +
+                          " has a phenotype line already; this one is ignored");
   }
   if (lines.failed()) {
     error = source.pheno + ": cannot read: " + lines.error();
@@ -119,7 +193,62 @@ OpenStatus Table::read_phenotypes(const InputChoice& source, const std::string& 
   return OpenStatus::ok;
 }
 
-// Who is in the phenotype file only, once the .fam is read.
+// The trait and kept covariates of the record's person, from the phenotype
+// file. Joined by the individual id alone, an id must name one person of
+// the pedigree: a second family with it stops the reading.
+void Table::join_record(Record& record, std::uint64_t& phenotype_line) {
+  const std::string_view family = record.text[kFamily];
+  const std::string_view individual = record.text[kIndividual];
+  key_.clear();
+  if (!by_individual_) {
+    key_.assign(family);
+    key_.push_back('\t');
+  }
+  key_.append(individual);
+  if (by_individual_) {
+    const auto [seen, added] = pedigree_ids_.emplace(
+        std::string(individual), std::pair{std::string(family), record.line});
+    if (!added && seen->second.first != family && stop_.empty()) {
+      stop_line_ = record.line;
+      stop_ = "individual " + std::string(individual) + " is in family " +
+              seen->second.first + " (line " + std::to_string(seen->second.second) +
+              ") and in family " + std::string(family) + "; " + pheno_file_ +
+              " has no family column, so each id must name one person: add a family "
+              "column (FID) to " +
+              pheno_file_;
+    }
+  }
+  const auto found = phenotypes_.find(key_);
+  record.text[kTrait] = {};
+  phenotype_line = found == phenotypes_.end() ? 0 : found->second.line;
+  if (found == phenotypes_.end()) {
+    ++join_.fam_only;
+    if (join_.fam_only_examples.size() < kExamplesKept)
+      join_.fam_only_examples.push_back(std::string(family) + " " +
+                                        std::string(individual));
+    record.findings.push_back({FindingKind::no_phenotype, record.line});
+  } else {
+    ++join_.matched;
+    found->second.used = true;
+    record.text[kTrait] = found->second.trait;
+  }
+  if (!keep_columns_) return;
+  // The phenotype file's columns follow the pedigree's: only those named
+  // as covariates hold values.
+  const std::size_t first = record.columns.size();
+  record.columns.resize(first + header_.pheno_names.size());
+  if (found != phenotypes_.end())
+    for (std::size_t k = 0; k < pheno_kept_.size(); ++k)
+      record.columns[first + pheno_kept_[k]] = found->second.kept[k];
+}
+
+std::vector<std::string> Table::column_names() const {
+  std::vector<std::string> names = header_.names;
+  names.insert(names.end(), header_.pheno_names.begin(), header_.pheno_names.end());
+  return names;
+}
+
+// Who is in the phenotype file only, once the pedigree is read.
 void Table::finish_join() {
   if (!with_pheno_ || join_done_) return;
   join_done_ = true;
@@ -133,7 +262,8 @@ void Table::finish_join() {
                     unused.end());
   for (std::size_t k = 0; k < shown; ++k) {
     std::string shown_key = *unused[k].second;
-    shown_key[shown_key.find('\t')] = ' ';
+    const std::size_t tab = shown_key.find('\t');
+    if (tab != std::string::npos) shown_key[tab] = ' ';
     join_.pheno_only_examples.push_back(shown_key);
   }
 }

@@ -46,7 +46,7 @@ bool Table::next(Record& record) {
     next_offset_ = offset + columns < split_.fields.size() ? offset + columns : 0;
     record.line = record.last_line = current_->number;
     fill(record, offset);
-    return true;
+    return stop_.empty();
   }
   if (first_pending_) {
     first_pending_ = false;
@@ -69,7 +69,9 @@ bool Table::next(Record& record) {
   if (has_high_byte(line.text) && !valid_utf8(line.text, at))
     record.findings.push_back({FindingKind::invalid_utf8, line.number, at + 1});
   if (split_current(record)) take_fields(record);
-  return true;
+  // A phenotype joined by the individual id alone stops at an id that
+  // names two people.
+  return stop_.empty();
 }
 
 bool Table::split_current(Record& record) {
@@ -247,25 +249,7 @@ void Table::read_values(Record& record) {
   if (!sex)
     findings.push_back(
         {FindingKind::sex_unknown, line, 0, 0, std::string(record.text[kSex])});
-  if (with_pheno_) {
-    key_.assign(record.text[kFamily]);
-    key_.push_back('\t');
-    key_.append(record.text[kIndividual]);
-    const auto found = phenotypes_.find(key_);
-    record.text[kTrait] = {};
-    phenotype_line = found == phenotypes_.end() ? 0 : found->second.line;
-    if (found == phenotypes_.end()) {
-      ++join_.fam_only;
-      if (join_.fam_only_examples.size() < kExamplesKept)
-        join_.fam_only_examples.push_back(std::string(record.text[kFamily]) + " " +
-                                          std::string(record.text[kIndividual]));
-      findings.push_back({FindingKind::no_phenotype, line});
-    } else {
-      ++join_.matched;
-      found->second.used = true;
-      record.text[kTrait] = found->second.trait;
-    }
-  }
+  if (with_pheno_) join_record(record, phenotype_line);
   const std::string_view trait = record.text[kTrait];
   float value = 0.0f;
   record.trait_state = TraitState::missing;

@@ -94,10 +94,17 @@ OpenStatus Table::open(const InputChoice& source, const std::string& trait,
   }
   if (current_->byte_order_mark)
     header_.findings.push_back({FindingKind::byte_order_mark, 1});
-  if (!form_named(source.format, header_.form))
-    header_.form = !source.pheno.empty() && recognise_form(current_->text) == Form::ped
-                       ? Form::fam
-                       : recognise_form(current_->text);
+  if (!form_named(source.format, header_.form)) {
+    header_.form = recognise_form(current_->text);
+    // Beside a phenotype file, a pedigree between blanks is a .fam unless
+    // its first line names the columns.
+    if (!source.pheno.empty() && header_.form == Form::ped) {
+      SplitLine first;
+      std::size_t column = 0;
+      split_line(current_->text, Separator::blanks, first, column);
+      if (looks_like_record(first.fields)) header_.form = Form::fam;
+    }
+  }
   OpenStatus status = read_header(source, error);
   if (status != OpenStatus::ok) return status;
   set_missing(source);
@@ -145,7 +152,7 @@ OpenStatus Table::read_header(const InputChoice& source, std::string& error) {
       header_.findings.push_back({FindingKind::invalid_utf8, current_->number, at + 1});
     for (const Field& field : split_.fields) header_.names.emplace_back(field.text);
     look_at_row_names();
-    if (separator == Separator::blanks) fit_names_to_records();
+    if (separator == Separator::blanks) fit_names_to_records(source.pheno.empty());
   }
   const std::string faults = name_faults(header_.names, header_.first_column);
   if (!faults.empty()) {
@@ -181,10 +188,11 @@ void Table::look_at_row_names() {
 }
 
 // Between blanks the names are pedscreen's six: five name the trait's sixth
-// column; names past the fields of the first record are ignored.
-void Table::fit_names_to_records() {
+// column, unless the trait is in a phenotype file; names past the fields of
+// the first record are ignored.
+void Table::fit_names_to_records(bool trait_here) {
   std::vector<std::string>& names = header_.names;
-  if (names.size() == 5) {
+  if (names.size() == 5 && trait_here) {
     names.push_back("trait");
     header_.findings.push_back({FindingKind::five_names, header_.line});
     return;

@@ -58,13 +58,19 @@ struct Header {
   std::vector<std::string> missing;
   float missing_code = 0.0f;
   std::vector<Finding> findings;  // about the file and its header
+  // The columns of the phenotype file, when there is one.
+  std::vector<std::string> pheno_names;
 };
 
-// The .fam and its phenotype file, matched on FID and IID.
+// The pedigree and its phenotype file, matched on FID and IID, or on the
+// individual id alone when the phenotype file has no family column.
 struct JoinSummary {
+  std::string pedigree = "the .fam";  // "the pedigree" for a file with a header
+  bool by_individual = false;
   std::uint64_t matched = 0;
   std::uint64_t fam_only = 0, pheno_only = 0;
-  std::vector<std::string> fam_only_examples, pheno_only_examples;  // "FID IID"
+  // "FID IID"; the phenotype file's only "IID" when joined by it alone.
+  std::vector<std::string> fam_only_examples, pheno_only_examples;
   std::vector<std::string> notes;  // lines of the phenotype file passed over
 };
 
@@ -87,7 +93,8 @@ class Table {
                   std::string& error);
 
   // After open: every record also carries all the fields of its row
-  // (Record::columns), for the covariates of a trait.
+  // (Record::columns), for the covariates of a trait; with a phenotype file,
+  // its columns follow, holding values where named as covariates.
   void keep_columns() {
     keep_columns_ = true;
     plain_layout_ = false;
@@ -100,6 +107,8 @@ class Table {
   std::uint64_t stop_line() const { return stop_line_; }
 
   const Header& header() const { return header_; }
+  // The names of Record::columns: the pedigree's, then the phenotype file's.
+  std::vector<std::string> column_names() const;
   // About how many records the file holds, from its size (0: not known).
   std::uint64_t expected_records() const { return expected_records_; }
   // The trait columns there are: of the phenotype file when there is one.
@@ -116,21 +125,22 @@ class Table {
   struct Phenotype {
     std::string trait;
     bool used = false;
-    std::uint64_t line = 0;  // in the phenotype file
+    std::uint64_t line = 0;         // in the phenotype file
+    std::vector<std::string> kept;  // the columns named as covariates
   };
   OpenStatus open_file(const InputChoice& source, std::string& error);
   OpenStatus read_header(const InputChoice& source, std::string& error);
   // `traits`: the columns to choose among.
   OpenStatus choose_trait(const InputChoice& source, const std::string& trait,
                           const std::vector<std::size_t>& traits, std::string& error);
-  OpenStatus phenotype_header(const std::string& path, LineReader& lines,
+  OpenStatus phenotype_header(const InputChoice& source, LineReader& lines,
                               std::vector<std::string>& names, Separator& separator,
                               std::string& error);
   OpenStatus read_phenotypes(const InputChoice& source, const std::string& trait,
                              std::string& error);
   void set_missing(const InputChoice& source);
   void look_at_row_names();
-  void fit_names_to_records();
+  void fit_names_to_records(bool trait_here);
   const Line* next_line_with_values();
   bool plain_record(const Line& line, Record& record);
   bool split_current(Record& record);
@@ -139,6 +149,7 @@ class Table {
   bool join_next_line(Record& record);
   void fill(Record& record, std::size_t offset);
   void read_values(Record& record);
+  void join_record(Record& record, std::uint64_t& phenotype_line);
   void finish_join();
 
   int fd_ = -1;
@@ -158,6 +169,12 @@ class Table {
   std::uint64_t expected_records_ = 0;  // only the trait names are wanted
   std::vector<std::string> trait_names_;
   std::unordered_map<std::string, Phenotype> phenotypes_;
+  std::size_t pheno_family_ = 0, pheno_individual_ = 1;  // columns of the phenotype file
+  bool by_individual_ = false;           // the phenotype file has no family column
+  std::vector<std::size_t> pheno_kept_;  // its columns named as covariates
+  std::string pheno_file_;               // its name without the folders
+  // Joined by the individual id alone: each id's family and line.
+  std::unordered_map<std::string, std::pair<std::string, std::uint64_t>> pedigree_ids_;
   std::string key_;
   JoinSummary join_;
   bool join_done_ = false;

@@ -25,7 +25,7 @@ std::string joined(const std::vector<std::string>& names) {
 }  // namespace
 
 bool TraitPreparation::bind(const std::vector<std::string>& names, std::size_t sex_column,
-                            std::string& error) {
+                            std::string& error, const std::string& listing) {
   std::vector<std::string> wanted = request_.covariates;
   for (const std::string& factor : request_.factors) {
     bool listed = false;
@@ -49,8 +49,9 @@ bool TraitPreparation::bind(const std::vector<std::string>& names, std::size_t s
       if (prep::same_name(names[c], name)) column = c;
     prepared_.sex_adjusted = prepared_.sex_adjusted || column == sex_column;
     if (column >= names.size()) {
-      std::string all;
-      for (const std::string& n : names) all += " " + n;
+      std::string all = listing;
+      if (listing.empty())
+        for (const std::string& n : names) all += " " + n;
       error = "no covariate column named '" + name + "'; the columns are" + all;
       return false;
     }

@@ -44,9 +44,10 @@ class TraitPreparation {
 
   // Finds each covariate among the table's column names (case ignored);
   // "sex" is the column at `sex_column`. False with `error` naming a column
-  // the table lacks.
+  // the table lacks and listing the columns there are: `names`, or
+  // `listing` when given (" fam id (study.fam) and FID IID age (study.pheno)").
   bool bind(const std::vector<std::string>& names, std::size_t sex_column,
-            std::string& error);
+            std::string& error, const std::string& listing = "");
 
   // Room for about `records` records, known from the file's size.
   void reserve(std::size_t records) {
