@@ -7,8 +7,9 @@
 //                       differs from G's (else a false alarm, or convert kept
 //                       the misreading);
 //   check F exits 2  -> convert refuses F too.
-// The files are the worked example with each slip of a table, and seeded
-// variants of the real pedigrees with one slip each.
+// The files are the worked example with each slip of a table, seeded
+// variants of the real pedigrees with one slip each, and the example as a
+// pedigree with its phenotype file, judged as the one file it joins into.
 //
 // A long run: PEDSCREEN_AGREEMENT_VARIANTS=2000 tests/agreement_test
 // One variant again: PEDSCREEN_AGREEMENT_SEED=17 PEDSCREEN_AGREEMENT_VARIANTS=1 ...
@@ -255,6 +256,23 @@ std::optional<std::string> between(const std::string& text, const std::string& b
   return text.substr(from, end == std::string::npos ? std::string::npos : end - from);
 }
 
+// The missing-value answer and the program of convert's
+// "run: printf 'g.ped\n-9\n\n' | pedscreen", from what it said.
+std::pair<std::string, const char*> screen_command(const std::string& said) {
+  const auto command = between(said, "run: printf '", "\n");
+  // The missing-value answer is the second line printf writes.
+  std::string missing = "-9";
+  if (command) {
+    const std::size_t from = command->find("\\n"), to = command->find("\\n\\n'");
+    if (from < to && to != std::string::npos)
+      missing = command->substr(from + 2, to - from - 2);
+  }
+  const char* program = command && command->find("| pedscreen-large") != std::string::npos
+                            ? PEDSCREEN_LARGE_BINARY
+                            : PEDSCREEN_BINARY;
+  return {missing, program};
+}
+
 // Runs the four programs on `bytes` in `dir` and judges the agreement.
 Verdict judge(const fs::path& dir, const std::string& bytes) {
   for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
@@ -273,20 +291,7 @@ Verdict judge(const fs::path& dir, const std::string& bytes) {
   const bool converted = convert.status == 0 && fs::exists(dir / "g.ped");
   story << "  convert F: status " << convert.status << "\n"
         << head(convert.err + convert.out);
-  // The answer and the program of convert's "run: printf 'g.ped\n-9\n\n' | pedscreen".
-  const std::string said = convert.err + convert.out;
-  const auto command = between(said, "run: printf '", "\n");
-  // The missing-value answer is the second line printf writes.
-  std::string missing_g = "-9";
-  if (command) {
-    const std::size_t from = command->find("\\n"), to = command->find("\\n\\n'");
-    if (from < to && to != std::string::npos)
-      missing_g = command->substr(from + 2, to - from - 2);
-  }
-  const char* program_g =
-      command && command->find("| pedscreen-large") != std::string::npos
-          ? PEDSCREEN_LARGE_BINARY
-          : PEDSCREEN_BINARY;
+  const auto [missing_g, program_g] = screen_command(convert.err + convert.out);
 
   const Screening f = screen_file(dir, PEDSCREEN_BINARY, "f.ped", missing_f);
   story << "  pedscreen F (missing " << missing_f << "): " << f.how << "\n";
@@ -312,6 +317,62 @@ Verdict judge(const fs::path& dir, const std::string& bytes) {
   }
   const bool agree = converted && f.normal && g.normal && difference.empty();
 
+  std::string broken;
+  if (check.status == 0 && !agree) broken += " check-0";
+  if (g.normal && check_g != 0) broken += " check-G";
+  if (check.status == 1 && agree) broken += " check-1";
+  if (check.status == 2 && converted) broken += " check-2";
+  if (check.status < 0 || check.status > 2) broken += " check-status";
+  v.broken = broken.empty() ? "" : broken.substr(1);
+  v.story = story.str();
+  return v;
+}
+
+// A pedigree and its phenotype file, joined, against the same records in
+// one file F in pedscreen's layout: check of the pair exits 0 -> convert
+// joins them into G, pedscreen ends normally on G, and G's screen (ids
+// mapped back through its key) is F's; pedscreen ends normally on G ->
+// check G exits 0; check of the pair exits 1 -> the screens differ.
+Verdict judge_join(const fs::path& dir, const std::string& one_file,
+                   const std::string& pedigree, const std::string& pheno_name,
+                   const std::string& pheno) {
+  for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
+  write(dir / "f.ped", one_file);
+  write(dir / "pedigree.csv", pedigree);
+  write(dir / pheno_name, pheno);
+  Verdict v;
+  std::ostringstream story;
+  const Ran check = run(PEDSCREEN_PREP_BINARY,
+                        {"check", "pedigree.csv", "--pheno", pheno_name}, dir, "");
+  story << "  check pair: status " << check.status << "\n" << head(check.err);
+  const Ran convert =
+      run(PEDSCREEN_PREP_BINARY,
+          {"convert", "pedigree.csv", "--pheno", pheno_name, "-o", "g.ped"}, dir, "");
+  const bool converted = convert.status == 0 && fs::exists(dir / "g.ped");
+  story << "  convert pair: status " << convert.status << "\n"
+        << head(convert.err + convert.out);
+  const auto [missing_g, program_g] = screen_command(convert.err + convert.out);
+  const Screening f = screen_file(dir, PEDSCREEN_BINARY, "f.ped", "-9");
+  story << "  pedscreen F: " << f.how << "\n";
+  Screening g;
+  if (converted) {
+    g = screen_file(dir, program_g, "g.ped", missing_g);
+    story << "  pedscreen G (missing " << missing_g << "): " << g.how << "\n";
+  }
+  int check_g = -1;
+  if (g.normal) {
+    check_g =
+        run(PEDSCREEN_PREP_BINARY, {"check", "--missing", missing_g, "g.ped"}, dir, "")
+            .status;
+    story << "  check G: status " << check_g << "\n";
+  }
+  std::string difference = "G not screened";
+  if (f.normal && g.normal) {
+    difference = first_difference(read_screen(f.report, Key{}),
+                                  read_screen(g.report, read_key(slurp(dir / "g.key"))));
+    story << "  screens: " << (difference.empty() ? "equal" : difference) << "\n";
+  }
+  const bool agree = converted && f.normal && g.normal && difference.empty();
   std::string broken;
   if (check.status == 0 && !agree) broken += " check-0";
   if (g.normal && check_g != 0) broken += " check-G";
@@ -422,6 +483,31 @@ TEST_F(Agreement, ASignedIdIsThePersonOfItsNumber) {
   EXPECT_EQ(g.pairs.size(), 43u);
   ASSERT_EQ(g.statistics.size(), 4u);
   EXPECT_EQ(g.statistics[3], "0.0147");
+}
+
+// The worked example as a study keeps it: a CSV pedigree, and its heights
+// in a phenotype file matched on FID and IID, or on the id alone.
+TEST_F(Agreement, APhenotypeJoinScreensAsTheOneFile) {
+  const std::string example = slurp(fs::path(PEDSCREEN_EXAMPLES) / "family.ped");
+  std::string pedigree = "famid,id,fa,mo,sex\n", by_both = "FID,IID,height\n",
+              by_id = "\"id\";\"height\"\n";
+  std::istringstream lines(example);
+  std::string line;
+  std::getline(lines, line);  // the header
+  while (std::getline(lines, line)) {
+    const std::vector<std::string> w = words(line);
+    if (w.size() != 6) continue;
+    pedigree += w[0] + "," + w[1] + "," + w[2] + "," + w[3] + "," + w[4] + "\n";
+    by_both += w[0] + "," + w[1] + "," + w[5] + "\n";
+    by_id += "\"" + w[1] + "\";" + w[5] + "\n";
+  }
+  expect_agreement("joined on FID and IID",
+                   judge_join(dir_, example, pedigree, "height.csv", by_both),
+                   "input: the example as a CSV pedigree and a CSV of FID,IID,height\n");
+  expect_agreement("joined on the id alone",
+                   judge_join(dir_, example, pedigree, "height.txt", by_id),
+                   "input: the example as a CSV pedigree and a semicolon file of "
+                   "id;height\n");
 }
 
 TEST_F(Agreement, SeededVariantsOfTheRealPedigrees) {

@@ -224,13 +224,13 @@ inline const std::vector<Slip>& all() {
       {"separator", "one line with tabs", one_line_separator("\t")},
       {"separator", "one line with semicolons", one_line_separator(";")},
       {"separator", "tabs throughout", whole_file([](Draft& d) {
-         for (Line& line : d.lines) line.separator = "\t";
+         for (Line& line : d.lines) line.separator.assign(1, '\t');
        })},
       {"separator", "commas throughout", whole_file([](Draft& d) {
-         for (Line& line : d.lines) line.separator = ",";
+         for (Line& line : d.lines) line.separator.assign(1, ',');
        })},
       {"separator", "semicolons throughout", whole_file([](Draft& d) {
-         for (Line& line : d.lines) line.separator = ";";
+         for (Line& line : d.lines) line.separator.assign(1, ';');
        })},
       {"line end", "CRLF", whole_file([](Draft& d) { d.line_end = "\r\n"; })},
       {"line end", "byte order mark", whole_file([](Draft& d) { d.bom = true; })},
