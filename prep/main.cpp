@@ -37,8 +37,9 @@ void add_input_options(CLI::App& command, prep::InputChoice& source,
       ->check(CLI::IsMember({"auto", "ped", "csv", "tsv", "semicolon", "fam"}));
   command.add_option(
       "--pheno", source.pheno,
-      "Phenotype file for a .fam: FID IID then trait columns, with a header; - reads "
-      "standard input");
+      "Phenotype file beside the pedigree, in any form the pedigree may take: a header "
+      "naming FID (or no family column: the ids must then be unique) and IID, then "
+      "trait and covariate columns; - reads standard input");
   one_value_each(command.add_option(
       "--missing", source.missing,
       "A spelling of a missing trait value besides NA, N/A, NaN, NULL, '.', '-' and "

@@ -1,9 +1,9 @@
 // The one reader of a user's pedigree file, for every command of
 // pedscreen-prep: it recognises the form (pedscreen's layout, CSV, TSV,
-// semicolon-separated, a .fam with its phenotype file), takes the header,
-// finds the columns, and yields records with their line and what each value
-// means, together with findings about them. check judges what it yields;
-// convert writes it.
+// semicolon-separated, a .fam; any of them with a phenotype file), takes the
+// header, finds the columns, and yields records with their line and what
+// each value means, together with findings about them. check judges what it
+// yields; convert writes it.
 #pragma once
 
 #include <cstdint>
