@@ -70,6 +70,8 @@ OpenStatus Table::read_phenotypes(const InputChoice& source, const std::string& 
   Separator separator = Separator::blanks;
   const OpenStatus status =
       phenotype_header(source.pheno, lines, names, separator, error);
+  if (status != OpenStatus::ok && lines.failed())
+    error = source.pheno + ": cannot read: " + lines.error();
   if (status != OpenStatus::ok || listing_) return status;
   std::size_t chosen = 0;
   for (std::size_t c = 2; c < names.size() && chosen == 0; ++c)
