@@ -551,6 +551,9 @@ TEST_F(PrepCommandLine, GzipFileIsScreenedAsThePlainFile) {
   EXPECT_EQ(read(dir_ / "b.ped"), read(dir_ / "a.ped"));
   EXPECT_EQ(as_plain(read(dir_ / "b.key"), "disguised.csv", "family.csv"),
             read(dir_ / "a.key"));
+  // So are they on standard input.
+  ASSERT_EQ(prep({"convert", "-", "-o", "piped.ped"}, packed), 0) << console_;
+  EXPECT_EQ(read(dir_ / "piped.ped"), read(dir_ / "a.ped"));
 
   const int plain_check = prep({"check", "family.csv"});
   const std::string plain_checked = console_;
