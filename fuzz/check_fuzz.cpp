@@ -1,6 +1,13 @@
 // pedscreen-prep check on arbitrary bytes as the pedigree file: it must end
 // with status 0 or 1 and a summary line, whatever the bytes, and say nothing
 // on standard error (the file itself is always readable here).
+//
+// An input whose first byte is 'z' is the rest of it compressed with gzip,
+// and one whose first byte is 'Z' the rest compressed and then cut short:
+// the reader decompresses the one as the text it holds, and never passes
+// the other as if what it read of it were the whole file.
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -10,12 +17,44 @@
 
 #include "prep/check_command.h"
 
+namespace {
+
+std::string gzip(const std::uint8_t* data, std::size_t size) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
+                   Z_DEFAULT_STRATEGY) != Z_OK)
+    std::abort();
+  std::string out(deflateBound(&z, static_cast<uLong>(size)), '\0');
+  z.next_in = const_cast<Bytef*>(data);
+  z.avail_in = static_cast<uInt>(size);
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) std::abort();
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string compressed;
+  bool cut = false;
+  if (size > 0 && (data[0] == 'z' || data[0] == 'Z')) {
+    compressed = gzip(data + 1, size - 1);
+    // Cut anywhere past the two bytes that mark it as gzip.
+    cut = data[0] == 'Z';
+    if (cut) compressed.resize(2 + size % (compressed.size() - 2));
+  }
+  const std::uint8_t* bytes =
+      compressed.empty() ? data
+                         : reinterpret_cast<const std::uint8_t*>(compressed.data());
+  const std::size_t length = compressed.empty() ? size : compressed.size();
   // The bytes as a file of their own, without touching the file system.
   const int fd = memfd_create("check_fuzz", MFD_CLOEXEC);
   if (fd < 0) std::abort();
-  for (std::size_t written = 0; written < size;) {
-    const ssize_t n = ::write(fd, data + written, size - written);
+  for (std::size_t written = 0; written < length;) {
+    const ssize_t n = ::write(fd, bytes + written, length - written);
     if (n <= 0) std::abort();
     written += static_cast<std::size_t>(n);
   }
@@ -36,5 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (status == 2 && err.str().empty()) std::abort();
   const std::string report = out.str();
   if (status != 2 && (report.empty() || report.back() != '\n')) std::abort();
+  // A file cut short is never passed: its reading fails, or its header
+  // stops the check before.
+  if (cut && status == 0) std::abort();
   return 0;
 }

@@ -312,7 +312,8 @@ bool read_all(Table& table, Conversion& c, ConversionSummary& summary, Messages&
   messages.finish();
   summary.taken_as_missing = table.dropped();
   if (!table.stopped().empty()) {
-    error = table.header().line == 0 && table.stop_line() == 0
+    // A read error stops at no line of the file.
+    error = table.stop_line() == 0
                 ? messages.file + ": " + table.stopped()
                 : messages.file + ":" + std::to_string(table.stop_line()) + ": " +
                       table.stopped();

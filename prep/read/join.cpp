@@ -124,6 +124,8 @@ OpenStatus Table::read_phenotypes(const InputChoice& source, const std::string& 
   std::vector<std::string> names;
   Separator separator = Separator::blanks;
   const OpenStatus status = phenotype_header(source, lines, names, separator, error);
+  if (status != OpenStatus::ok && lines.failed())
+    error = source.pheno + ": cannot read: " + lines.error();
   if (status != OpenStatus::ok || listing_) return status;
   std::size_t chosen = names.size();
   for (std::size_t c = 0; c < names.size() && chosen == names.size(); ++c) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace prep {
 
@@ -24,7 +25,26 @@ std::size_t buffer_bytes_for(std::uint64_t file_bytes) {
   return static_cast<std::size_t>(file_bytes) + 1;
 }
 
+// Compressed bytes are read this many at a time.
+constexpr std::size_t kCompressedBytes = 64 * 1024;
+
 }  // namespace
+
+// zlib's state for a gzip file, and the compressed bytes read ahead.
+struct LineReader::Inflater {
+  z_stream stream{};
+  std::unique_ptr<unsigned char[]> input{new unsigned char[kCompressedBytes]};
+  bool input_done = false;
+  // The last member ended: the file may end here, or another member follow
+  // (a file of several gzip members, as bgzip and `cat a.gz b.gz` write,
+  // is the text of each in turn).
+  bool member_ended = false;
+  bool ready = false;
+  Inflater() { ready = inflateInit2(&stream, 16 + MAX_WBITS) == Z_OK; }
+  ~Inflater() {
+    if (ready) inflateEnd(&stream);
+  }
+};
 
 LineReader::LineReader(int fd, std::uint64_t file_bytes)
     : fd_(fd), buffer_(new char[buffer_bytes_for(file_bytes)]),
@@ -33,6 +53,97 @@ LineReader::LineReader(int fd, std::uint64_t file_bytes)
 LineReader::LineReader(std::string_view text)
     : fd_(-1), memory_(text), buffer_(new char[buffer_bytes_for(text.size())]),
       capacity_(buffer_bytes_for(text.size())) {}
+
+LineReader::~LineReader() = default;
+
+// Up to `room` bytes of the file as it is stored; 0 at its end or on a read
+// error (error_ then says which).
+std::size_t LineReader::read_stored(char* to, std::size_t room) {
+  if (room == 0) return 0;
+  if (first_taken_ < first_size_) {
+    const std::size_t got = std::min(room, first_size_ - first_taken_);
+    std::memcpy(to, first_bytes_ + first_taken_, got);
+    first_taken_ += got;
+    return got;
+  }
+  if (fd_ < 0) {
+    const std::size_t got = std::min(room, memory_.size());
+    if (got > 0) std::memcpy(to, memory_.data(), got);
+    memory_.remove_prefix(got);
+    return got;
+  }
+  for (;;) {
+    const ssize_t got = ::read(fd_, to, room);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno == EINTR) continue;
+    error_ = std::strerror(errno);
+    return 0;
+  }
+}
+
+// A gzip file starts with the bytes 1f 8b, which no text does.
+void LineReader::look_for_gzip() {
+  looked_for_gzip_ = true;
+  while (first_size_ < sizeof first_bytes_) {
+    const std::size_t got =
+        read_stored(first_bytes_ + first_size_, sizeof first_bytes_ - first_size_);
+    if (got == 0) break;
+    first_size_ += got;
+  }
+  if (!error_.empty()) stream_done_ = true;
+  if (first_size_ < 2 || first_bytes_[0] != '\x1f' || first_bytes_[1] != '\x8b') return;
+  inflater_ = std::make_unique<Inflater>();
+  if (!inflater_->ready) {
+    error_ = "cannot decompress the gzip data: out of memory";
+    stream_done_ = true;
+    return;
+  }
+  // A small compressed file may hold a large text: the buffer of a file of
+  // unknown size.
+  if (capacity_ < kFirstBufferBytes && end_ == 0) {
+    buffer_.reset(new char[kFirstBufferBytes]);
+    capacity_ = kFirstBufferBytes;
+  }
+}
+
+// Decompresses into the buffer's free room, as much as fits; stream_done_
+// at the end of the file or at a fault in it (error_ says which).
+void LineReader::inflate_into_buffer() {
+  Inflater& in = *inflater_;
+  z_stream& z = in.stream;
+  z.next_out = reinterpret_cast<unsigned char*>(buffer_.get() + end_);
+  z.avail_out = static_cast<uInt>(capacity_ - end_);
+  while (z.avail_out > 0) {
+    if (z.avail_in == 0 && !in.input_done) {
+      const std::size_t got =
+          read_stored(reinterpret_cast<char*>(in.input.get()), kCompressedBytes);
+      if (!error_.empty()) break;
+      in.input_done = got == 0;
+      z.next_in = in.input.get();
+      z.avail_in = static_cast<uInt>(got);
+    }
+    if (z.avail_in == 0) {
+      // zlib's own words for a file that ends inside a member.
+      if (!in.member_ended)
+        error_ = "the gzip data is cut short (unexpected end of file)";
+      break;
+    }
+    if (in.member_ended) {
+      inflateReset(&z);
+      in.member_ended = false;
+    }
+    const int status = inflate(&z, Z_NO_FLUSH);
+    if (status == Z_STREAM_END) {
+      in.member_ended = true;
+    } else if (status != Z_OK && status != Z_BUF_ERROR) {
+      error_ = std::string("the gzip data is corrupt (") +
+               (z.msg ? z.msg : zError(status)) + ")";
+      break;
+    }
+  }
+  end_ = capacity_ - z.avail_out;
+  if (z.avail_out > 0 || !error_.empty()) stream_done_ = true;
+}
 
 bool LineReader::refill() {
   if (stream_done_) return false;
@@ -50,28 +161,14 @@ bool LineReader::refill() {
   }
   pos_ = 0;
   end_ = keep;
-  if (fd_ < 0) {
-    const std::size_t got = std::min(capacity_ - end_, memory_.size());
-    if (got > 0) std::memcpy(buffer_.get() + end_, memory_.data(), got);
-    memory_.remove_prefix(got);
+  if (!looked_for_gzip_) look_for_gzip();
+  if (stream_done_) return false;
+  if (inflater_) {
+    inflate_into_buffer();
+  } else if (end_ < capacity_) {
+    const std::size_t got = read_stored(buffer_.get() + end_, capacity_ - end_);
     end_ += got;
-    stream_done_ = memory_.empty();
-    return end_ > keep;
-  }
-  while (end_ < capacity_) {
-    const ssize_t got = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      error_ = std::strerror(errno);
-      stream_done_ = true;
-      return false;
-    }
-    if (got == 0) {
-      stream_done_ = true;
-      break;
-    }
-    end_ += static_cast<std::size_t>(got);
-    break;
+    if (got == 0) stream_done_ = true;
   }
   return end_ > keep;
 }
@@ -91,6 +188,8 @@ bool LineReader::read_line(HeldLine& held, bool own) {
     if (found || available >= kKeptLineBytes + 2) break;
     if (!refill()) break;
   }
+  // What stands after the last line feed before a read error is no line.
+  if (!found && !error_.empty()) return false;
   if (pos_ == end_ && !found) {
     if (error_.empty() && stream_done_) return false;
     if (!error_.empty()) return false;

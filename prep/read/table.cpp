@@ -131,9 +131,10 @@ OpenStatus Table::read_header(const InputChoice& source, std::string& error) {
             "; the first line cannot be read";
     return OpenStatus::fault;
   }
-  const bool ends_with_fam =
-      source.input.size() > 4 &&
-      source.input.compare(source.input.size() - 4, 4, ".fam") == 0;
+  // A compressed file is named by the name it had before: study.fam.gz.
+  std::string_view name = source.input;
+  if (name.ends_with(".gz")) name.remove_suffix(3);
+  const bool ends_with_fam = name.size() > 4 && name.ends_with(".fam");
   if (header_.form == Form::ped && ends_with_fam) header_.form = Form::fam;
   header_.names.clear();
   if (header_.form == Form::fam || looks_like_record(split_.fields)) {

@@ -31,6 +31,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "prep/gzip_text.h"
 #include "prep/pedigree_slips.h"
 
 namespace {
@@ -273,21 +274,25 @@ std::pair<std::string, const char*> screen_command(const std::string& said) {
   return {missing, program};
 }
 
-// Runs the four programs on `bytes` in `dir` and judges the agreement.
-Verdict judge(const fs::path& dir, const std::string& bytes) {
+// Runs the four programs on `bytes` in `dir` and judges the agreement. With
+// `compressed`, check and convert read F as a gzip file, pedscreen the text
+// it holds.
+Verdict judge(const fs::path& dir, const std::string& bytes, bool compressed = false) {
   for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
   write(dir / "f.ped", bytes);
+  const std::string input = compressed ? "f.ped.gz" : "f.ped";
+  if (compressed) write(dir / input, gzip_text::compressed(bytes));
   Verdict v;
   std::ostringstream story;
 
-  const Ran check = run(PEDSCREEN_PREP_BINARY, {"check", "f.ped"}, dir, "");
+  const Ran check = run(PEDSCREEN_PREP_BINARY, {"check", input}, dir, "");
   // The answer check assumes at pedscreen's missing-value prompt; it names it.
   const std::string missing_f = between(check.err, "missing value ", ")").value_or("-9");
   story << "  check F: status " << check.status << ", missing value " << missing_f << "\n"
         << head(check.err);
 
   const Ran convert =
-      run(PEDSCREEN_PREP_BINARY, {"convert", "f.ped", "-o", "g.ped"}, dir, "");
+      run(PEDSCREEN_PREP_BINARY, {"convert", input, "-o", "g.ped"}, dir, "");
   const bool converted = convert.status == 0 && fs::exists(dir / "g.ped");
   story << "  convert F: status " << convert.status << "\n"
         << head(convert.err + convert.out);
@@ -459,6 +464,26 @@ TEST_F(Agreement, EverySlipOfTheTableOnTheExample) {
     expect_agreement(slip.name, v,
                      std::string("slip: ") + slip.kind + ", " + slip.name +
                          "\ninput: the example with " + *where + "\n");
+  }
+}
+
+// Compressed, a file means what its text means: the example and a few of
+// its slips, read by check and convert as gzip files.
+TEST_F(Agreement, GzipFilesAgreeAsTheirText) {
+  const slips::Draft example =
+      slips::read_draft(slurp(fs::path(PEDSCREEN_EXAMPLES) / "family.ped"));
+  expect_agreement("gzip: clean example", judge(dir_, example.bytes(), true),
+                   "input: the example as it is, compressed\n");
+  const slips::Chooser first = [](std::size_t) { return std::size_t{0}; };
+  const std::vector<slips::Slip>& all = slips::all();
+  for (std::size_t k = 0; k < all.size(); k += 5) {
+    slips::Draft draft = example;
+    const auto where = all[k].apply(draft, first);
+    ASSERT_TRUE(where) << all[k].name;
+    expect_agreement(std::string("gzip: ") + all[k].name,
+                     judge(dir_, draft.bytes(), true),
+                     std::string("slip: ") + all[k].kind + ", " + all[k].name +
+                         "\ninput: the example with " + *where + ", compressed\n");
   }
 }
 

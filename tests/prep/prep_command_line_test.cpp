@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "prep/gzip_text.h"
 #include "prep/run/child_process.h"
 
 namespace {
@@ -350,7 +351,8 @@ TEST_F(PrepCommandLine, ValuesTakenAsMissingAreSaidWhereTheUserLooks) {
                              : line == 44 ? "173.5cm"
                                           : "";
     if (!slip.empty()) row = row.substr(0, row.rfind(',') + 1) + slip;
-    csv += row + (line == 1 ? ",bmi\n" : "," + std::to_string(20 + line % 7) + "\n");
+    csv += row + ",";
+    csv += (line == 1 ? std::string("bmi") : std::to_string(20 + line % 7)) + "\n";
   }
   write("slips.csv", csv);
   ASSERT_EQ(prep({"run", "slips.csv", "--all-traits", "-d", "out", "--no-plot"}), 0)
@@ -510,6 +512,97 @@ TEST_F(PrepCommandLine, StandardInputIsScreenedAsTheSameFile) {
   EXPECT_EQ(console_,
             "pedscreen-prep check: the pedigree and the phenotype file cannot both be "
             "standard input (-)\n");
+}
+
+// A gzip file is read as the text it holds: check, convert and run give for
+// family.csv.gz (and for a phenotype file compressed) what they give for the
+// plain file, and a file is known as compressed by its bytes, not its name.
+// One cut short or corrupt stops each command with its name and zlib's reason.
+TEST_F(PrepCommandLine, GzipFileIsScreenedAsThePlainFile) {
+  provide("pedscreen", PEDSCREEN_BINARY);
+  const fs::path examples = PEDSCREEN_EXAMPLES;
+  const std::string csv = read(examples / "family.csv");
+  const std::string packed = gzip_text::compressed(csv);
+  write("family.csv", csv);
+  write("family.csv.gz", packed);
+  // Every name of the compressed file in `text` as the plain file's.
+  const auto as_plain = [](std::string text, const std::string& name,
+                           const std::string& plain) {
+    for (std::size_t at; (at = text.find(name)) != std::string::npos;)
+      text.replace(at, name.size(), plain);
+    return text;
+  };
+
+  ASSERT_EQ(prep({"run", "family.csv", "-d", "plain", "--no-plot"}), 0) << console_;
+  const std::string plain_run = console_;
+  ASSERT_EQ(prep({"run", "family.csv.gz", "-d", "packed", "--no-plot"}), 0) << console_;
+  EXPECT_EQ(console_, plain_run);
+  for (const char* result : {"height/outlier.out", "height/outliers.txt",
+                             "height/pedigree.ped", "summary.txt", "summary.tsv"})
+    EXPECT_EQ(read(dir_ / "packed" / result), read(dir_ / "plain" / result)) << result;
+
+  ASSERT_EQ(prep({"convert", "family.csv", "-o", "a.ped"}), 0) << console_;
+  const std::string plain_convert = console_;
+  // Named as a plain file, the compressed bytes are still read as gzip.
+  write("disguised.csv", packed);
+  ASSERT_EQ(prep({"convert", "disguised.csv", "-o", "b.ped"}), 0) << console_;
+  EXPECT_EQ(as_plain(as_plain(console_, "disguised.csv", "family.csv"), "b.", "a."),
+            plain_convert);
+  EXPECT_EQ(read(dir_ / "b.ped"), read(dir_ / "a.ped"));
+  EXPECT_EQ(as_plain(read(dir_ / "b.key"), "disguised.csv", "family.csv"),
+            read(dir_ / "a.key"));
+  // So are they on standard input.
+  ASSERT_EQ(prep({"convert", "-", "-o", "piped.ped"}, packed), 0) << console_;
+  EXPECT_EQ(read(dir_ / "piped.ped"), read(dir_ / "a.ped"));
+
+  const int plain_check = prep({"check", "family.csv"});
+  const std::string plain_checked = console_;
+  EXPECT_EQ(prep({"check", "family.csv.gz"}), plain_check);
+  EXPECT_EQ(as_plain(console_, "family.csv.gz", "family.csv"), plain_checked);
+
+  // A .fam compressed is still a .fam, and so is its phenotype file.
+  write("family.fam", read(examples / "family.fam"));
+  write("family.fam.gz", gzip_text::compressed(read(examples / "family.fam")));
+  write("family.pheno", read(examples / "family.pheno"));
+  write("family.pheno.gz", gzip_text::compressed(read(examples / "family.pheno")));
+  ASSERT_EQ(prep({"run", "family.fam", "--pheno", "family.pheno", "--trait", "height",
+                  "-d", "fam", "--no-plot"}),
+            0)
+      << console_;
+  ASSERT_EQ(prep({"run", "family.fam.gz", "--pheno", "family.pheno.gz", "--trait",
+                  "height", "-d", "fam_packed", "--no-plot"}),
+            0)
+      << console_;
+  for (const char* result : {"height/outlier.out", "height/outliers.txt", "summary.txt"})
+    EXPECT_EQ(read(dir_ / "fam_packed" / result), read(dir_ / "fam" / result)) << result;
+  const int fam_check = prep({"check", "family.fam"});
+  const std::string fam_checked = console_;
+  EXPECT_EQ(prep({"check", "family.fam.gz"}), fam_check);
+  EXPECT_EQ(as_plain(console_, "family.fam.gz", "family.fam"), fam_checked);
+
+  // Cut short, and with a first block of no type.
+  write("cut.csv.gz", packed.substr(0, packed.size() * 2 / 3));
+  std::string corrupt = packed;
+  corrupt[10] = '\x07';
+  write("bad.csv.gz", corrupt);
+  EXPECT_EQ(prep({"check", "cut.csv.gz"}), 2);
+  const std::string cut_short =
+      "cut.csv.gz: cannot read: the gzip data is cut short (unexpected end of file)\n";
+  EXPECT_EQ(console_, "pedscreen-prep check: " + cut_short);
+  EXPECT_EQ(prep({"convert", "cut.csv.gz", "-o", "c.ped"}), 1);
+  EXPECT_EQ(console_, "pedscreen-prep convert: " + cut_short);
+  EXPECT_FALSE(fs::exists(dir_ / "c.ped"));
+  EXPECT_EQ(prep({"run", "cut.csv.gz", "-d", "cut", "--no-plot"}), 1);
+  EXPECT_NE(console_.find("height          stopped: " + cut_short), std::string::npos)
+      << console_;
+  EXPECT_EQ(prep({"check", "bad.csv.gz"}), 2);
+  const std::string corrupt_block =
+      "bad.csv.gz: cannot read: the gzip data is corrupt (invalid block type)\n";
+  EXPECT_EQ(console_, "pedscreen-prep check: " + corrupt_block);
+  EXPECT_EQ(
+      prep({"run", "family.fam", "--pheno", "bad.csv.gz", "-d", "badpheno", "--no-plot"}),
+      1);
+  EXPECT_EQ(console_, "pedscreen-prep run: " + corrupt_block);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The lines of a file as the one reader takes them: through a buffer far
 // smaller than the file, across its refills, for lines longer than it and
-// longer than what is kept of a line.
+// longer than what is kept of a line; a gzip file as the text it holds.
 #include "prep/read/lines.h"
 
 #include <gtest/gtest.h>
+
+#include "prep/gzip_text.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,7 +24,9 @@ struct ReadLine {
   bool ends_with_line_feed;
 };
 
-std::vector<ReadLine> read_all(const std::string& bytes, bool with_size) {
+// With `error`, the reader's error is kept there; without it, none is expected.
+std::vector<ReadLine> read_all(const std::string& bytes, bool with_size,
+                               std::string* error = nullptr) {
   char path[] = "/tmp/read_lines_testXXXXXX";
   const int fd = ::mkstemp(path);
   EXPECT_GE(fd, 0);
@@ -34,7 +38,10 @@ std::vector<ReadLine> read_all(const std::string& bytes, bool with_size) {
     while (const prep::Line* line = reader.next())
       lines.push_back({std::string(line->text), line->length, line->truncated,
                        line->ends_with_line_feed});
-    EXPECT_FALSE(reader.failed());
+    if (error)
+      *error = reader.error();
+    else
+      EXPECT_FALSE(reader.failed()) << reader.error();
   }
   ::close(fd);
   ::unlink(path);
@@ -103,6 +110,74 @@ TEST(LineReader, LookingAheadKeepsTheCurrentLineAcrossRefills) {
   EXPECT_EQ(reader.next(), nullptr);
   ::close(fd);
   ::unlink(path);
+}
+
+// A gzip file gives the lines of the text it holds, through the same small
+// buffer, whatever its name and whether it is one member or several (as
+// bgzip writes it), from a file or from memory. One cut short or corrupt
+// fails with zlib's reason after the whole lines before the fault, and the
+// line the fault cuts is not given as if it were whole.
+TEST(LineReader, GzipFileIsReadAsTheTextItHolds) {
+  std::string text;
+  std::vector<std::string> expected;
+  for (int k = 0; k < 40000; ++k) {
+    expected.push_back(std::to_string(k) + " " + std::to_string(k * 7919 % 104729) +
+                       (k % 5 == 0 ? " 0 0 2 173.5" : " 1 2 1 -9"));
+    text += expected.back() + "\n";
+  }
+  const std::size_t half = text.size() / 2 + 3;  // within a line
+  const std::string one = gzip_text::compressed(text);
+  const std::string two = gzip_text::compressed(text.substr(0, half)) +
+                          gzip_text::compressed(text.substr(half));
+  for (const std::string* bytes : {&one, &two}) {
+    SCOPED_TRACE(bytes == &one ? "one member" : "two members");
+    for (bool with_size : {true, false}) {
+      const std::vector<ReadLine> lines = read_all(*bytes, with_size);
+      ASSERT_EQ(lines.size(), expected.size());
+      for (std::size_t k = 0; k < expected.size(); ++k)
+        ASSERT_EQ(lines[k].text, expected[k]) << "line " << k + 1;
+    }
+    prep::LineReader memory(*bytes);
+    std::size_t count = 0;
+    while (const prep::Line* line = memory.next())
+      ASSERT_EQ(line->text, expected[count++]);
+    EXPECT_EQ(count, expected.size());
+    EXPECT_TRUE(memory.compressed());
+    EXPECT_FALSE(memory.failed());
+  }
+
+  struct Fault {
+    const char* what;
+    std::string bytes;
+    const char* error;
+  };
+  std::string bad_block = one, bad_check = one;
+  bad_block[10] = '\x07';  // the first block's header: a block type there is not
+  bad_check[one.size() - 6] ^= 0x5a;  // the CRC of the text
+  const Fault faults[] = {
+      {"cut in the middle", one.substr(0, one.size() / 2),
+       "the gzip data is cut short (unexpected end of file)"},
+      {"cut before the trailer", one.substr(0, one.size() - 8),
+       "the gzip data is cut short (unexpected end of file)"},
+      {"only the magic", one.substr(0, 2),
+       "the gzip data is cut short (unexpected end of file)"},
+      {"block of no type", bad_block, "the gzip data is corrupt (invalid block type)"},
+      {"text not as written", bad_check,
+       "the gzip data is corrupt (incorrect data check)"},
+      {"garbage after the member", one + "garbage",
+       "the gzip data is corrupt (incorrect header check)"},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    std::string error;
+    const std::vector<ReadLine> lines = read_all(fault.bytes, true, &error);
+    EXPECT_EQ(error, fault.error);
+    ASSERT_LE(lines.size(), expected.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      ASSERT_EQ(lines[k].text, expected[k]) << "line " << k + 1;
+      ASSERT_TRUE(lines[k].ends_with_line_feed);
+    }
+  }
 }
 
 }  // namespace
