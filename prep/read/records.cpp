@@ -11,8 +11,6 @@
 namespace prep {
 namespace {
 
-constexpr std::size_t kExamplesKept = 5;
-
 bool has_control(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
