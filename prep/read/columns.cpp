@@ -8,13 +8,6 @@
 #include "recordio/assertion.h"
 
 namespace prep {
-namespace {
-
-struct Role {
-  const char* what;
-  const char* option;
-  const std::string& given;
-};
 
 std::optional<std::size_t> column_named(const std::vector<std::string>& names,
                                         std::size_t first, std::string_view name) {
@@ -22,6 +15,14 @@ std::optional<std::size_t> column_named(const std::vector<std::string>& names,
     if (same_name(names[c], name)) return c;
   return std::nullopt;
 }
+
+namespace {
+
+struct Role {
+  const char* what;
+  const char* option;
+  const std::string& given;
+};
 
 std::string listed(const std::vector<std::string>& names, std::size_t first) {
   std::string text;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "prep/read/input_choice.h"
@@ -15,6 +17,11 @@ struct ColumnRoles {
   std::size_t family = 0, individual = 1, father = 2, mother = 3, sex = 4;
   std::vector<std::size_t> traits;  // the other columns, in table order
 };
+
+// The first column from `first` on whose name is `name`, compared without
+// case as every column name is.
+std::optional<std::size_t> column_named(const std::vector<std::string>& names,
+                                        std::size_t first, std::string_view name);
 
 // The common names of the family, individual, father, mother and sex
 // columns (role 0 to 4), in the order they are tried, compared without

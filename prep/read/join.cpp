@@ -32,19 +32,22 @@ std::string base_name(const std::string& path) {
 // common names; names.size() when there is none.
 std::size_t key_column(const std::vector<std::string>& names, std::size_t role,
                        const std::string& given) {
-  if (!given.empty())
-    for (std::size_t c = 0; c < names.size(); ++c)
-      if (same_name(names[c], given)) return c;
+  std::optional<std::size_t> column;
+  if (!given.empty()) column = column_named(names, 0, given);
   for (const char* name : common_names(role))
-    for (std::size_t c = 0; c < names.size(); ++c)
-      if (same_name(names[c], name)) return c;
-  return names.size();
+    if (!column) column = column_named(names, 0, name);
+  return column.value_or(names.size());
 }
 
-bool names_column(const std::vector<std::string>& columns, std::string_view name) {
-  for (const std::string& column : columns)
-    if (same_name(column, name)) return true;
-  return false;
+// The key a person is matched by: "FID<TAB>IID", or the IID alone.
+void join_key(std::string& key, bool by_individual, std::string_view family,
+              std::string_view individual) {
+  key.clear();
+  if (!by_individual) {
+    key.assign(family);
+    key.push_back('\t');
+  }
+  key.append(individual);
 }
 
 }  // namespace
@@ -88,9 +91,8 @@ OpenStatus Table::phenotype_header(const InputChoice& source, LineReader& lines,
     pheno_family_ = 0;
     pheno_individual_ = 1;
   }
-  by_individual_ = pheno_family_ == names.size();
-  join_.by_individual = by_individual_;
-  if (names.size() < (by_individual_ ? 2u : 3u)) {
+  join_.by_individual = pheno_family_ == names.size();
+  if (names.size() < (join_.by_individual ? 2u : 3u)) {
     error = path + ":" + std::to_string(line->number) +
             ": no trait column beside the ids; the columns are " + names[0] + " " +
             names[1];
@@ -101,7 +103,7 @@ OpenStatus Table::phenotype_header(const InputChoice& source, LineReader& lines,
   // as the trait; its values are kept for the adjustment.
   for (std::size_t c = 0; c < names.size(); ++c) {
     if (c == pheno_family_ || c == pheno_individual_) continue;
-    if (names_column(source.not_traits, names[c]))
+    if (column_named(source.not_traits, 0, names[c]))
       pheno_kept_.push_back(c);
     else
       trait_names_.push_back(names[c]);
@@ -165,17 +167,15 @@ OpenStatus Table::read_phenotypes(const InputChoice& source, const std::string& 
     }
     const std::string_view individual = split.fields[pheno_individual_].text;
     std::string key;
-    if (!by_individual_) {
-      key.assign(split.fields[pheno_family_].text);
-      key.push_back('\t');
-    }
-    key.append(individual);
+    join_key(key, join_.by_individual,
+             join_.by_individual ? std::string_view() : split.fields[pheno_family_].text,
+             individual);
     Phenotype phenotype{std::string(split.fields[chosen].text), false, line->number, {}};
     for (std::size_t c : pheno_kept_) phenotype.kept.emplace_back(split.fields[c].text);
     const auto [placed, added] =
         phenotypes_.emplace(std::move(key), std::move(phenotype));
     if (added) continue;
-    if (by_individual_) {
+    if (join_.by_individual) {
       error = source.pheno + ":" + std::to_string(line->number) + ": individual " +
               std::string(individual) + " has a line already (line " +
               std::to_string(placed->second.line) +
@@ -201,13 +201,8 @@ OpenStatus Table::read_phenotypes(const InputChoice& source, const std::string& 
 void Table::join_record(Record& record, std::uint64_t& phenotype_line) {
   const std::string_view family = record.text[kFamily];
   const std::string_view individual = record.text[kIndividual];
-  key_.clear();
-  if (!by_individual_) {
-    key_.assign(family);
-    key_.push_back('\t');
-  }
-  key_.append(individual);
-  if (by_individual_) {
+  join_key(key_, join_.by_individual, family, individual);
+  if (join_.by_individual) {
     const auto [seen, added] = pedigree_ids_.emplace(
         std::string(individual), std::pair{std::string(family), record.line});
     if (!added && seen->second.first != family && stop_.empty()) {

@@ -17,9 +17,7 @@ namespace {
 
 // Whether `name` is one of the columns that are no trait to choose.
 bool names_no_trait(const InputChoice& source, std::string_view name) {
-  for (const std::string& column : source.not_traits)
-    if (same_name(column, name)) return true;
-  return false;
+  return column_named(source.not_traits, 0, name).has_value();
 }
 
 // A first line that reads as a record rather than as column names: an

@@ -170,7 +170,6 @@ class Table {
   std::vector<std::string> trait_names_;
   std::unordered_map<std::string, Phenotype> phenotypes_;
   std::size_t pheno_family_ = 0, pheno_individual_ = 1;  // columns of the phenotype file
-  bool by_individual_ = false;           // the phenotype file has no family column
   std::vector<std::size_t> pheno_kept_;  // its columns named as covariates
   std::string pheno_file_;               // its name without the folders
   // Joined by the individual id alone: each id's family and line.
