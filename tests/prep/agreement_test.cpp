@@ -274,32 +274,16 @@ std::pair<std::string, const char*> screen_command(const std::string& said) {
   return {missing, program};
 }
 
-// Runs the four programs on `bytes` in `dir` and judges the agreement. With
-// `compressed`, check and convert read F as a gzip file, pedscreen the text
-// it holds.
-Verdict judge(const fs::path& dir, const std::string& bytes, bool compressed = false) {
-  for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
-  write(dir / "f.ped", bytes);
-  const std::string input = compressed ? "f.ped.gz" : "f.ped";
-  if (compressed) write(dir / input, gzip_text::compressed(bytes));
-  Verdict v;
-  std::ostringstream story;
-
-  const Ran check = run(PEDSCREEN_PREP_BINARY, {"check", input}, dir, "");
-  // The answer check assumes at pedscreen's missing-value prompt; it names it.
-  const std::string missing_f = between(check.err, "missing value ", ")").value_or("-9");
-  story << "  check F: status " << check.status << ", missing value " << missing_f << "\n"
-        << head(check.err);
-
-  const Ran convert =
-      run(PEDSCREEN_PREP_BINARY, {"convert", input, "-o", "g.ped"}, dir, "");
+// What follows convert in every judgement: G, the file convert wrote, is
+// screened and checked, its screen (ids mapped back through its key) is
+// compared with F's, and the properties are judged: check of the input
+// exits 0 -> convert, pedscreen on F and on G agree; pedscreen ends
+// normally on G -> check G exits 0; check exits 1 -> the screens differ;
+// check exits 2 -> convert does not convert.
+Verdict judged(const fs::path& dir, int check_status, const Ran& convert,
+               const Screening& f, std::ostringstream& story) {
   const bool converted = convert.status == 0 && fs::exists(dir / "g.ped");
-  story << "  convert F: status " << convert.status << "\n"
-        << head(convert.err + convert.out);
   const auto [missing_g, program_g] = screen_command(convert.err + convert.out);
-
-  const Screening f = screen_file(dir, PEDSCREEN_BINARY, "f.ped", missing_f);
-  story << "  pedscreen F (missing " << missing_f << "): " << f.how << "\n";
   Screening g;
   if (converted) {
     g = screen_file(dir, program_g, "g.ped", missing_g);
@@ -315,29 +299,50 @@ Verdict judge(const fs::path& dir, const std::string& bytes, bool compressed = f
 
   std::string difference = "G not screened";
   if (f.normal && g.normal) {
-    const Key key = read_key(slurp(dir / "g.key"));
-    difference =
-        first_difference(read_screen(f.report, Key{}), read_screen(g.report, key));
+    difference = first_difference(read_screen(f.report, Key{}),
+                                  read_screen(g.report, read_key(slurp(dir / "g.key"))));
     story << "  screens: " << (difference.empty() ? "equal" : difference) << "\n";
   }
   const bool agree = converted && f.normal && g.normal && difference.empty();
 
   std::string broken;
-  if (check.status == 0 && !agree) broken += " check-0";
+  if (check_status == 0 && !agree) broken += " check-0";
   if (g.normal && check_g != 0) broken += " check-G";
-  if (check.status == 1 && agree) broken += " check-1";
-  if (check.status == 2 && converted) broken += " check-2";
-  if (check.status < 0 || check.status > 2) broken += " check-status";
-  v.broken = broken.empty() ? "" : broken.substr(1);
-  v.story = story.str();
-  return v;
+  if (check_status == 1 && agree) broken += " check-1";
+  if (check_status == 2 && converted) broken += " check-2";
+  if (check_status < 0 || check_status > 2) broken += " check-status";
+  return Verdict{broken.empty() ? "" : broken.substr(1), story.str()};
+}
+
+// Runs the four programs on `bytes` in `dir` and judges the agreement. With
+// `compressed`, check and convert read F as a gzip file, pedscreen the text
+// it holds.
+Verdict judge(const fs::path& dir, const std::string& bytes, bool compressed = false) {
+  for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
+  write(dir / "f.ped", bytes);
+  const std::string input = compressed ? "f.ped.gz" : "f.ped";
+  if (compressed) write(dir / input, gzip_text::compressed(bytes));
+  std::ostringstream story;
+
+  const Ran check = run(PEDSCREEN_PREP_BINARY, {"check", input}, dir, "");
+  // The answer check assumes at pedscreen's missing-value prompt; it names it.
+  const std::string missing_f = between(check.err, "missing value ", ")").value_or("-9");
+  story << "  check F: status " << check.status << ", missing value " << missing_f << "\n"
+        << head(check.err);
+
+  const Ran convert =
+      run(PEDSCREEN_PREP_BINARY, {"convert", input, "-o", "g.ped"}, dir, "");
+  story << "  convert F: status " << convert.status << "\n"
+        << head(convert.err + convert.out);
+
+  const Screening f = screen_file(dir, PEDSCREEN_BINARY, "f.ped", missing_f);
+  story << "  pedscreen F (missing " << missing_f << "): " << f.how << "\n";
+  return judged(dir, check.status, convert, f, story);
 }
 
 // A pedigree and its phenotype file, joined, against the same records in
-// one file F in pedscreen's layout: check of the pair exits 0 -> convert
-// joins them into G, pedscreen ends normally on G, and G's screen (ids
-// mapped back through its key) is F's; pedscreen ends normally on G ->
-// check G exits 0; check of the pair exits 1 -> the screens differ.
+// one file F in pedscreen's layout, judged as above with the pair in the
+// place of F's check and convert.
 Verdict judge_join(const fs::path& dir, const std::string& one_file,
                    const std::string& pedigree, const std::string& pheno_name,
                    const std::string& pheno) {
@@ -345,7 +350,6 @@ Verdict judge_join(const fs::path& dir, const std::string& one_file,
   write(dir / "f.ped", one_file);
   write(dir / "pedigree.csv", pedigree);
   write(dir / pheno_name, pheno);
-  Verdict v;
   std::ostringstream story;
   const Ran check = run(PEDSCREEN_PREP_BINARY,
                         {"check", "pedigree.csv", "--pheno", pheno_name}, dir, "");
@@ -353,40 +357,11 @@ Verdict judge_join(const fs::path& dir, const std::string& one_file,
   const Ran convert =
       run(PEDSCREEN_PREP_BINARY,
           {"convert", "pedigree.csv", "--pheno", pheno_name, "-o", "g.ped"}, dir, "");
-  const bool converted = convert.status == 0 && fs::exists(dir / "g.ped");
   story << "  convert pair: status " << convert.status << "\n"
         << head(convert.err + convert.out);
-  const auto [missing_g, program_g] = screen_command(convert.err + convert.out);
   const Screening f = screen_file(dir, PEDSCREEN_BINARY, "f.ped", "-9");
   story << "  pedscreen F: " << f.how << "\n";
-  Screening g;
-  if (converted) {
-    g = screen_file(dir, program_g, "g.ped", missing_g);
-    story << "  pedscreen G (missing " << missing_g << "): " << g.how << "\n";
-  }
-  int check_g = -1;
-  if (g.normal) {
-    check_g =
-        run(PEDSCREEN_PREP_BINARY, {"check", "--missing", missing_g, "g.ped"}, dir, "")
-            .status;
-    story << "  check G: status " << check_g << "\n";
-  }
-  std::string difference = "G not screened";
-  if (f.normal && g.normal) {
-    difference = first_difference(read_screen(f.report, Key{}),
-                                  read_screen(g.report, read_key(slurp(dir / "g.key"))));
-    story << "  screens: " << (difference.empty() ? "equal" : difference) << "\n";
-  }
-  const bool agree = converted && f.normal && g.normal && difference.empty();
-  std::string broken;
-  if (check.status == 0 && !agree) broken += " check-0";
-  if (g.normal && check_g != 0) broken += " check-G";
-  if (check.status == 1 && agree) broken += " check-1";
-  if (check.status == 2 && converted) broken += " check-2";
-  if (check.status < 0 || check.status > 2) broken += " check-status";
-  v.broken = broken.empty() ? "" : broken.substr(1);
-  v.story = story.str();
-  return v;
+  return judged(dir, check.status, convert, f, story);
 }
 
 const char* kMeaning =

@@ -16,47 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "prep/run/child_process.h"
+#include "prep/prep_program_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class PhenotypeJoin : public ::testing::Test {
+class PhenotypeJoin : public PrepProgramTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("prep-pheno-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_ / "bin");
-    fs::create_symlink(PEDSCREEN_BINARY, dir_ / "bin" / "pedscreen");
-    const char* path = std::getenv("PATH");
-    saved_path_ = path ? path : "/usr/bin:/bin";
+    PrepProgramTest::SetUp();
+    provide("pedscreen", PEDSCREEN_BINARY);
     write_study();
-  }
-  void TearDown() override {
-    ::setenv("PATH", saved_path_.c_str(), 1);
-    fs::remove_all(dir_);
-  }
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
-  std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  int prep(const std::vector<std::string>& args) {
-    ::setenv("PATH", (dir_ / "bin").c_str(), 1);
-    int status = -1;
-    std::string error;
-    EXPECT_TRUE(prep::run_program(PEDSCREEN_PREP_BINARY, args, dir_.string(), "",
-                                  (dir_ / "console").string(), status, error))
-        << error;
-    ::setenv("PATH", saved_path_.c_str(), 1);
-    console_ = read(dir_ / "console");
-    return status;
   }
   bool said(const std::string& line) const {
     return console_.find(line) != std::string::npos;
@@ -112,8 +83,6 @@ class PhenotypeJoin : public ::testing::Test {
     return text;
   }
 
-  fs::path dir_;
-  std::string saved_path_, console_;
   std::vector<Row> rows_;
 };
 

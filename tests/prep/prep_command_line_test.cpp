@@ -13,55 +13,13 @@
 #include <sstream>
 
 #include "prep/gzip_text.h"
-#include "prep/run/child_process.h"
+#include "prep/prep_program_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class PrepCommandLine : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("prep-cli-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_ / "bin");
-    const char* path = std::getenv("PATH");
-    saved_path_ = path ? path : "/usr/bin:/bin";
-  }
-  void TearDown() override {
-    ::setenv("PATH", saved_path_.c_str(), 1);
-    fs::remove_all(dir_);
-  }
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
-  std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  // The programs pedscreen-prep finds: only those linked into bin/.
-  void provide(const std::string& name, const std::string& target) {
-    fs::create_symlink(target, dir_ / "bin" / name);
-  }
-  // `input` is what the program reads on standard input.
-  int prep(const std::vector<std::string>& args, const std::string& input = "") {
-    ::setenv("PATH", (dir_ / "bin").c_str(), 1);
-    int status = -1;
-    std::string error;
-    EXPECT_TRUE(prep::run_program(PEDSCREEN_PREP_BINARY, args, dir_.string(), input,
-                                  (dir_ / "console").string(), status, error))
-        << error;
-    ::setenv("PATH", saved_path_.c_str(), 1);
-    console_ = read(dir_ / "console");
-    return status;
-  }
-
-  fs::path dir_;
-  std::string saved_path_, console_;
-};
+class PrepCommandLine : public PrepProgramTest {};
 
 TEST_F(PrepCommandLine, UsageErrorsExitTwo) {
   EXPECT_EQ(prep({"--version"}), 0);
