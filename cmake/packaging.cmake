@@ -4,8 +4,8 @@
 # pictures in examples/, and the picture of a run's page in doc/.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES examples/family.csv examples/family.fam examples/family.out examples/family.ped
-              examples/family.pheno examples/family.svg examples/heights.csv examples/slips.ped
-              examples/study.svg
+              examples/family.pheno examples/family.pre examples/family.dat
+              examples/family.svg examples/heights.csv examples/slips.ped examples/study.svg
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES doc/run_page.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
 

@@ -40,11 +40,16 @@ void add_input_options(CLI::App& command, prep::InputChoice& source,
       "Phenotype file beside the pedigree, in any form the pedigree may take: a header "
       "naming FID (or no family column: the ids must then be unique) and IID, then "
       "trait and covariate columns; - reads standard input");
+  command.add_option(
+      "--dat", source.dat,
+      "A linkage program's data file naming the columns of a pedigree without a "
+      "header after its first five: T trait, C covariate, A affection, M marker (two "
+      "allele columns), S passed over; a missing value is x");
   one_value_each(command.add_option(
       "--missing", source.missing,
       "A spelling of a missing trait value besides NA, N/A, NaN, NULL, '.', '-' and "
       "empty (repeatable); -9 by default in pedscreen's layout, a .fam and a phenotype "
-      "file; 'no' for none"));
+      "file, x beside a .dat; 'no' for none"));
   command.add_option("--fam", source.columns.family, "Name of the family column");
   command.add_option("--id", source.columns.individual, "Name of the individual column");
   command.add_option("--father", source.columns.father, "Name of the father column");

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/report_layout.h"
@@ -20,6 +21,8 @@
 #include "prep/checker/messages.h"
 #include "prep/checker/pedscreen_read.h"
 #include "prep/checker/trait.h"
+#include "prep/read/ids.h"
+#include "prep/read/naming.h"
 #include "prep/read/table.h"
 #include "prep/read/values.h"
 
@@ -39,8 +42,14 @@ constexpr std::int64_t kNarrowestId =
 class Checker {
  public:
   Checker(const CheckOptions& options, Table& table)
-      : options_(options), table_(table), messages_(options.limit, options.naming),
-        missing_code_(table.header().missing_code) {}
+      : options_(options), table_(table),
+        text_ids_(through_convert() && !options.naming ? TextIds::numbered
+                                                       : TextIds::none),
+        messages_(options.limit,
+                  text_ids_ == TextIds::numbered ? &text_naming_ : options.naming),
+        missing_code_(table.header().missing_code) {
+    if (text_ids_ == TextIds::numbered) name_numbered_ids();
+  }
 
   void run(CheckReport& report);
 
@@ -53,12 +62,20 @@ class Checker {
   // A .fam with a phenotype file is no file pedscreen reads: convert joins
   // the two, and the check judges what it joins.
   bool joined() const { return !options_.source.pheno.empty(); }
+  // Nor is a linkage program's pedigree, whose columns its .dat names: the
+  // check judges what convert writes from either.
+  bool linkage() const { return !options_.source.dat.empty(); }
+  bool through_convert() const { return joined() || linkage(); }
+  // The input as the summary names it.
+  std::string input_form() const;
   void check_header();
   void check_record(const Record& record);
   void compare_with_pedscreen(const Record& record, const Meaning& meant);
   void keep(const Record& record, const Meaning& meant);
   void keep_plain(const Record& record);
+  void keep_numbered(const Record& record);
   void keep_person(const PersonRecord& person);
+  void name_numbered_ids();
   void finish(CheckReport& report);
   void report_capacity(const FamilyTotals& totals);
   void report_precision();
@@ -66,6 +83,14 @@ class Checker {
 
   const CheckOptions& options_;
   Table& table_;
+  // A file pedscreen reads only through convert is judged by its ids as
+  // written (F12, 0104): each is numbered in order of first sight, as
+  // convert numbers them, and named back as written in messages.
+  enum class TextIds { none, numbered } text_ids_;
+  std::unordered_map<std::string, std::int32_t> family_numbers_, person_numbers_;
+  std::vector<std::string> family_texts_{""}, person_texts_{""};  // by number
+  std::string key_;
+  Naming text_naming_;
   Messages messages_;
   float missing_code_;
   std::uint64_t pedscreen_resumes_at_ = 0;  // lines before it are taken by earlier reads
@@ -90,7 +115,7 @@ void Checker::check_header() {
         finding.kind != FindingKind::five_names)
       messages_.add(finding.line, Severity::warning, Topic::header,
                     describe(finding, options_.naming));
-  if (joined()) return;
+  if (through_convert()) return;
   const std::uint64_t first = table_.current_line()->number;
   const PedscreenRead read = read_header_as_pedscreen(lines_from_current());
   const HeaderVerdict verdict =
@@ -122,7 +147,7 @@ void Checker::check_record(const Record& record) {
   const bool own_line =
       record.line == table_.current_line()->number && record.last_line == record.line;
   if (record.plain && own_line && record.line >= pedscreen_resumes_at_ &&
-      record.findings.empty()) {
+      record.findings.empty() && text_ids_ == TextIds::none) {
     keep_plain(record);
     return;
   }
@@ -132,11 +157,11 @@ void Checker::check_record(const Record& record) {
         judged && !judged->text.empty())
       messages_.add(finding.line, judged->severity, judged->topic, judged->text,
                     judged->column);
-  if (!joined() && !meant.loss_matters() &&
+  if (!through_convert() && !meant.loss_matters() &&
       (meant.continues_line || record.line < pedscreen_resumes_at_))
     ++lost_without_trait_;
-  if (joined()) {
-    // pedscreen reads only the joined file, a record to each line.
+  if (through_convert()) {
+    // pedscreen reads only the converted file, a record to each line.
   } else if (record.line < pedscreen_resumes_at_) {
     messages_.add(record.line, meant.loss_matters() ? Severity::error : Severity::warning,
                   Topic::lost_record,
@@ -154,7 +179,56 @@ void Checker::check_record(const Record& record) {
   keep(record, meant);
 }
 
+void Checker::name_numbered_ids() {
+  const auto text_of = [](const std::vector<std::string>& texts, std::string_view n) {
+    std::size_t k = 0;
+    for (char c : n) k = k * 10 + static_cast<std::size_t>(c - '0');
+    return k < texts.size() ? texts[k] : std::string(n);
+  };
+  text_naming_.family = [this, text_of](std::string_view family) {
+    return "family " + text_of(family_texts_, family);
+  };
+  text_naming_.person = [this, text_of](std::string_view family,
+                                        std::string_view person) {
+    return "family " + text_of(family_texts_, family) + ", person " +
+           text_of(person_texts_, person);
+  };
+  text_naming_.id = [this, text_of](std::string_view, std::string_view person) {
+    return text_of(person_texts_, person);
+  };
+}
+
+void Checker::keep_numbered(const Record& record) {
+  ++records_;
+  if (!record.usable) return;
+  const auto number = [this](auto& numbers, auto& texts, std::string_view text) {
+    const auto [at, added] =
+        numbers.emplace(key_, static_cast<std::int32_t>(texts.size()));
+    if (added) texts.emplace_back(text);
+    return at->second;
+  };
+  std::string scratch;
+  key_.assign(id_key(record.text[kFamily], scratch));
+  const std::int32_t fam = number(family_numbers_, family_texts_, record.text[kFamily]);
+  std::int32_t persons[3] = {};
+  for (int role = kIndividual; role <= kMother; ++role) {
+    const std::string_view text = record.text[role];
+    if (role != kIndividual && id_of(text).unknown_parent()) continue;
+    key_.assign(std::to_string(fam) + '\t');
+    key_.append(id_key(text, scratch));
+    persons[role - kIndividual] = number(person_numbers_, person_texts_, text);
+  }
+  const bool has_trait =
+      record.trait_state == TraitState::value && record.trait != missing_code_;
+  keep_person({fam, persons[0], persons[1], persons[2], record.sex, record.line,
+               has_trait, record.trait});
+}
+
 void Checker::keep(const Record& record, const Meaning& meant) {
+  if (text_ids_ == TextIds::numbered) {
+    keep_numbered(record);
+    return;
+  }
   ++records_;
   if (!meant.ids_known || !record.usable) return;
   const std::int32_t* v = meant.values;
@@ -225,7 +299,7 @@ void Checker::finish(CheckReport& report) {
       !options_.answers_missing_code)
     messages_.add(0, Severity::error, Topic::value,
                   counted(codes_.minus_nines(), "trait value is", "trait values are") +
-                      " -9, which this " + form_name(table_.header().form) +
+                      " -9, which this " + shown_form(table_.header()) +
                       " keeps as measures; pedscreen, answered -9 at its prompt for "
                       "missing values, drops them. Give " +
                       missing_option(options_.naming) +
@@ -265,9 +339,14 @@ void Checker::report_precision() {
 }
 
 std::string Checker::summary(const FamilyTotals& totals) const {
-  const std::string missing = missing_code_ == analysis::MISSING_NONE
-                                  ? "no missing value"
-                                  : "missing value " + number_text(missing_code_);
+  // A linkage file's missing value is a word (x), which convert writes as
+  // a code of its own.
+  const std::vector<std::string>& spellings = table_.header().missing;
+  const std::string missing = missing_code_ != analysis::MISSING_NONE
+                                  ? "missing value " + number_text(missing_code_)
+                              : linkage() && !spellings.empty()
+                                  ? "missing value " + spellings[0]
+                                  : "no missing value";
   // A .fam with a phenotype file is no file pedscreen reads: what is said is
   // of the file that convert joins from the two.
   const std::string pheno =
@@ -277,6 +356,8 @@ std::string Checker::summary(const FamilyTotals& totals) const {
     if (joined())
       out << "all " << counted(records_, "record", "records") << " read as meant, "
           << with_commas(table_.join().matched) << " with a line in " << pheno;
+    else if (linkage())
+      out << "all " << counted(records_, "record", "records") << " read as meant";
     else if (lost_without_trait_ == 0)
       out << "pedscreen reads all " << counted(records_, "record", "records")
           << " as meant";
@@ -294,26 +375,42 @@ std::string Checker::summary(const FamilyTotals& totals) const {
       out << "; " << counted(messages_.warnings(), "warning", "warnings");
     if (joined())
       out << ". pedscreen reads the file that pedscreen-prep convert joins from the two";
+    if (linkage())
+      out << ". pedscreen reads the file that pedscreen-prep convert writes from it";
     return out.str();
   }
   out << counted(messages_.errors(), "error", "errors");
   if (messages_.warnings() > 0)
     out << ", " << counted(messages_.warnings(), "warning", "warnings");
-  out << " in " << with_commas(records_) << " records ("
-      << (joined() ? std::string(form_name(table_.header().form)) + " with " + pheno
-                   : form_name(table_.header().form))
-      << ", " << missing << "): ";
+  out << " in " << with_commas(records_) << " records (" << input_form() << ", "
+      << missing << "): ";
+  const char* made = joined() ? "joined" : "converted";
   if (messages_.first_stop() != 0)
-    out << (joined() ? "pedscreen would stop on the joined file, first for line "
-                     : "pedscreen would stop, first for line ")
+    out << (through_convert() ? std::string("pedscreen would stop on the ") + made +
+                                    " file, first for line "
+                              : "pedscreen would stop, first for line ")
         << messages_.first_stop();
   else if (past_capacity_)
     out << "pedscreen stops at its capacity";
   else
-    out << (joined() ? "pedscreen would not screen the joined file as meant"
-                     : "pedscreen reads this file other than it is meant");
-  if (!joined()) out << "; pedscreen-prep convert mends what is only spelling";
+    out << (through_convert()
+                ? std::string("pedscreen would not screen the ") + made + " file as meant"
+                : "pedscreen reads this file other than it is meant");
+  if (!through_convert()) out << "; pedscreen-prep convert mends what is only spelling";
   return out.str();
+}
+
+std::string Checker::input_form() const {
+  const auto file = [](const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+  };
+  if (joined())
+    return std::string(form_name(table_.header().form)) + " with " +
+           file(options_.source.pheno);
+  if (linkage())
+    return std::string(shown_form(table_.header())) + " with " +
+           file(options_.source.dat);
+  return shown_form(table_.header());
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ std::string person(const Messages& messages, std::int32_t fam, std::int32_t id) 
   return person_name(messages.naming(), std::to_string(fam), std::to_string(id));
 }
 
+std::string parent_id(const Messages& messages, std::int32_t fam, std::int32_t id) {
+  return id_name(messages.naming(), std::to_string(fam), std::to_string(id));
+}
+
 std::uint64_t pairs_among(std::uint64_t n) { return n * (n - 1) / 2; }
 
 std::uint32_t hash(std::int32_t fam) {
@@ -164,7 +168,7 @@ void FamilyBook::judge_parents(Gathered& g, Messages& messages) {
       if (p == n) {
         messages.add(child.line(), Severity::warning, Topic::absent_parent,
                      person(messages, g.fam, child.id) + ": " + parent_role + " " +
-                         std::to_string(parent) + " is not in the family",
+                         parent_id(messages, g.fam, parent) + " is not in the family",
                      column);
         continue;
       }
@@ -179,7 +183,7 @@ void FamilyBook::judge_parents(Gathered& g, Messages& messages) {
         if (listed.sex != wrong) continue;
         messages.add(child.line(), Severity::error, Topic::role,
                      person(messages, g.fam, child.id) + ": " + parent_role + " " +
-                         std::to_string(parent) + " is " +
+                         parent_id(messages, g.fam, parent) + " is " +
                          (wrong == 1 ? "male" : "female") + " on " +
                          line_name(messages.naming(), listed.line()) +
                          "; pedscreen stops on it",

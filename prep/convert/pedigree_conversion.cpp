@@ -188,7 +188,8 @@ struct Messages {
 bool outputs_are_new(const ConversionJob& job, std::string& error) {
   std::error_code ignored;
   for (const std::string* target : {&job.output, &job.key})
-    for (const std::string* input : {&job.source.input, &job.source.pheno})
+    for (const std::string* input :
+         {&job.source.input, &job.source.pheno, &job.source.dat})
       if (!input->empty() && std::filesystem::equivalent(*target, *input, ignored)) {
         error = *target + " is an input file; choose another output name";
         return false;
@@ -607,6 +608,23 @@ std::string words_of(const std::vector<std::string>& names) {
   return text;
 }
 
+// The columns a covariate may be, as a .dat names them: " sex; in
+// study.dat age (C), height bmi (T)".
+std::string linkage_listing(const Header& header, const std::string& dat) {
+  std::string text = " sex; in " + dat;
+  const char* kinds[] = {"C", "T", "A"};
+  bool first = true;
+  for (const char* kind : kinds) {
+    std::vector<std::string> named;
+    for (std::size_t c = 0; c < header.names.size(); ++c)
+      if (header.linkage_codes[c] == kind[0]) named.push_back(header.names[c]);
+    if (named.empty()) continue;
+    text += (first ? "" : ",") + words_of(named) + " (" + kind + ")";
+    first = false;
+  }
+  return text;
+}
+
 // The input as the table reads it: a column the trait is adjusted for is no
 // trait to choose.
 InputChoice reading(const InputChoice& source, const trait::TraitRequest& preparation) {
@@ -653,19 +671,21 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
     return false;
   }
   const Header& header = table.header();
-  summary.form = form_name(header.form);
+  summary.form = shown_form(header);
   summary.trait = header.trait_name;
   Messages shown{messages, summary.input_name, {}};
   for (const Finding& finding : header.findings)
     shown.record(finding.line, describe(finding));
   trait::TraitPreparation preparation(job.preparation, header.missing);
   if (preparation.active()) {
-    // With a phenotype file, a covariate may be any column of either file.
-    const std::string listing = job.source.pheno.empty()
-                                    ? std::string()
-                                    : words_of(header.names) + " (" + summary.input_name +
-                                          ") and" + words_of(header.pheno_names) + " (" +
-                                          base_name(job.source.pheno) + ")";
+    // With a phenotype file, a covariate may be any column of either file;
+    // a .dat offers its covariates (C) first.
+    const std::string listing =
+        !job.source.pheno.empty()
+            ? words_of(header.names) + " (" + summary.input_name + ") and" +
+                  words_of(header.pheno_names) + " (" + base_name(job.source.pheno) + ")"
+        : !job.source.dat.empty() ? linkage_listing(header, base_name(job.source.dat))
+                                  : std::string();
     if (!preparation.bind(table.column_names(), header.roles.sex, error, listing)) {
       error = job.source.input + ": " + error;
       return false;

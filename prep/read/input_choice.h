@@ -24,6 +24,9 @@ struct InputChoice {
   const std::string* text = nullptr;
   std::string format = "auto";  // auto, ped, csv, tsv, semicolon, fam
   std::string pheno;            // phenotype file beside a .fam
+  // A linkage program's data file, naming the columns of a pedigree file
+  // without a header (see linkage_layout.h).
+  std::string dat;
   // The phenotype file's bytes when they are held in memory (read from
   // standard input): `pheno` then only names them.
   const std::string* pheno_text = nullptr;

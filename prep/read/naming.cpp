@@ -19,6 +19,12 @@ std::string person_name(const Naming* naming, std::string_view family,
   return "family " + std::string(family) + ", person " + std::string(person);
 }
 
+std::string id_name(const Naming* naming, std::string_view family,
+                    std::string_view person) {
+  if (naming && naming->id) return naming->id(family, person);
+  return std::string(person);
+}
+
 std::string missing_option(const Naming* naming) {
   return naming ? naming->missing_option : "--missing";
 }

@@ -10,6 +10,7 @@
 #include "analysis/run_state.h"
 #include "prep/read/text.h"
 #include "prep/read/blanks.h"
+#include "prep/read/linkage_layout.h"
 #include "prep/read/values.h"
 
 namespace prep {
@@ -41,6 +42,10 @@ std::size_t count_fields(std::string_view text, Separator separator) {
 }
 
 }  // namespace
+
+const char* shown_form(const Header& header) {
+  return header.linkage_codes.empty() ? form_name(header.form) : "linkage layout";
+}
 
 Table::Table() = default;
 Table::~Table() {
@@ -77,6 +82,12 @@ OpenStatus Table::open_file(const InputChoice& source, std::string& error) {
 OpenStatus Table::open(const InputChoice& source, const std::string& trait,
                        bool list_traits, std::string& error) {
   listing_ = list_traits;
+  if (!source.dat.empty() && !source.pheno.empty()) {
+    error =
+        "--dat and --pheno: the traits come from one of them, the .dat's T columns "
+        "or the phenotype file";
+    return OpenStatus::usage;
+  }
   if (source.text) {
     // The shortest record line, "1 1 0 0 1 1", has 12 bytes.
     expected_records_ = source.text->size() / 12;
@@ -132,15 +143,19 @@ OpenStatus Table::read_header(const InputChoice& source, std::string& error) {
   // A compressed file is named by the name it had before: study.fam.gz.
   std::string_view name = source.input;
   if (name.ends_with(".gz")) name.remove_suffix(3);
-  const bool ends_with_fam = name.size() > 4 && name.ends_with(".fam");
+  const bool ends_with_fam =
+      name.size() > 4 && name.ends_with(".fam") && source.dat.empty();
   if (header_.form == Form::ped && ends_with_fam) header_.form = Form::fam;
   header_.names.clear();
-  if (header_.form == Form::fam || looks_like_record(split_.fields)) {
+  if (!source.dat.empty()) {
+    if (!read_linkage_columns(source, error)) return OpenStatus::fault;
+  } else if (header_.form == Form::fam || looks_like_record(split_.fields)) {
     first_pending_ = true;
-    const char* standard[] = {"fam", "id", "father", "mother", "sex", "trait"};
     const std::size_t columns = std::max<std::size_t>(split_.fields.size(), 6);
     for (std::size_t c = 0; c < columns; ++c)
-      header_.names.push_back(c < 6 ? standard[c] : "column" + std::to_string(c + 1));
+      header_.names.push_back(c < 5    ? kHeaderlessNames[c]
+                              : c == 5 ? "trait"
+                                       : "column" + std::to_string(c + 1));
     if (header_.form != Form::fam)
       header_.findings.push_back({FindingKind::first_line_record, current_->number});
   } else {
@@ -156,6 +171,19 @@ OpenStatus Table::read_header(const InputChoice& source, std::string& error) {
   const std::string faults = name_faults(header_.names, header_.first_column);
   if (!faults.empty()) {
     error = source.input + ":" + std::to_string(header_.line) + ": " + faults;
+    // Names such as "0" and "1" given twice are a record's values: a file
+    // without a header whose sixth value is no number, as a linkage
+    // program writes a missing trait (x).
+    if (std::vector<Field> five(
+            split_.fields.begin(),
+            split_.fields.begin() + std::min<std::size_t>(split_.fields.size(), 5));
+        split_.fields.size() >= 6 && looks_like_record(five))
+      error = source.input + ":" + std::to_string(header_.line) +
+              ": the first line reads as a record with no header above it, yet its "
+              "sixth value, " +
+              quoted(split_.fields[5].text) +
+              ", is no number; for a linkage program's pedigree give its data file "
+              "with --dat FILE, otherwise add a header line naming the columns";
     return OpenStatus::fault;
   }
   const bool positional = !header_.has_header || separator == Separator::blanks;
@@ -164,7 +192,24 @@ OpenStatus Table::read_header(const InputChoice& source, std::string& error) {
     error = source.input + ": " + error;
     return OpenStatus::usage;
   }
+  // The traits of a linkage file are its T columns; the others are
+  // covariates, affection statuses, markers or passed over.
+  if (!header_.linkage_codes.empty())
+    std::erase_if(header_.roles.traits,
+                  [&](std::size_t c) { return header_.linkage_codes[c] != 'T'; });
   return OpenStatus::ok;
+}
+
+bool Table::read_linkage_columns(const InputChoice& source, std::string& error) {
+  LinkageLayout layout;
+  if (!open_linkage_layout(source.dat, layout, error)) return false;
+  first_pending_ = true;
+  header_.names.assign(std::begin(kHeaderlessNames), std::end(kHeaderlessNames));
+  header_.names.insert(header_.names.end(), layout.names.begin(), layout.names.end());
+  header_.linkage_codes.assign(5, 0);
+  header_.linkage_codes.insert(header_.linkage_codes.end(), layout.codes.begin(),
+                               layout.codes.end());
+  return true;
 }
 
 // R's write.csv names the row-number column "": skipped, when the first
@@ -211,11 +256,15 @@ void Table::fit_names_to_records(bool trait_here) {
 void Table::set_missing(const InputChoice& source) {
   // pedscreen's layout, a .fam and a phenotype file spell a missing trait
   // -9; a CSV or TSV leaves it empty or writes NA.
+  // A linkage program writes it x.
+  const bool linkage = !source.dat.empty();
   const bool minus_nine =
-      header_.form == Form::ped || header_.form == Form::fam || !source.pheno.empty();
+      !linkage &&
+      (header_.form == Form::ped || header_.form == Form::fam || !source.pheno.empty());
   header_.missing.clear();
   header_.missing_code = analysis::MISSING_NONE;
   if (source.missing.empty() && minus_nine) header_.missing.push_back("-9");
+  if (source.missing.empty() && linkage) header_.missing = {"x", "X"};
   bool none = false;
   for (const std::string& spelling : source.missing)
     if (spelling == "no" || spelling == "none")

@@ -60,7 +60,14 @@ struct Header {
   std::vector<Finding> findings;  // about the file and its header
   // The columns of the phenotype file, when there is one.
   std::vector<std::string> pheno_names;
+  // With a linkage data file: what it says of each column ('A', 'T', 'C',
+  // 'M' or 'S'; 0 for the pedigree's five).
+  std::vector<char> linkage_codes;
 };
+
+// The form as messages name it: "linkage layout" for a file whose columns a
+// .dat names, else the form's own name.
+const char* shown_form(const Header& header);
 
 // The pedigree and its phenotype file, matched on FID and IID, or on the
 // individual id alone when the phenotype file has no family column.
@@ -130,6 +137,8 @@ class Table {
   };
   OpenStatus open_file(const InputChoice& source, std::string& error);
   OpenStatus read_header(const InputChoice& source, std::string& error);
+  // The column names of a file without a header, from its linkage data file.
+  bool read_linkage_columns(const InputChoice& source, std::string& error);
   // `traits`: the columns to choose among.
   OpenStatus choose_trait(const InputChoice& source, const std::string& trait,
                           const std::vector<std::size_t>& traits, std::string& error);

@@ -13,7 +13,9 @@ namespace prep {
 inline constexpr const char* kRunRecord = "run.txt";
 
 struct RunInput {
-  std::string input;  // the input and phenotype files, as absolute paths
+  // The input and the file beside it (its phenotype file or its linkage
+  // data file), as absolute paths.
+  std::string input;
   std::string pheno;
   std::vector<std::string> folders;  // trait folders written from them
 };

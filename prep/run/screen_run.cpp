@@ -214,7 +214,9 @@ RunOutcome screen_run(const RunRequest& request, RunProgress& progress,
   if ((outcome.status = traits_to_screen(request, traits, outcome.stop))) return outcome;
   RunInput record;
   if (!claim_directory(request.directory,
-                       run_input(request.source.input, request.source.pheno),
+                       run_input(request.source.input, request.source.pheno.empty()
+                                                           ? request.source.dat
+                                                           : request.source.pheno),
                        request.force, record, outcome.stop)) {
     outcome.status = 2;
     return outcome;

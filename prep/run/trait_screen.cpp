@@ -84,6 +84,7 @@ std::string run_command_text(const RunRequest& request, bool unknown_sex_ok = fa
   };
   if (s.format != "auto") option("--format", s.format);
   option("--pheno", s.pheno);
+  option("--dat", s.dat);
   for (const std::string& code : s.missing) option("--missing", code);
   option("--fam", s.columns.family);
   option("--id", s.columns.individual);
@@ -254,6 +255,7 @@ void draw_pairs(const RunRequest& request, const std::string& trait,
   }
   std::string input = shown_name(request.source.input);
   if (!request.source.pheno.empty()) input += " with " + shown_name(request.source.pheno);
+  if (!request.source.dat.empty()) input += " with " + shown_name(request.source.dat);
   int status = 0;
   std::string error;
   console.progress.step(console.which + ": drawing pairs.svg");

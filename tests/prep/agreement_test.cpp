@@ -9,7 +9,8 @@
 //   check F exits 2  -> convert refuses F too.
 // The files are the worked example with each slip of a table, seeded
 // variants of the real pedigrees with one slip each, and the example as a
-// pedigree with its phenotype file, judged as the one file it joins into.
+// pedigree with its phenotype file and as a linkage pedigree with its .dat,
+// each judged as the one file convert writes from them.
 //
 // A long run: PEDSCREEN_AGREEMENT_VARIANTS=2000 tests/agreement_test
 // One variant again: PEDSCREEN_AGREEMENT_SEED=17 PEDSCREEN_AGREEMENT_VARIANTS=1 ...
@@ -340,24 +341,25 @@ Verdict judge(const fs::path& dir, const std::string& bytes, bool compressed = f
   return judged(dir, check.status, convert, f, story);
 }
 
-// A pedigree and its phenotype file, joined, against the same records in
-// one file F in pedscreen's layout, judged as above with the pair in the
-// place of F's check and convert.
-Verdict judge_join(const fs::path& dir, const std::string& one_file,
-                   const std::string& pedigree, const std::string& pheno_name,
-                   const std::string& pheno) {
+// The same records in other files (a pedigree and its phenotype file, a
+// linkage pedigree and its .dat) against one file F in pedscreen's layout,
+// judged as above with those files, read with `options`, in the place of
+// F's check and convert.
+Verdict judge_files(const fs::path& dir, const std::string& one_file,
+                    const std::map<std::string, std::string>& files,
+                    const std::vector<std::string>& options) {
   for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
   write(dir / "f.ped", one_file);
-  write(dir / "pedigree.csv", pedigree);
-  write(dir / pheno_name, pheno);
+  for (const auto& [name, bytes] : files) write(dir / name, bytes);
   std::ostringstream story;
-  const Ran check = run(PEDSCREEN_PREP_BINARY,
-                        {"check", "pedigree.csv", "--pheno", pheno_name}, dir, "");
-  story << "  check pair: status " << check.status << "\n" << head(check.err);
-  const Ran convert =
-      run(PEDSCREEN_PREP_BINARY,
-          {"convert", "pedigree.csv", "--pheno", pheno_name, "-o", "g.ped"}, dir, "");
-  story << "  convert pair: status " << convert.status << "\n"
+  std::vector<std::string> check_args{"check"}, convert_args{"convert"};
+  check_args.insert(check_args.end(), options.begin(), options.end());
+  convert_args.insert(convert_args.end(), options.begin(), options.end());
+  convert_args.insert(convert_args.end(), {"-o", "g.ped"});
+  const Ran check = run(PEDSCREEN_PREP_BINARY, check_args, dir, "");
+  story << "  check files: status " << check.status << "\n" << head(check.err);
+  const Ran convert = run(PEDSCREEN_PREP_BINARY, convert_args, dir, "");
+  story << "  convert files: status " << convert.status << "\n"
         << head(convert.err + convert.out);
   const Screening f = screen_file(dir, PEDSCREEN_BINARY, "f.ped", "-9");
   story << "  pedscreen F: " << f.how << "\n";
@@ -501,13 +503,50 @@ TEST_F(Agreement, APhenotypeJoinScreensAsTheOneFile) {
     by_both += w[0] + "," + w[1] + "," + w[5] + "\n";
     by_id += "\"" + w[1] + "\";" + w[5] + "\n";
   }
-  expect_agreement("joined on FID and IID",
-                   judge_join(dir_, example, pedigree, "height.csv", by_both),
-                   "input: the example as a CSV pedigree and a CSV of FID,IID,height\n");
-  expect_agreement("joined on the id alone",
-                   judge_join(dir_, example, pedigree, "height.txt", by_id),
-                   "input: the example as a CSV pedigree and a semicolon file of "
-                   "id;height\n");
+  expect_agreement(
+      "joined on FID and IID",
+      judge_files(dir_, example, {{"pedigree.csv", pedigree}, {"height.csv", by_both}},
+                  {"pedigree.csv", "--pheno", "height.csv"}),
+      "input: the example as a CSV pedigree and a CSV of FID,IID,height\n");
+  expect_agreement(
+      "joined on the id alone",
+      judge_files(dir_, example, {{"pedigree.csv", pedigree}, {"height.txt", by_id}},
+                  {"pedigree.csv", "--pheno", "height.txt"}),
+      "input: the example as a CSV pedigree and a semicolon file of "
+      "id;height\n");
+}
+
+// The worked example as a linkage program keeps it: no header, the height
+// among an affection status, a covariate, a marker's two alleles and a
+// second trait, missing written x, the columns named by a .dat; plain and
+// compressed.
+TEST_F(Agreement, ALinkagePedigreeScreensAsTheOneFile) {
+  const std::string example = slurp(fs::path(PEDSCREEN_EXAMPLES) / "family.ped");
+  const std::string dat = "A affected\nT height\nC age\nM D1S243\nT weight\nS2 notes\n";
+  std::string linkage;
+  std::istringstream lines(example);
+  std::string line;
+  std::getline(lines, line);  // the header
+  for (int k = 0; std::getline(lines, line); ++k) {
+    const std::vector<std::string> w = words(line);
+    if (w.size() != 6) continue;
+    const std::string height = w[5] == "-9" ? "x" : w[5];
+    linkage += w[0] + " " + w[1] + " " + w[2] + " " + w[3] + " " + w[4] + "  " +
+               std::to_string(1 + k % 2) + " " + height + " " + std::to_string(20 + k) +
+               "  1 2  " + (k % 3 ? std::to_string(60 + k) : "x") + "  a b\n";
+  }
+  const std::vector<std::string> options{"family.pre", "--dat", "family.dat", "--trait",
+                                         "height"};
+  expect_agreement(
+      "linkage layout",
+      judge_files(dir_, example, {{"family.pre", linkage}, {"family.dat", dat}}, options),
+      "input: the example as a linkage pedigree with its .dat\n");
+  expect_agreement("linkage layout, compressed",
+                   judge_files(dir_, example,
+                               {{"family.pre", gzip_text::compressed(linkage)},
+                                {"family.dat", gzip_text::compressed(dat)}},
+                               options),
+                   "input: the example as a linkage pedigree with its .dat, both gzip\n");
 }
 
 TEST_F(Agreement, SeededVariantsOfTheRealPedigrees) {

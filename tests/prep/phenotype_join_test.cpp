@@ -1,7 +1,8 @@
 // A pedigree and its phenotype file as a study keeps them: the pedigree in
 // any form the reader knows, the phenotype file a CSV, a TSV, blanks or
-// semicolons, matched on FID and IID or on the individual id alone. Each
-// join screens as the same records written in one file, its other columns
+// semicolons, matched on FID and IID or on the individual id alone; or the
+// linkage programs' pedigree without a header, named by its .dat. Each
+// screens as the same records written in one file, their other columns
 // serve as covariates, and ids that name two people stop with the fix.
 #include <gtest/gtest.h>
 
@@ -179,6 +180,48 @@ TEST_F(PhenotypeJoin, CovariatesComeFromThePhenotypeFile) {
             "pedscreen-prep convert: pedigree.csv: no covariate column named 'age'; the "
             "columns are famid id fa mo sex (pedigree.csv) and id endage bmi "
             "(pheno.csv)\n");
+}
+
+// The study as a linkage program keeps it: check, convert and run read it
+// by its .dat and screen it as the one CSV; the .dat's covariate adjusts
+// the trait, and a covariate it lacks is named with those it has.
+TEST_F(PhenotypeJoin, ALinkagePedigreeScreensAsTheOneFile) {
+  std::string linkage;
+  for (const Row& r : rows_)
+    linkage += r.fam + " " + r.id + " " + (r.fa == "NA" ? "0" : r.fa) + " " +
+               (r.mo == "NA" ? "0" : r.mo) + " " + (r.sex == "M" ? "1" : "2") + "  1  " +
+               (r.bmi == "NA" ? "x" : r.bmi) + " " + r.endage + "  1 2\n";
+  write("study.pre", linkage);
+  write("study.dat", "A diabetes\nT bmi\nC endage\nM D2S123\n");
+  ASSERT_EQ(prep({"check", "study.pre", "--dat", "study.dat"}), 0) << console_;
+  EXPECT_TRUE(
+      said("study.pre: all 150 records read as meant (30 families, 88 sib pairs, "
+           "missing value x). pedscreen reads the file that pedscreen-prep "
+           "convert writes from it"))
+      << console_;
+  for (const char* covar : {"", "endage"}) {
+    SCOPED_TRACE(covar);
+    std::vector<std::string> one{"run", "study.csv", "--trait",   "bmi",
+                                 "-d",  "one",       "--no-plot", "--force"},
+        linked{"run", "study.pre", "--dat",     "study.dat", "--all-traits",
+               "-d",  "linkage",   "--no-plot", "--force"};
+    for (auto* args : {&one, &linked})
+      if (*covar) args->insert(args->end(), {"--covar", covar});
+    ASSERT_EQ(prep(one), 0) << console_;
+    ASSERT_EQ(prep(linked), 0) << console_;
+    const std::string folder = *covar ? "bmi_res" : "bmi";
+    EXPECT_EQ(read(dir_ / "linkage" / folder / "outlier.out"),
+              read(dir_ / "one" / folder / "outlier.out"));
+    // Only the .dat's trait is screened.
+    EXPECT_FALSE(fs::exists(dir_ / "linkage" / "endage"));
+    EXPECT_FALSE(fs::exists(dir_ / "linkage" / "diabetes"));
+  }
+  EXPECT_EQ(prep({"convert", "study.pre", "--dat", "study.dat", "--covar", "age", "-o",
+                  "out.ped"}),
+            1);
+  EXPECT_EQ(console_,
+            "pedscreen-prep convert: study.pre: no covariate column named 'age'; the "
+            "columns are sex; in study.dat endage (C), bmi (T), diabetes (A)\n");
 }
 
 // Joined by the individual id alone, an id must name one person in each

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "prep/read/linkage_layout.h"
 #include "prep/read/table.h"
 
 namespace {
@@ -156,6 +157,10 @@ TEST(Table, HeadersThatCannotBeReadNameTheirColumns) {
       {"two_traits.csv", "famid,id,dadid,momid,sex,h,w\n1,1,0,0,1,2,3\n", S::usage,
        "several trait columns; choose one with --trait NAME: h w"},
       {"empty.ped", "\n \n", S::empty, "the file holds no table"},
+      {"linkage_without_dat.ped", "1 1 0 0 1 x 2 50\n1 2 0 0 2 1.5 1 48\n", S::fault,
+       "1: the first line reads as a record with no header above it, yet its sixth "
+       "value, \"x\", is no number; for a linkage program's pedigree give its data "
+       "file with --dat FILE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,6 +206,76 @@ TEST(Table, FamAndPhenotypeFileSayWhoMatched) {
   EXPECT_EQ(table.join().matched, 2u);
   EXPECT_EQ(table.join().fam_only_examples, Strings{"F2 I9"});
   EXPECT_EQ(table.join().pheno_only_examples, Strings{"F3 I4"});
+}
+
+TEST(LinkageLayout, ADatNamesTheColumnsOrSaysWhyNot) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* columns;  // "CODE:name ..." or the error's words
+  };
+  const Case cases[] = {
+      {"all_codes", "A aff\nT height\n\n# lab\nC age\nM rs1\nS2 notes\nE\nT after\n",
+       "A:aff T:height C:age M:rs1.1 M:rs1.2 S:notes.1 S:notes.2"},
+      {"lower_case_codes", "t bmi\r\ns dummy\n", "T:bmi S:dummy"},
+      {"unknown_code", "T h\nZ zyg\n",
+       "x.dat:2: \"Z\" is no column code of a .dat file: A (affection), T (trait), C "
+       "(covariate), M (marker), S (passed over) or E (end)"},
+      {"no_name", "T\n", "x.dat:1: a T line names no column"},
+      {"two_names", "C age years\n",
+       "x.dat:1: a line holds a code and one name; this one "
+       "has 2 names"},
+      {"twice", "T h\nC w\nT H\n", "x.dat:3: \"H\" is named on line 1 already"},
+      {"clash_with_marker", "M rs1\nT rs1.2\n",
+       "x.dat:2: \"rs1.2\" is named on line 1 already"},
+      {"pedigree_name", "C sex\n",
+       "x.dat:1: \"sex\" is the name of one of the pedigree's "
+       "first five columns"},
+      {"nothing", "E\nT h\n", "x.dat: names no column"},
+      {"skip_too_many", "S999999 x\n", "is no column code"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prep::LineReader lines(c.text);
+    prep::LinkageLayout layout;
+    std::string error, columns;
+    if (prep::read_linkage_layout(lines, "x.dat", layout, error))
+      for (std::size_t k = 0; k < layout.names.size(); ++k) {
+        if (k) columns += ' ';
+        columns += layout.codes[k];
+        columns += ':';
+        columns += layout.names[k];
+      }
+    else
+      columns = error;
+    EXPECT_NE(columns.find(c.columns), std::string::npos) << columns;
+  }
+}
+
+// Without a header, named by its .dat: the traits are the T columns, x is
+// missing, and a record of another width is said with its count.
+TEST(Table, ALinkagePedigreeIsReadByItsDat) {
+  prep::InputChoice source;
+  source.input = fixture("study.pre",
+                         "1 1 0 0 1  2 x 40 1 2\n1 2 0 0 2  1 5.5 38 2 2\n"
+                         "1 3 1 2 1  1 6.5 12 1\n");
+  source.dat = fixture("study.dat", "A aff\nT height\nC age\nM D1S243\n");
+  prep::Table table;
+  std::string error;
+  ASSERT_EQ(table.open(source, "", false, error), prep::OpenStatus::ok) << error;
+  EXPECT_FALSE(table.header().has_header);
+  EXPECT_EQ(table.trait_names(), Strings{"height"});
+  EXPECT_STREQ(prep::shown_form(table.header()), "linkage layout");
+  EXPECT_EQ(records_of(table), (Strings{"1 1 1 0 0 1 missing", "2 1 2 0 0 2 5.500",
+                                        "3 lost [9 fields where the columns are 10]"}));
+
+  prep::InputChoice both = source;
+  both.pheno = source.dat;
+  prep::Table refused;
+  EXPECT_EQ(refused.open(both, "", false, error), prep::OpenStatus::usage);
+  EXPECT_EQ(error,
+            "--dat and --pheno: the traits come from one of them, the .dat's T "
+            "columns or the phenotype file");
 }
 
 TEST(Table, ANulByteStopsReadingAtItsLine) {

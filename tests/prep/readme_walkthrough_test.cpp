@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSection = "## Screening your own data";
 const std::vector<std::string> kInputs = {"family.ped", "family.csv",   "slips.ped",
-                                          "family.fam", "family.pheno", "heights.csv"};
+                                          "family.fam", "family.pheno", "heights.csv",
+                                          "family.pre", "family.dat"};
 
 std::string slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
