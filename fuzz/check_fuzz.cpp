@@ -5,7 +5,9 @@
 // An input whose first byte is 'z' is the rest of it compressed with gzip,
 // and one whose first byte is 'Z' the rest compressed and then cut short:
 // the reader decompresses the one as the text it holds, and never passes
-// the other as if what it read of it were the whole file.
+// the other as if what it read of it were the whole file. An input whose
+// first byte is 'L' is a linkage pedigree with its data file (see
+// linkage_input.h); its pedigree may be compressed in the same way.
 #include <zlib.h>
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "linkage_input.h"
 #include "prep/check_command.h"
 
 namespace {
@@ -37,7 +40,10 @@ std::string gzip(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t input_size) {
+  const fuzz_input::Files files = fuzz_input::split_linkage(input, input_size);
+  const auto* data = reinterpret_cast<const std::uint8_t*>(files.pedigree.data());
+  const std::size_t size = files.pedigree.size();
   std::string compressed;
   bool cut = false;
   if (size > 0 && (data[0] == 'z' || data[0] == 'Z')) {
@@ -46,29 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cut = data[0] == 'Z';
     if (cut) compressed.resize(2 + size % (compressed.size() - 2));
   }
-  const std::uint8_t* bytes =
-      compressed.empty() ? data
-                         : reinterpret_cast<const std::uint8_t*>(compressed.data());
-  const std::size_t length = compressed.empty() ? size : compressed.size();
-  // The bytes as a file of their own, without touching the file system.
-  const int fd = memfd_create("check_fuzz", MFD_CLOEXEC);
-  if (fd < 0) std::abort();
-  for (std::size_t written = 0; written < length;) {
-    const ssize_t n = ::write(fd, bytes + written, length - written);
-    if (n <= 0) std::abort();
-    written += static_cast<std::size_t>(n);
-  }
+  int fd = -1, dat_fd = -1;
   CheckOptions options;
-  options.source.input = "/proc/self/fd/" + std::to_string(fd);
+  options.source.input =
+      fuzz_input::memory_file(compressed.empty() ? files.pedigree : compressed, fd);
+  if (files.linkage) options.source.dat = fuzz_input::memory_file(files.dat, dat_fd);
   // A missing code of 0 lets "." and "-" be read as meant, the other road;
   // every form that convert reads is judged in its own way.
   static const char* const forms[] = {"auto", "ped", "csv", "tsv", "semicolon", "fam"};
-  options.source.missing = {size % 2 == 0 ? "-9" : "0"};
+  if (!files.linkage) options.source.missing = {size % 2 == 0 ? "-9" : "0"};
   options.source.format = forms[size % 6];
   options.limit = 5;
   std::ostringstream out, err;
   const int status = run_check(options, out, err);
   ::close(fd);
+  if (dat_fd >= 0) ::close(dat_fd);
   if (status != 0 && status != 1 && status != 2) std::abort();
   // A file that cannot be judged says why on standard error; any other
   // ends with a summary line.

@@ -3,7 +3,8 @@
 // six integer-and-number fields per line and a key line per record, with
 // every record read either written or dropped. Most inputs also adjust the
 // trait for covariates named by their first line's seventh and eighth
-// fields (and the sex column), and transform it.
+// fields (and the sex column), and transform it. An input whose first byte
+// is 'L' is a linkage pedigree with its data file (see linkage_input.h).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "linkage_input.h"
 #include "prep/convert/pedigree_conversion.h"
 
 namespace {
@@ -66,19 +68,17 @@ long count_lines(const std::string& path) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t input_size) {
   static const char* const forms[] = {"auto", "ped", "csv", "tsv", "semicolon", "fam"};
-  const int fd = memfd_create("table", MFD_CLOEXEC);
-  if (fd < 0) std::abort();
-  for (std::size_t written = 0; written < size;) {
-    const ssize_t n = ::write(fd, data + written, size - written);
-    if (n <= 0) std::abort();
-    written += static_cast<std::size_t>(n);
-  }
+  const fuzz_input::Files files = fuzz_input::split_linkage(input, input_size);
+  const auto* data = reinterpret_cast<const std::uint8_t*>(files.pedigree.data());
+  const std::size_t size = files.pedigree.size();
+  int fd = -1, dat_fd = -1;
   prep::ConversionJob job;
-  job.source.input = "/proc/self/fd/" + std::to_string(fd);
+  job.source.input = fuzz_input::memory_file(files.pedigree, fd);
+  if (files.linkage) job.source.dat = fuzz_input::memory_file(files.dat, dat_fd);
   job.source.format = forms[size % 6];
-  job.source.missing = {"-9"};
+  if (!files.linkage) job.source.missing = {"-9"};
   job.output = std::string(work_directory()) + "/out.ped";
   job.key = prep::key_path_for(job.output);
   // The covariates and transform vary with the input's size.
@@ -99,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       },
       error);
   ::close(fd);
+  if (dat_fd >= 0) ::close(dat_fd);
   if (!converted) {
     if (error.empty()) std::abort();
     return 0;
