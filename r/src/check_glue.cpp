@@ -46,12 +46,18 @@ class FrameIds {
   }
 
   std::string person(std::string_view family_text, std::string_view id_text) const {
-    int fam = 0, id = 0;
-    if (!code_of(family_text, fam) || !code_of(id_text, id))
+    int fam = 0;
+    if (!code_of(family_text, fam))
       return "family " + std::string(family_text) + ", person " + std::string(id_text);
+    return family(family_text) + ", person " + id(family_text, id_text);
+  }
+
+  // A person's own id alone, as a parent is named.
+  std::string id(std::string_view family_text, std::string_view id_text) const {
+    int fam = 0, id = 0;
+    if (!code_of(family_text, fam) || !code_of(id_text, id)) return std::string(id_text);
     const auto found = persons_.find({fam, id});
-    return family(family_text) + ", person " +
-           (found == persons_.end() ? std::string(id_text) : found->second);
+    return found == persons_.end() ? std::string(id_text) : found->second;
   }
 
  private:
@@ -93,6 +99,9 @@ Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   naming.family = [&ids](std::string_view code) { return ids.family(code); };
   naming.person = [&ids](std::string_view family, std::string_view person) {
     return ids.person(family, person);
+  };
+  naming.id = [&ids](std::string_view family, std::string_view person) {
+    return ids.id(family, person);
   };
   naming.missing_option = "missing =";  // pedcheck()'s argument
 

@@ -159,6 +159,12 @@ test_that("pedcheck gives the checker's findings by row and column", {
   dup <- found[grepl("listed twice", found$message), ]
   expect_identical(dup$row, 66L)
   expect_match(dup$message, "family F2, person P212 is listed twice (also on row 10)", fixed = TRUE)
+  # A parent is named by the frame's id too.
+  female <- family
+  female$sex[female$id == family$dadid[4]] <- "F"
+  found <- pedcheck(female, "height")
+  expect_match(found$message, paste0("father ", family$dadid[4], " is female on row"),
+               fixed = TRUE, all = FALSE)
   # pedscreen() screens a -9 as a value unless `missing` says otherwise: a
   # hint, in this function's words, and no error.
   coded <- family
