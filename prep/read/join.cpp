@@ -8,6 +8,7 @@
 
 #include "prep/read/table.h"
 #include "prep/read/blanks.h"
+#include "prep/read/ids.h"
 #include "prep/read/values.h"
 #include "prep/read/roles.h"
 
@@ -39,15 +40,18 @@ std::size_t key_column(const std::vector<std::string>& names, std::size_t role,
   return column.value_or(names.size());
 }
 
-// The key a person is matched by: "FID<TAB>IID", or the IID alone.
+// The key a person is matched by: "FID<TAB>IID", or the IID alone, each id
+// in its one spelling, so that 0104 in one file is 104 in the other, as
+// pedscreen reads them.
 void join_key(std::string& key, bool by_individual, std::string_view family,
               std::string_view individual) {
+  std::string scratch;
   key.clear();
   if (!by_individual) {
-    key.assign(family);
+    key.assign(id_key(family, scratch));
     key.push_back('\t');
   }
-  key.append(individual);
+  key.append(id_key(individual, scratch));
 }
 
 }  // namespace
@@ -203,9 +207,11 @@ void Table::join_record(Record& record, std::uint64_t& phenotype_line) {
   const std::string_view individual = record.text[kIndividual];
   join_key(key_, join_.by_individual, family, individual);
   if (join_.by_individual) {
-    const auto [seen, added] = pedigree_ids_.emplace(
-        std::string(individual), std::pair{std::string(family), record.line});
-    if (!added && seen->second.first != family && stop_.empty()) {
+    const auto [seen, added] =
+        pedigree_ids_.emplace(key_, std::pair{std::string(family), record.line});
+    std::string earlier_spelling, this_spelling;
+    if (!added && stop_.empty() &&
+        id_key(seen->second.first, earlier_spelling) != id_key(family, this_spelling)) {
       stop_line_ = record.line;
       stop_ = "individual " + std::string(individual) + " is in family " +
               seen->second.first + " (line " + std::to_string(seen->second.second) +

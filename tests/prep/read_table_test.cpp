@@ -208,6 +208,24 @@ TEST(Table, FamAndPhenotypeFileSayWhoMatched) {
   EXPECT_EQ(table.join().pheno_only_examples, Strings{"F3 I4"});
 }
 
+// 0104 and +104 are the person 104 in either file, as pedscreen reads
+// them; a text id matches only as written.
+TEST(Table, PhenotypeLinesMatchByWhatTheIdsMean) {
+  prep::InputChoice source;
+  source.input = fixture("ids.fam", "1 104 0 0 1 -9\n1 0105 0 0 2 -9\n1 P7 0 0 1 -9\n");
+  for (const char* pheno : {"FID IID h\n01 0104 5\n1 +105 6\n1 p7 7\n",
+                            "IID h\n0104 5\n+105 6\np7 7\n"}) {
+    SCOPED_TRACE(pheno);
+    source.pheno = fixture("ids.pheno", pheno);
+    prep::Table table;
+    std::string error;
+    ASSERT_EQ(table.open(source, "", false, error), prep::OpenStatus::ok) << error;
+    records_of(table);
+    EXPECT_EQ(table.join().matched, 2u);
+    EXPECT_EQ(table.join().fam_only_examples, Strings{"1 P7"});
+  }
+}
+
 TEST(LinkageLayout, ADatNamesTheColumnsOrSaysWhyNot) {
   struct Case {
     const char* name;
