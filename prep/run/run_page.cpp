@@ -26,7 +26,30 @@ td.notes { max-width: 28em; font-size: 0.9em; }
 section { border-top: 2px solid #ccc; margin-top: 2em; }
 figure { margin: 0.5em 0; } figure svg { max-width: 100%; height: auto; }
 details { margin: 0.5em 0; } summary { cursor: pointer; font-weight: bold; }
+.option { white-space: nowrap; }
 )";
+
+// A note's text, its options (--missing, --covar) kept whole: a browser
+// would break a line between their two hyphens.
+std::string note_html(const std::string& note) {
+  std::string html;
+  std::size_t at = 0;
+  while (at < note.size()) {
+    const std::size_t option = note.find("--", at);
+    if (option == std::string::npos ||
+        (option > 0 && note[option - 1] != ' ' && note[option - 1] != '(')) {
+      const std::size_t end = option == std::string::npos ? note.size() : option + 2;
+      html += html_text(note.substr(at, end - at));
+      at = end;
+      continue;
+    }
+    const std::size_t end = std::min(note.find_first_of(" ,;:)", option), note.size());
+    html += html_text(note.substr(at, option - at)) + "<span class=\"option\">" +
+            html_text(note.substr(option, end - option)) + "</span>";
+    at = end;
+  }
+  return html;
+}
 
 std::string number(double value, const char* format) {
   char text[48];
@@ -65,7 +88,7 @@ void summary_table(const RunPage& page, std::string& html) {
               "</td><td class=\"notes\">";
     }
     for (std::size_t k = 0; k < row.notes.size(); ++k)
-      html += (k > 0 ? "<br>" : "") + html_text(row.notes[k]);
+      html += (k > 0 ? "<br>" : "") + note_html(row.notes[k]);
     html += "</td></tr>\n";
   }
   html += "</table></div>\n";
@@ -124,7 +147,7 @@ void trait_section(const PageTrait& trait, std::size_t index, std::string& html)
   if (!row.notes.empty()) {
     html += "<ul>\n";
     for (const std::string& note : row.notes)
-      html += "<li>" + html_text(note) + "</li>\n";
+      html += "<li>" + note_html(note) + "</li>\n";
     html += "</ul>\n";
   }
   if (!trait.fit.terms.empty()) coefficients(trait.fit, html);

@@ -87,7 +87,8 @@ RunPage crowded_page() {
     row.notes = {"adjusted for sex, age, a_covariate_named_at_great_length_" +
                      std::string(60, 'z') + " (R² 0.41)",
                  "23456 flagged pairs; about 23175 expected by chance (1.0% of 2345678 "
-                 "pairs) for a normal trait"};
+                 "pairs) for a normal trait",
+                 "99 (16 values); if they mark missing values, give --missing CODE"};
     trait.fit.n = 1234567, trait.fit.r_squared = 0.41;
     trait.fit.terms = {{"(intercept)", 170.25, 0.02, 8512.5},
                        {"sex=2", -13.01, 0.01, -1301},
@@ -122,6 +123,9 @@ TEST(RunPage, SelfContainedAndLongListsFold) {
   EXPECT_EQ(html.find("<?xml"), std::string::npos);  // the picture sits inside the page
   EXPECT_NE(html.find("<details><summary>Outliers: 1500</summary>"), std::string::npos);
   EXPECT_NE(html.find("<details open><summary>Adjustment: 3 terms</summary>"),
+            std::string::npos);
+  // An option in a note is never broken between its hyphens.
+  EXPECT_NE(html.find("give <span class=\"option\">--missing</span> CODE"),
             std::string::npos);
   // Names and reasons are text, never markup.
   RunPage odd;
