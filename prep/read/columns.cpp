@@ -3,6 +3,7 @@
 
 #include <iterator>
 #include <optional>
+#include <unordered_map>
 
 #include "prep/read/values.h"
 #include "recordio/assertion.h"
@@ -59,19 +60,34 @@ const std::vector<const char*>& common_names(std::size_t role) {
   return kNames[role];
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> repeated_names(
+    const std::vector<std::string>& names, std::size_t first) {
+  std::vector<std::pair<std::size_t, std::size_t>> repeated;
+  std::unordered_map<std::string, std::size_t> seen;
+  for (std::size_t c = first; c < names.size(); ++c) {
+    if (names[c].empty()) continue;
+    const auto [at, added] = seen.emplace(name_key(names[c]), c);
+    if (!added) repeated.emplace_back(at->second, c);
+  }
+  return repeated;
+}
+
 std::string name_faults(const std::vector<std::string>& names, std::size_t first) {
   std::string faults;
+  const auto repeated = repeated_names(names, first);
+  auto next_repeat = repeated.begin();
   for (std::size_t c = first; c < names.size(); ++c) {
     if (names[c].empty()) {
       faults += (faults.empty() ? "" : "; ") + std::string("column ") +
                 std::to_string(c + 1) + " has no name";
       continue;
     }
-    const auto earlier = column_named(names, first, names[c]);
-    if (earlier && *earlier < c)
+    if (next_repeat != repeated.end() && next_repeat->second == c) {
       faults += (faults.empty() ? "" : "; ") + std::string("columns ") +
-                std::to_string(*earlier + 1) + " and " + std::to_string(c + 1) +
+                std::to_string(next_repeat->first + 1) + " and " + std::to_string(c + 1) +
                 " are both named " + quoted(names[c]);
+      ++next_repeat;
+    }
   }
   return faults;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "prep/read/input_choice.h"
@@ -36,6 +37,12 @@ const std::vector<const char*>& common_names(std::size_t role);
 // fall on one column.
 bool find_roles(const std::vector<std::string>& names, std::size_t first, bool positional,
                 const ColumnChoice& choice, ColumnRoles& roles, std::string& error);
+
+// Each name (past `first`) given before, with the column that gave it
+// first: (earlier, later), in column order. In one pass, for a header of
+// any width.
+std::vector<std::pair<std::size_t, std::size_t>> repeated_names(
+    const std::vector<std::string>& names, std::size_t first);
 
 // Empty names (past `first`) and names given twice, in words; empty when
 // there is none.

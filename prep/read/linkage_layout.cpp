@@ -99,13 +99,13 @@ bool read_linkage_layout(LineReader& lines, const std::string& file,
   }
   // Two lines may still give one column name: a marker's NAME.1 and a
   // trait written NAME.1.
-  for (std::size_t c = 0; c < layout.names.size(); ++c)
-    if (const auto earlier = column_named(layout.names, 0, layout.names[c]);
-        earlier && *earlier < c) {
-      error = file + ":" + std::to_string(named_on[c]) + ": " + quoted(layout.names[c]) +
-              " is named on line " + std::to_string(named_on[*earlier]) + " already";
-      return false;
-    }
+  if (const auto repeated = repeated_names(layout.names, 0); !repeated.empty()) {
+    const auto [earlier, later] = repeated.front();
+    error = file + ":" + std::to_string(named_on[later]) + ": " +
+            quoted(layout.names[later]) + " is named on line " +
+            std::to_string(named_on[earlier]) + " already";
+    return false;
+  }
   return true;
 }
 

@@ -83,6 +83,12 @@ bool same_name(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string name_key(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = lower(c);
+  return key;
+}
+
 bool is_missing_spelling(std::string_view text) {
   // Every spelling but the empty one, "." and "-" starts with an N and has
   // at most four letters: most values are ruled out by their first byte.

@@ -14,6 +14,9 @@
 namespace prep {
 
 bool same_name(std::string_view a, std::string_view b);  // case ignored
+// The name as same_name compares it: two names are the same exactly when
+// their keys are equal.
+std::string name_key(std::string_view name);
 
 // Spellings of a missing value that people write: the empty field, ".",
 // "-", NA, N/A, NaN and NULL (letters in any case).
