@@ -4,17 +4,13 @@
 #include <cstdio>
 
 namespace trait {
-namespace {
 
-// A tab or line feed in a note or a reason would break the table's rows.
-std::string cell(const std::string& text) {
+std::string tsv_cell(const std::string& text) {
   std::string clean = text;
   for (char& c : clean)
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   return clean;
 }
-
-}  // namespace
 
 std::string summary_tsv(const std::vector<SummaryRow>& rows) {
   std::string text =
@@ -23,7 +19,7 @@ std::string summary_tsv(const std::vector<SummaryRow>& rows) {
   for (const SummaryRow& row : rows) {
     std::string notes;
     for (const std::string& note : row.notes) notes += (notes.empty() ? "" : "; ") + note;
-    text += cell(row.trait) + "\t" + cell(row.screened) + "\t";
+    text += tsv_cell(row.trait) + "\t" + tsv_cell(row.screened) + "\t";
     if (row.finished) {
       char expected[32] = "NA";
       if (row.expected) std::snprintf(expected, sizeof expected, "%.1f", *row.expected);
@@ -31,9 +27,9 @@ std::string summary_tsv(const std::vector<SummaryRow>& rows) {
               std::to_string(row.pairs) + "\t" + std::to_string(row.flagged) + "\t" +
               expected + "\t" + std::to_string(row.outliers) + "\tscreened\t";
     } else {
-      text += "NA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tstopped: " + cell(row.reason) + "\t";
+      text += "NA\tNA\tNA\tNA\tNA\tNA\tNA\tNA\tstopped: " + tsv_cell(row.reason) + "\t";
     }
-    text += cell(notes) + "\t" +
+    text += tsv_cell(notes) + "\t" +
             (row.taken_as_missing < 0 ? "NA" : std::to_string(row.taken_as_missing)) +
             "\n";
   }

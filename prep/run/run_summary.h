@@ -29,4 +29,8 @@ struct SummaryRow {
 // the columns before it stay where readers of older files find them.
 std::string summary_tsv(const std::vector<SummaryRow>& rows);
 
+// A cell of a results table: a tab or line feed in a note, a reason or an id
+// would break the table's rows, and is written as a blank.
+std::string tsv_cell(const std::string& text);
+
 }  // namespace trait

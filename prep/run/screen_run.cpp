@@ -13,6 +13,7 @@
 #include "prep/checker/check.h"
 #include "prep/convert/pedigree_conversion.h"
 #include "prep/read/values.h"
+#include "prep/run/person_view.h"
 #include "prep/run/run_folder.h"
 #include "prep/run/run_summary.h"
 
@@ -23,6 +24,8 @@ namespace fs = std::filesystem;
 
 // The summary of the last run, beside its trait folders.
 constexpr const char* kSummaryFile = "summary.txt";
+// The view across traits, when more than one trait was screened.
+constexpr const char* kPersonsFile = "persons.tsv";
 
 // A figure right-aligned in its column, and a blank before it still when
 // it is written whole past the column's width (a Var of 1e8 and more).
@@ -173,16 +176,18 @@ void undo_run(const fs::path& directory, bool made_directory,
     fs::remove_all(*undo, failed);
 }
 
-// Screens each trait into its folder; false with `outcome.stop` when the
-// run stops short of its summary.
+// Screens each trait into its folder, and adds each that finishes to the
+// view across traits; false with `outcome.stop` when the run stops short of
+// its summary.
 bool screen_traits(const RunRequest& request, const std::vector<std::string>& traits,
-                   RunInput& record, const TraitConsole& console, RunOutcome& outcome) {
+                   RunInput& record, const TraitConsole& console, RunOutcome& outcome,
+                   PersonView& persons) {
   const fs::path directory(request.directory);
   std::error_code failed;
   const bool made_directory = !fs::exists(directory, failed);
   fs::create_directories(directory, failed);
   std::vector<fs::path> made;  // removed again when a trait cannot be prepared
-  std::set<std::string> folders = {kRunRecord, kSummaryFile};
+  std::set<std::string> folders = {kRunRecord, kSummaryFile, kPersonsFile};
   for (const std::string& trait : traits) {
     const std::string name = folder_name(trait, folders);
     if (std::find(record.folders.begin(), record.folders.end(), name) ==
@@ -196,11 +201,16 @@ bool screen_traits(const RunRequest& request, const std::vector<std::string>& tr
                                 ")"};
     outcome.results.push_back(screen_trait(request, trait, directory / name, step));
     console.progress.done();
-    if (outcome.results.back().fatal) {
-      outcome.stop = trait + ": " + outcome.results.back().reason;
+    const TraitResult& result = outcome.results.back();
+    if (result.fatal) {
+      outcome.stop = trait + ": " + result.reason;
       undo_run(directory, made_directory, made);
       return false;
     }
+    std::string unread;
+    if (result.finished && !persons.add_trait(result, unread))
+      console.say("pedscreen-prep run: " + trait + ": left out of " + kPersonsFile +
+                  ": " + unread);
   }
   return true;
 }
@@ -221,7 +231,9 @@ RunOutcome screen_run(const RunRequest& request, RunProgress& progress,
     outcome.status = 2;
     return outcome;
   }
-  if (!screen_traits(request, traits, record, TraitConsole{progress, say, ""}, outcome)) {
+  PersonView persons;
+  if (!screen_traits(request, traits, record, TraitConsole{progress, say, ""}, outcome,
+                     persons)) {
     outcome.status = 1;
     return outcome;
   }
@@ -230,9 +242,15 @@ RunOutcome screen_run(const RunRequest& request, RunProgress& progress,
   // A summary that cannot be kept is said, and the run does not end as if
   // all were written.
   std::string unwritten;
-  const bool kept = write_text_file(fs::path(request.directory) / kSummaryFile,
-                                    outcome.summary, unwritten) &&
-                    write_run_page(request, outcome.results, unwritten);
+  const fs::path directory(request.directory);
+  // One trait has no view across traits; an earlier run's view goes.
+  std::error_code ignored;
+  if (persons.traits() < 2) fs::remove(directory / kPersonsFile, ignored);
+  const bool kept =
+      write_text_file(directory / kSummaryFile, outcome.summary, unwritten) &&
+      write_run_page(request, outcome.results, unwritten) &&
+      (persons.traits() < 2 ||
+       write_text_file(directory / kPersonsFile, persons.persons_tsv(), unwritten));
   if (!kept) say("pedscreen-prep run: " + unwritten);
   const bool all_finished = std::all_of(outcome.results.begin(), outcome.results.end(),
                                         [](const TraitResult& r) { return r.finished; });

@@ -40,9 +40,13 @@ bool DiscordanceScores::add_trait(const std::vector<double>& values,
   if (!(variance > 0.0) || !std::isfinite(variance) || !std::isfinite(sib_correlation))
     return false;
   const double r = std::clamp(sib_correlation, 0.0, kMostSibCorrelation);
+  if (values.size() > sums_.size()) {
+    sums_.resize(values.size(), 0.0);
+    counts_.resize(values.size(), 0);
+  }
   sibship_sum_.assign(sibship_sum_.size(), 0.0);
   sibship_count_.assign(sibship_count_.size(), 0);
-  const std::size_t n = std::min(values.size(), sums_.size());
+  const std::size_t n = std::min(values.size(), sibships.size());
   for (std::size_t k = 0; k < n; ++k) {
     const std::uint32_t s = sibships[k];
     if (s == kNoSibship || std::isnan(values[k])) continue;

@@ -45,7 +45,8 @@ double capped_chi_square_variance(double cap);
 
 class DiscordanceScores {
  public:
-  explicit DiscordanceScores(std::size_t persons);
+  // Room for `persons`; a trait with more values makes room for them.
+  explicit DiscordanceScores(std::size_t persons = 0);
 
   // One trait: each person's value (NaN: missing) and sibship (the
   // children of one father and one mother; kNoSibship for a founder or a
@@ -57,6 +58,8 @@ class DiscordanceScores {
                  double sib_correlation);
 
   std::size_t traits_added() const { return traits_added_; }
+  std::size_t persons() const { return sums_.size(); }
+  // Precondition: k < persons().
   PersonDiscordance person(std::size_t k) const;
 
  private:

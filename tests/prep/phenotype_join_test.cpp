@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -222,6 +223,48 @@ TEST_F(PhenotypeJoin, ALinkagePedigreeScreensAsTheOneFile) {
   EXPECT_EQ(console_,
             "pedscreen-prep convert: study.pre: no covariate column named 'age'; the "
             "columns are sex; in study.dat endage (C), bmi (T), diabetes (A)\n");
+}
+
+// Several traits give the view across them, one row per person with a
+// value, the outliers named by trait; a later run of one trait leaves no
+// view behind.
+TEST_F(PhenotypeJoin, SeveralTraitsGiveTheViewAcrossThem) {
+  write("pheno.csv", phenotypes("FID,IID,endage,bmi", [](const Row& r) {
+          return r.fam + "," + r.id + "," + r.endage + "," + r.bmi;
+        }));
+  ASSERT_EQ(prep({"run", "pedigree.csv", "--pheno", "pheno.csv", "--all-traits", "-d",
+                  "many", "--no-plot"}),
+            0)
+      << console_;
+  const std::string persons = read(dir_ / "many" / "persons.tsv");
+  std::istringstream rows(persons);
+  std::string header, row, planted;
+  std::getline(rows, header);
+  EXPECT_EQ(header,
+            "FID\tIID\ttraits\toutlier_traits\toutlier_in\tcompared\tmean_capped_z2\t"
+            "score\tp_value");
+  int count = 0;
+  double last = INFINITY;
+  while (std::getline(rows, row)) {
+    ++count;
+    if (row.rfind("F7\t704\t", 0) == 0) planted = row;
+    const std::size_t tab = row.rfind('\t', row.rfind('\t') - 1);
+    const double score = std::atof(row.c_str() + tab + 1);
+    // Most discordant first; parents, with no sib to compare, last.
+    if (row.find("\tNA\t") == std::string::npos) {
+      EXPECT_LE(score, last) << row;
+      last = score;
+    }
+  }
+  EXPECT_EQ(count, 150);
+  // Person 704's bmi is 12 off: an outlier in bmi, compared with sibs in both.
+  EXPECT_EQ(planted.rfind("F7\t704\t2\t1\tbmi\t2\t", 0), 0u) << planted;
+
+  ASSERT_EQ(prep({"run", "pedigree.csv", "--pheno", "pheno.csv", "--trait", "bmi", "-d",
+                  "many", "--no-plot"}),
+            0)
+      << console_;
+  EXPECT_FALSE(fs::exists(dir_ / "many" / "persons.tsv"));
 }
 
 // Joined by the individual id alone, an id must name one person in each

@@ -1,0 +1,149 @@
+// The view across the traits of a run.
+#include "prep/run/person_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+
+#include "prep/convert/pedigree_conversion.h"
+#include "prep/results/report_findings.h"
+#include "prep/run/run_summary.h"
+
+namespace prep {
+namespace {
+
+// A figure as the report prints it; NaN when it is asterisks or NA.
+double figure_of(const std::string& text) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0' ? value : NAN;
+}
+
+std::string fixed(double value, const char* format) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+std::size_t PersonView::person_of(const std::string& family,
+                                  const std::string& individual) {
+  std::string key = family;
+  key += '\t';
+  key += individual;
+  const auto [at, added] = index_.emplace(std::move(key), families_.size());
+  if (added) {
+    families_.push_back(family);
+    individuals_.push_back(individual);
+    with_value_.push_back(0);
+    outlier_in_.emplace_back();
+  }
+  return at->second;
+}
+
+bool PersonView::add_trait(const TraitResult& result, std::string& error) {
+  std::vector<KeyEntry> key;
+  if (!read_key(key_path_for(result.pedigree), key, error)) return false;
+  std::ifstream pedigree(result.pedigree);
+  std::string line;
+  if (!pedigree || !std::getline(pedigree, line)) {
+    error = "cannot read the converted pedigree of " + result.trait;
+    return false;
+  }
+  const double missing = figure_of(result.missing_code);
+  std::vector<double> values;
+  std::vector<std::uint32_t> sibships;
+  std::unordered_map<std::string, std::uint32_t> sibship_of;  // "fam fa mo"
+  for (const KeyEntry& entry : key) {
+    if (!std::getline(pedigree, line)) {
+      error = "the converted pedigree of " + result.trait + " is shorter than its key";
+      return false;
+    }
+    std::istringstream fields(line);
+    long fam = 0, id = 0, fa = 0, mo = 0, sex = 0;
+    std::string value_text;
+    fields >> fam >> id >> fa >> mo >> sex >> value_text;
+    const std::size_t k = person_of(entry.original_family, entry.original_id);
+    if (k >= values.size()) {
+      values.resize(k + 1, NAN);
+      sibships.resize(k + 1, trait::kNoSibship);
+    }
+    const double value = figure_of(value_text);
+    if (!std::isnan(value) && value != missing) {
+      values[k] = value;
+      ++with_value_[k];
+    }
+    if (fa != 0 && mo != 0) {
+      std::string parents = std::to_string(fam);
+      for (long parent : {fa, mo}) {
+        parents += ' ';
+        parents += std::to_string(parent);
+      }
+      const auto [at, added] =
+          sibship_of.emplace(parents, static_cast<std::uint32_t>(sibship_of.size()));
+      sibships[k] = at->second;
+    }
+  }
+  for (const trait::OutlierRow& outlier : result.page.outliers)
+    outlier_in_[person_of(outlier.family, outlier.individual)].push_back(result.trait);
+  if (result.figures.size() >= 4)
+    scores_.add_trait(values, sibships, figure_of(result.figures[2]),
+                      figure_of(result.figures[3]));
+  ++traits_;
+  return true;
+}
+
+std::string PersonView::persons_tsv() const {
+  std::vector<trait::PersonDiscordance> found(families_.size());
+  for (std::size_t k = 0; k < found.size() && k < scores_.persons(); ++k)
+    found[k] = scores_.person(k);
+  std::vector<std::size_t> order;
+  for (std::size_t k = 0; k < families_.size(); ++k)
+    if (with_value_[k] > 0) order.push_back(k);
+  // Most discordant first; those without a sib to compare last, in file
+  // order.
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if ((found[a].traits > 0) != (found[b].traits > 0)) return found[a].traits > 0;
+    return found[a].traits > 0 && found[a].score > found[b].score;
+  });
+  std::string text =
+      "FID\tIID\ttraits\toutlier_traits\toutlier_in\tcompared\tmean_capped_z2\tscore\t"
+      "p_value\n";
+  for (std::size_t k : order) {
+    const trait::PersonDiscordance& p = found[k];
+    std::string named;
+    for (const std::string& trait : outlier_in_[k]) {
+      if (!named.empty()) named += ',';
+      named += trait::tsv_cell(trait);
+    }
+    if (named.empty()) named.push_back('.');
+    text += trait::tsv_cell(families_[k]);
+    text += '\t';
+    text += trait::tsv_cell(individuals_[k]);
+    for (const std::string& cell :
+         {std::to_string(with_value_[k]), std::to_string(outlier_in_[k].size()), named,
+          std::to_string(p.traits)}) {
+      text += '\t';
+      text += cell;
+    }
+    text += '\t';
+    if (p.traits == 0) {
+      text += "NA\tNA\tNA\n";
+      continue;
+    }
+    text += fixed(p.mean_capped, "%.4f");
+    text += '\t';
+    text += fixed(p.score, "%.3f");
+    text += '\t';
+    text += fixed(p.p_value, "%.3g");
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace prep

@@ -1,0 +1,44 @@
+// The view across traits of a run: for each person, the traits screened,
+// those in which the person is a within-family outlier, and the
+// discordance with their sibs over all traits that finds a swapped sample.
+// Each screened trait is read back from its folder (the converted pedigree
+// with the values as screened, and its key to the user's ids).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "prep/run/trait_screen.h"
+#include "prep/trait/person_discordance.h"
+
+namespace prep {
+
+class PersonView {
+ public:
+  // Adds a trait that finished. False with `error` when its converted
+  // pedigree or key cannot be read; a trait whose Var or SibCorr is no
+  // number adds its values and outliers but no discordance.
+  bool add_trait(const TraitResult& result, std::string& error);
+
+  std::size_t traits() const { return traits_; }
+
+  // persons.tsv: one row per person with a trait value, most discordant
+  // first: FID IID, the traits with a value, the traits in which the person
+  // is an outlier (counted and named), the traits compared with sibs, the
+  // mean capped z², the score and its p-value (NA without a sib to compare).
+  std::string persons_tsv() const;
+
+ private:
+  std::size_t person_of(const std::string& family, const std::string& individual);
+
+  std::unordered_map<std::string, std::size_t> index_;  // "FID<TAB>IID"
+  std::vector<std::string> families_, individuals_;
+  std::vector<std::uint32_t> with_value_;
+  std::vector<std::vector<std::string>> outlier_in_;
+  trait::DiscordanceScores scores_;
+  std::size_t traits_ = 0;
+};
+
+}  // namespace prep
