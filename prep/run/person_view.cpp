@@ -57,8 +57,14 @@ bool PersonView::add_trait(const TraitResult& result, std::string& error) {
   }
   const double missing = figure_of(result.missing_code);
   std::vector<double> values;
-  std::vector<std::uint32_t> sibships;
-  std::unordered_map<std::string, std::uint32_t> sibship_of;  // "fam fa mo"
+  std::vector<trait::Relatives> relatives;
+  std::unordered_map<std::string, std::uint32_t> sibship_of;   // "fam fa mo"
+  std::unordered_map<std::uint64_t, std::uint32_t> person_at;  // converted fam, id
+  struct Parents {
+    std::size_t child;
+    std::uint64_t father, mother;
+  };
+  std::vector<Parents> parents;
   for (const KeyEntry& entry : key) {
     if (!std::getline(pedigree, line)) {
       error = "the converted pedigree of " + result.trait + " is shorter than its key";
@@ -71,28 +77,36 @@ bool PersonView::add_trait(const TraitResult& result, std::string& error) {
     const std::size_t k = person_of(entry.original_family, entry.original_id);
     if (k >= values.size()) {
       values.resize(k + 1, NAN);
-      sibships.resize(k + 1, trait::kNoSibship);
+      relatives.resize(k + 1);
     }
+    person_at[person_key(fam, id)] = static_cast<std::uint32_t>(k);
     const double value = figure_of(value_text);
     if (!std::isnan(value) && value != missing) {
       values[k] = value;
       ++with_value_[k];
     }
     if (fa != 0 && mo != 0) {
-      std::string parents = std::to_string(fam);
+      std::string sibship = std::to_string(fam);
       for (long parent : {fa, mo}) {
-        parents += ' ';
-        parents += std::to_string(parent);
+        sibship += ' ';
+        sibship += std::to_string(parent);
       }
       const auto [at, added] =
-          sibship_of.emplace(parents, static_cast<std::uint32_t>(sibship_of.size()));
-      sibships[k] = at->second;
+          sibship_of.emplace(sibship, static_cast<std::uint32_t>(sibship_of.size()));
+      relatives[k].sibship = at->second;
+      parents.push_back({k, person_key(fam, fa), person_key(fam, mo)});
     }
+  }
+  // The parents may stand after their children in the file.
+  for (const Parents& p : parents) {
+    const auto father = person_at.find(p.father), mother = person_at.find(p.mother);
+    if (father != person_at.end()) relatives[p.child].father = father->second;
+    if (mother != person_at.end()) relatives[p.child].mother = mother->second;
   }
   for (const trait::OutlierRow& outlier : result.page.outliers)
     outlier_in_[person_of(outlier.family, outlier.individual)].push_back(result.trait);
   if (result.figures.size() >= 4)
-    scores_.add_trait(values, sibships, figure_of(result.figures[2]),
+    scores_.add_trait(values, relatives, figure_of(result.figures[2]),
                       figure_of(result.figures[3]));
   ++traits_;
   return true;
@@ -105,7 +119,7 @@ std::string PersonView::persons_tsv() const {
   std::vector<std::size_t> order;
   for (std::size_t k = 0; k < families_.size(); ++k)
     if (with_value_[k] > 0) order.push_back(k);
-  // Most discordant first; those without a sib to compare last, in file
+  // Most discordant first; those without family to compare last, in file
   // order.
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     if ((found[a].traits > 0) != (found[b].traits > 0)) return found[a].traits > 0;

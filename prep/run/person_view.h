@@ -1,6 +1,7 @@
 // The view across traits of a run: for each person, the traits screened,
 // those in which the person is a within-family outlier, and the
-// discordance with their sibs over all traits that finds a swapped sample.
+// discordance with their family over all traits that finds a swapped
+// sample.
 // Each screened trait is read back from its folder (the converted pedigree
 // with the values as screened, and its key to the user's ids).
 #pragma once
@@ -26,8 +27,9 @@ class PersonView {
 
   // persons.tsv: one row per person with a trait value, most discordant
   // first: FID IID, the traits with a value, the traits in which the person
-  // is an outlier (counted and named), the traits compared with sibs, the
-  // mean capped z², the score and its p-value (NA without a sib to compare).
+  // is an outlier (counted and named), the traits compared with parents or
+  // sibs, the mean capped z², the score and its p-value (NA without family
+  // to compare).
   std::string persons_tsv() const;
 
  private:

@@ -1,4 +1,4 @@
-// The cross-trait discordance of each person with their sibs.
+// The cross-trait discordance of each person with their family.
 #include "prep/trait/person_discordance.h"
 
 #include <algorithm>
@@ -35,21 +35,25 @@ DiscordanceScores::DiscordanceScores(std::size_t persons)
       variance_(capped_chi_square_variance(kDiscordanceCap)) {}
 
 bool DiscordanceScores::add_trait(const std::vector<double>& values,
-                                  const std::vector<std::uint32_t>& sibships,
+                                  const std::vector<Relatives>& relatives,
                                   double variance, double sib_correlation) {
   if (!(variance > 0.0) || !std::isfinite(variance) || !std::isfinite(sib_correlation))
     return false;
   const double r = std::clamp(sib_correlation, 0.0, kMostSibCorrelation);
+  const double r_parent = std::clamp(sib_correlation, 0.0, kMostParentCorrelation);
   if (values.size() > sums_.size()) {
     sums_.resize(values.size(), 0.0);
     counts_.resize(values.size(), 0);
   }
+  const std::size_t n = std::min(values.size(), relatives.size());
+  const auto value_of = [&](std::uint32_t k) {
+    return k < n ? values[k] : static_cast<double>(NAN);
+  };
   sibship_sum_.assign(sibship_sum_.size(), 0.0);
   sibship_count_.assign(sibship_count_.size(), 0);
-  const std::size_t n = std::min(values.size(), sibships.size());
   for (std::size_t k = 0; k < n; ++k) {
-    const std::uint32_t s = sibships[k];
-    if (s == kNoSibship || std::isnan(values[k])) continue;
+    const std::uint32_t s = relatives[k].sibship;
+    if (s == kNone || std::isnan(values[k])) continue;
     if (s >= sibship_sum_.size()) {
       sibship_sum_.resize(s + 1, 0.0);
       sibship_count_.resize(s + 1, 0);
@@ -58,11 +62,20 @@ bool DiscordanceScores::add_trait(const std::vector<double>& values,
     ++sibship_count_[s];
   }
   for (std::size_t k = 0; k < n; ++k) {
-    const std::uint32_t s = sibships[k];
-    if (s == kNoSibship || std::isnan(values[k]) || sibship_count_[s] < 2) continue;
-    const double others = sibship_count_[s] - 1.0;
-    const double d = values[k] - (sibship_sum_[s] - values[k]) / others;
-    const double spread = variance * (1.0 - r) * (1.0 + 1.0 / others);
+    if (std::isnan(values[k])) continue;
+    const Relatives& family = relatives[k];
+    const double father = value_of(family.father), mother = value_of(family.mother);
+    double d = 0.0, spread = 0.0;
+    if (!std::isnan(father) && !std::isnan(mother)) {
+      d = values[k] - 0.5 * (father + mother);
+      spread = variance * (1.5 - 2.0 * r_parent);
+    } else if (family.sibship != kNone && sibship_count_[family.sibship] >= 2) {
+      const double others = sibship_count_[family.sibship] - 1.0;
+      d = values[k] - (sibship_sum_[family.sibship] - values[k]) / others;
+      spread = variance * (1.0 - r) * (1.0 + 1.0 / others);
+    } else {
+      continue;
+    }
     sums_[k] += std::min(d * d / spread, kDiscordanceCap);
     ++counts_[k];
   }

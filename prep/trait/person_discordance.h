@@ -1,16 +1,23 @@
-// A person's discordance with their sibs across many traits: the score that
-// finds a sample swap, a person whose values are someone else's. Such a
-// person differs from their sibs a little in every trait, never far enough
-// in one to be flagged; summed over traits, the small differences stand out.
+// A person's discordance with their family across many traits: the score
+// that finds a sample swap, a person whose values are someone else's. Such
+// a person differs from their family a little in every trait, never far
+// enough in one to be flagged; summed over traits, the small differences
+// stand out.
 //
-// In each trait, a person with sibs is compared with the mean of the sibs
-// who have the trait:
-//   d = x - mean(sibs),  Var(d) = V (1 - r) (1 + 1/m)
-// where V is the trait's variance, r its sib correlation and m the number
-// of those sibs (from Var(x) = V, Var(mean) = V (1 + (m-1) r) / m and
-// Cov(x, mean) = r V). z² = d² / Var(d), capped at kCap so that one gross
-// error in one trait cannot make a person discordant on its own. Over the
-// person's T traits the score is the sum S of the capped z², standardised:
+// In each trait, a person is compared with their parents when both have
+// the trait, else with the mean of the m sibs who have it:
+//   d = x - (father + mother) / 2,  Var(d) = V (3/2 - 2 r)
+//   d = x - mean(sibs),             Var(d) = V (1 - r) (1 + 1/m)
+// where V is the trait's variance and r its sib correlation, taken as the
+// parent-offspring correlation too (as they are for an additive trait
+// without a shared environment). From Var(x) = V, the parents unrelated,
+// Cov(x, parent) = Cov(x, sib) = r V and Var(mean of sibs) =
+// V (1 + (m-1) r) / m. The parents tell a swapped child from its sibs,
+// who differ from the sibs' mean as much as the swapped child does in a
+// sibship of two. z² = d² / Var(d), capped at kDiscordanceCap so that one
+// gross error in one trait cannot make a person discordant on its own.
+// Over the person's T traits the score is the sum S of the capped z²,
+// standardised:
 //   score = (S - T mu) / sqrt(T v),
 // where mu and v are the mean and variance of a capped chi-square with one
 // degree of freedom. Under no swap, with the traits independent given the
@@ -27,10 +34,20 @@ namespace trait {
 
 // z² beyond 9 (three standard deviations) counts as 9.
 inline constexpr double kDiscordanceCap = 9.0;
-// A sib correlation is taken within [0, kMostSibCorrelation]: a negative
-// estimate is noise, and one near 1 would make every difference huge.
+// A sib correlation is taken within [0, kMostSibCorrelation] (within [0,
+// kMostParentCorrelation] against the parents): a negative estimate is
+// noise, and one near the top would make every difference huge.
 inline constexpr double kMostSibCorrelation = 0.95;
-inline constexpr std::uint32_t kNoSibship = UINT32_MAX;
+inline constexpr double kMostParentCorrelation = 0.7;
+inline constexpr std::uint32_t kNone = UINT32_MAX;
+
+// A person's family in a trait's study: the sibship (the children of one
+// father and one mother) and the parents, by index; kNone where there is
+// none.
+struct Relatives {
+  std::uint32_t sibship = kNone;
+  std::uint32_t father = kNone, mother = kNone;
+};
 
 struct PersonDiscordance {
   std::size_t traits = 0;    // traits in which the person had a sib to compare
@@ -48,13 +65,11 @@ class DiscordanceScores {
   // Room for `persons`; a trait with more values makes room for them.
   explicit DiscordanceScores(std::size_t persons = 0);
 
-  // One trait: each person's value (NaN: missing) and sibship (the
-  // children of one father and one mother; kNoSibship for a founder or a
-  // person with an unknown parent), with the trait's variance and sib
-  // correlation. False, and nothing added, when the variance is not a
-  // positive number or the correlation not finite.
+  // One trait: each person's value (NaN: missing) and relatives, with the
+  // trait's variance and sib correlation. False, and nothing added, when
+  // the variance is not a positive number or the correlation not finite.
   bool add_trait(const std::vector<double>& values,
-                 const std::vector<std::uint32_t>& sibships, double variance,
+                 const std::vector<Relatives>& relatives, double variance,
                  double sib_correlation);
 
   std::size_t traits_added() const { return traits_added_; }
