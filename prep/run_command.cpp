@@ -3,6 +3,7 @@
 // then prints one summary row per trait with the notes that change what a
 // row means.
 #include <cstdio>
+#include <ostream>
 
 #include "prep/commands.h"
 #include "prep/run/run_progress.h"
@@ -16,12 +17,17 @@ int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
   });
-  const RunOutcome outcome = screen_run(
-      request, progress, [&err](const std::string& line) { err << line << "\n"; });
-  if (!outcome.stop.empty())
-    err << "pedscreen-prep run: " << outcome.stop << "\n";
-  else
-    out << outcome.summary;
+  const RunOutcome outcome =
+      screen_run(request, progress, [&err, &progress](const std::string& line) {
+        progress.write_below([&] { err << line << "\n" << std::flush; });
+      });
+  progress.done();
+  progress.write_below([&] {
+    if (!outcome.stop.empty())
+      err << "pedscreen-prep run: " << outcome.stop << "\n";
+    else
+      out << outcome.summary;
+  });
   return outcome.status;
 }
 

@@ -6,7 +6,7 @@
 namespace prep {
 namespace {
 
-// A step shorter than this passes without a word.
+// A run shorter than this passes without a word.
 constexpr auto kQuiet = std::chrono::seconds(1);
 
 }  // namespace
@@ -35,13 +35,16 @@ void RunProgress::clear_line() {
 
 void RunProgress::step(const std::string& text) {
   if (!terminal_) return;
-  {
-    std::lock_guard lock(mutex_);
-    clear_line();
-    text_ = text;
-    started_ = std::chrono::steady_clock::now();
-  }
-  changed_.notify_all();
+  std::lock_guard lock(mutex_);
+  text_ = text;
+  started_ = std::chrono::steady_clock::now();
+  if (!busy_ && !text.empty()) busy_ = true, busy_since_ = started_;
+}
+
+void RunProgress::write_below(const std::function<void()>& write) {
+  std::lock_guard lock(mutex_);
+  if (terminal_) clear_line();
+  write();
 }
 
 void RunProgress::watch() {
@@ -49,11 +52,17 @@ void RunProgress::watch() {
   while (!stop_) {
     changed_.wait_for(lock, std::chrono::milliseconds(250));
     if (stop_) break;
-    const auto elapsed = std::chrono::steady_clock::now() - started_;
-    if (text_.empty() || elapsed < kQuiet) continue;
+    const auto now = std::chrono::steady_clock::now();
+    if (text_.empty()) {
+      clear_line();
+      continue;
+    }
+    if (!busy_ || now - busy_since_ < kQuiet) continue;
+    // A step that takes long says how long.
     const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
-    write_("\r\033[K" + text_ + " (" + std::to_string(seconds) + " s)");
+        std::chrono::duration_cast<std::chrono::seconds>(now - started_).count();
+    write_("\r\033[K" + text_ +
+           (seconds >= 1 ? " (" + std::to_string(seconds) + " s)" : std::string()));
     shown_ = true;
   }
   clear_line();

@@ -4,6 +4,8 @@
 #include "prep/run/screen_run.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -156,6 +158,22 @@ int traits_to_screen(const RunRequest& request, std::vector<std::string>& traits
   return 0;
 }
 
+// ", about 40 s left" once some traits are done, from their pace.
+std::string time_left(std::chrono::steady_clock::time_point started, std::size_t done,
+                      std::size_t total) {
+  if (done == 0 || done >= total) return "";
+  const double spent =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double left =
+      spent / static_cast<double>(done) * static_cast<double>(total - done);
+  if (left < 1.0) return "";
+  const long rounded = std::lround(left);
+  return ", about " +
+         (rounded < 120 ? std::to_string(rounded) + " s"
+                        : std::to_string((rounded + 30) / 60) + " min") +
+         " left";
+}
+
 // The trait folder of each trait, "bmi" or "bmi_2" when two traits share a
 // plain name, in the results folder's record as they are claimed.
 std::string folder_name(const std::string& trait, std::set<std::string>& taken) {
@@ -188,6 +206,7 @@ bool screen_traits(const RunRequest& request, const std::vector<std::string>& tr
   fs::create_directories(directory, failed);
   std::vector<fs::path> made;  // removed again when a trait cannot be prepared
   std::set<std::string> folders = {kRunRecord, kSummaryFile, kPersonsFile};
+  const auto started = std::chrono::steady_clock::now();
   for (const std::string& trait : traits) {
     const std::string name = folder_name(trait, folders);
     if (std::find(record.folders.begin(), record.folders.end(), name) ==
@@ -195,10 +214,11 @@ bool screen_traits(const RunRequest& request, const std::vector<std::string>& tr
       record.folders.push_back(name);
     if (!write_run_record(directory, record, outcome.stop)) return false;
     if (!fs::exists(directory / name, failed)) made.push_back(directory / name);
-    const TraitConsole step{console.progress, console.say,
-                            "trait " + std::to_string(outcome.results.size() + 1) +
-                                " of " + std::to_string(traits.size()) + " (" + trait +
-                                ")"};
+    const TraitConsole step{
+        console.progress, console.say,
+        "trait " + std::to_string(outcome.results.size() + 1) + " of " +
+            std::to_string(traits.size()) + " (" + trait + ")" +
+            time_left(started, outcome.results.size(), traits.size())};
     outcome.results.push_back(screen_trait(request, trait, directory / name, step));
     console.progress.done();
     const TraitResult& result = outcome.results.back();
