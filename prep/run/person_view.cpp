@@ -112,8 +112,9 @@ bool PersonView::add_trait(const TraitResult& result, std::string& error) {
   return true;
 }
 
-std::string PersonView::persons_tsv() const {
-  std::vector<trait::PersonDiscordance> found(families_.size());
+std::vector<std::size_t> PersonView::order(
+    std::vector<trait::PersonDiscordance>& found) const {
+  found.assign(families_.size(), {});
   for (std::size_t k = 0; k < found.size() && k < scores_.persons(); ++k)
     found[k] = scores_.person(k);
   std::vector<std::size_t> order;
@@ -125,16 +126,26 @@ std::string PersonView::persons_tsv() const {
     if ((found[a].traits > 0) != (found[b].traits > 0)) return found[a].traits > 0;
     return found[a].traits > 0 && found[a].score > found[b].score;
   });
+  return order;
+}
+
+std::string PersonView::outliers_named(std::size_t k) const {
+  std::string named;
+  for (const std::string& trait : outlier_in_[k]) {
+    if (!named.empty()) named += ',';
+    named += trait::tsv_cell(trait);
+  }
+  return named;
+}
+
+std::string PersonView::persons_tsv() const {
+  std::vector<trait::PersonDiscordance> found;
   std::string text =
       "FID\tIID\ttraits\toutlier_traits\toutlier_in\tcompared\tmean_capped_z2\tscore\t"
       "p_value\n";
-  for (std::size_t k : order) {
+  for (std::size_t k : order(found)) {
     const trait::PersonDiscordance& p = found[k];
-    std::string named;
-    for (const std::string& trait : outlier_in_[k]) {
-      if (!named.empty()) named += ',';
-      named += trait::tsv_cell(trait);
-    }
+    std::string named = outliers_named(k);
     if (named.empty()) named.push_back('.');
     text += trait::tsv_cell(families_[k]);
     text += '\t';
@@ -158,6 +169,30 @@ std::string PersonView::persons_tsv() const {
     text += '\n';
   }
   return text;
+}
+
+std::vector<trait::DiscordantPerson> PersonView::most_discordant(
+    std::size_t count) const {
+  std::vector<trait::PersonDiscordance> found;
+  std::vector<trait::DiscordantPerson> first;
+  for (std::size_t k : order(found)) {
+    if (first.size() == count || found[k].traits == 0) break;
+    first.push_back({families_[k], individuals_[k], found[k].traits, outliers_named(k),
+                     found[k].score, found[k].p_value});
+  }
+  return first;
+}
+
+std::size_t PersonView::people() const {
+  return static_cast<std::size_t>(std::count_if(with_value_.begin(), with_value_.end(),
+                                                [](auto n) { return n > 0; }));
+}
+
+std::size_t PersonView::families() const {
+  std::unordered_map<std::string, bool> seen;
+  for (std::size_t k = 0; k < families_.size(); ++k)
+    if (with_value_[k] > 0) seen.emplace(families_[k], true);
+  return seen.size();
 }
 
 }  // namespace prep

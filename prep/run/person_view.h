@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "prep/run/run_page.h"
 #include "prep/run/trait_screen.h"
 #include "prep/trait/person_discordance.h"
 
@@ -32,7 +33,17 @@ class PersonView {
   // to compare).
   std::string persons_tsv() const;
 
+  // The first `count` rows of persons.tsv, for the page.
+  std::vector<trait::DiscordantPerson> most_discordant(std::size_t count) const;
+  // People with a trait value, and their families.
+  std::size_t people() const;
+  std::size_t families() const;
+
  private:
+  // The people with a value, most discordant first, and each one's figures.
+  std::vector<std::size_t> order(std::vector<trait::PersonDiscordance>& found) const;
+  std::string outliers_named(std::size_t k) const;
+
   std::size_t person_of(const std::string& family, const std::string& individual);
 
   std::unordered_map<std::string, std::size_t> index_;  // "FID<TAB>IID"

@@ -65,7 +65,83 @@ constexpr const char* kEitherSib =
 
 std::string anchor(std::size_t index) { return "trait-" + std::to_string(index + 1); }
 
+// The notes that every trait of a run of several has, said once above the
+// table rather than in every row.
+std::vector<std::string> common_notes(const RunPage& page) {
+  std::vector<std::string> common;
+  if (page.traits.size() < 2) return common;
+  for (const std::string& note : page.traits[0].row.notes) {
+    bool everywhere = true;
+    for (const PageTrait& trait : page.traits)
+      everywhere = everywhere && std::find(trait.row.notes.begin(), trait.row.notes.end(),
+                                           note) != trait.row.notes.end();
+    if (everywhere) common.push_back(note);
+  }
+  return common;
+}
+
+bool is_common(const std::vector<std::string>& common, const std::string& note) {
+  return std::find(common.begin(), common.end(), note) != common.end();
+}
+
+// The traits by flagged pairs over the number expected by chance, most
+// first: where to look first.
+void ranked_traits(const RunPage& page, std::string& html) {
+  std::vector<std::pair<double, std::size_t>> ranked;
+  for (std::size_t t = 0; t < page.traits.size(); ++t)
+    if (const auto ratio = flagged_over_expected(page.traits[t].row))
+      ranked.emplace_back(*ratio, t);
+  if (ranked.size() < 2) return;
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  const std::size_t shown = std::min(ranked.size(), kOpenList);
+  html +=
+      "<h2>Traits by flagged pairs over the number expected by chance</h2>\n"
+      "<div class=\"scroll\"><table><tr><th>trait</th><th>flagged</th>"
+      "<th>expected</th><th>flagged / expected</th><th>outliers</th></tr>\n";
+  for (std::size_t k = 0; k < shown; ++k) {
+    const SummaryRow& row = page.traits[ranked[k].second].row;
+    html += "<tr><td class=\"name\"><a href=\"#" + anchor(ranked[k].second) + "\">" +
+            html_text(row.trait) + "</a></td><td class=\"n\">" +
+            std::to_string(row.flagged) + "</td><td class=\"n\">" +
+            number(*row.expected, "%.1f") + "</td><td class=\"n\">" +
+            number(ranked[k].first, "%.2f") + "</td><td class=\"n\">" +
+            std::to_string(row.outliers) + "</td></tr>\n";
+  }
+  html += "</table></div>\n";
+  if (ranked.size() > shown)
+    html += "<p>The first " + std::to_string(shown) + " of " +
+            std::to_string(ranked.size()) + "; every trait is in traits.tsv.</p>\n";
+}
+
+// The people most discordant with their families across the traits.
+void discordant_people(const RunPage& page, std::string& html) {
+  if (page.discordant.empty()) return;
+  html +=
+      "<h2>People most discordant with their families across traits</h2>\n"
+      "<p>A sample swap, a person whose values are someone else's, comes first: "
+      "the score sums the person's capped squared differences from parents or "
+      "sibs over the traits (see the README); every person is in "
+      "persons.tsv.</p>\n<div class=\"scroll\"><table><tr><th>FID</th><th>IID</th>"
+      "<th>traits compared</th><th>score</th><th>p-value</th><th>outlier in</th>"
+      "</tr>\n";
+  for (const DiscordantPerson& person : page.discordant)
+    html += "<tr><td class=\"name\">" + html_text(person.family) +
+            "</td><td class=\"name\">" + html_text(person.individual) +
+            "</td><td class=\"n\">" + std::to_string(person.compared) +
+            "</td><td class=\"n\">" + number(person.score, "%.2f") +
+            "</td><td class=\"n\">" + number(person.p_value, "%.3g") +
+            "</td><td class=\"notes\">" + html_text(person.outlier_in) + "</td></tr>\n";
+  html += "</table></div>\n";
+}
+
 void summary_table(const RunPage& page, std::string& html) {
+  const std::vector<std::string> common = common_notes(page);
+  if (!common.empty()) {
+    html += "<p>Every trait:</p><ul>\n";
+    for (const std::string& note : common) html += "<li>" + note_html(note) + "</li>\n";
+    html += "</ul>\n";
+  }
   html +=
       "<div class=\"scroll\"><table id=\"summary\"><tr><th>trait</th><th>screened as</th>"
       "<th>N</th><th>Mean</th><th>Var</th><th>SibCorr</th><th>pairs</th>"
@@ -87,8 +163,12 @@ void summary_table(const RunPage& page, std::string& html) {
       html += "<td colspan=\"8\" class=\"stopped\">stopped: " + html_text(row.reason) +
               "</td><td class=\"notes\">";
     }
-    for (std::size_t k = 0; k < row.notes.size(); ++k)
-      html += (k > 0 ? "<br>" : "") + note_html(row.notes[k]);
+    bool first = true;
+    for (const std::string& note : row.notes) {
+      if (is_common(common, note)) continue;
+      html += (first ? "" : "<br>") + note_html(note);
+      first = false;
+    }
     html += "</td></tr>\n";
   }
   html += "</table></div>\n";
@@ -136,7 +216,8 @@ void outlier_list(const std::vector<OutlierRow>& rows, std::string& html) {
   folding("Outliers: " + std::to_string(rows.size()), rows.size(), body, html);
 }
 
-void trait_section(const PageTrait& trait, std::size_t index, std::string& html) {
+void trait_section(const PageTrait& trait, std::size_t index, std::string& html,
+                   const std::vector<std::string>& common) {
   const SummaryRow& row = trait.row;
   html += "<section id=\"" + anchor(index) + "\"><h2>" + html_text(row.trait) +
           (row.screened != row.trait ? " (screened as " + html_text(row.screened) + ")"
@@ -144,12 +225,10 @@ void trait_section(const PageTrait& trait, std::size_t index, std::string& html)
           "</h2>\n";
   if (!row.finished)
     html += "<p class=\"stopped\">stopped: " + html_text(row.reason) + "</p>\n";
-  if (!row.notes.empty()) {
-    html += "<ul>\n";
-    for (const std::string& note : row.notes)
-      html += "<li>" + note_html(note) + "</li>\n";
-    html += "</ul>\n";
-  }
+  std::string notes;
+  for (const std::string& note : row.notes)
+    if (!is_common(common, note)) notes += "<li>" + note_html(note) + "</li>\n";
+  if (!notes.empty()) html += "<ul>\n" + notes + "</ul>\n";
   if (!trait.fit.terms.empty()) coefficients(trait.fit, html);
   if (!trait.svg.empty()) {
     // The picture's own XML prologue has no place inside the page.
@@ -203,9 +282,13 @@ std::string run_page(const RunPage& page) {
       html_text(page.input) + "</title>\n<style>" + kStyle +
       "</style></head>\n<body>\n<h1>pedscreen screen of " + html_text(page.input) +
       "</h1>\n<p>Made by:</p><pre>" + html_text(page.command) + "</pre>\n";
+  if (!page.study.empty()) html += "<p>" + html_text(page.study) + "</p>\n";
+  ranked_traits(page, html);
+  discordant_people(page, html);
   summary_table(page, html);
+  const std::vector<std::string> common = common_notes(page);
   for (std::size_t t = 0; t < page.traits.size(); ++t)
-    trait_section(page.traits[t], t, html);
+    trait_section(page.traits[t], t, html, common);
   if (!page.check.empty()) {
     html += "<section id=\"check\"><h2>Check of the converted file</h2>\n";
     std::size_t lines = 0;

@@ -23,11 +23,23 @@ struct PageTrait {
   std::vector<std::string> errors;  // structure error lines and the records they name
 };
 
+// A person among the most discordant across the traits of a run.
+struct DiscordantPerson {
+  std::string family, individual;
+  std::size_t compared = 0;  // traits compared with family
+  std::string outlier_in;    // the traits in which the person is an outlier
+  double score = 0.0, p_value = 1.0;
+};
+
 struct RunPage {
   std::string input;    // the file screened, as named on the command line
   std::string command;  // the command line
   std::vector<PageTrait> traits;
   std::string check;  // pedscreen-prep check's findings on the converted file
+  // A run of several traits: the study in one line, and the people most
+  // discordant across traits (the first rows of persons.tsv).
+  std::string study;
+  std::vector<DiscordantPerson> discordant;
 };
 
 // Lists longer than this fold in a <details> that starts closed.

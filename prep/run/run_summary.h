@@ -29,6 +29,14 @@ struct SummaryRow {
 // the columns before it stay where readers of older files find them.
 std::string summary_tsv(const std::vector<SummaryRow>& rows);
 
+// traits.tsv of a run of several traits: summary.tsv's columns, then the
+// flagged pairs over the number expected by chance (NA without an expected
+// number, or when it is 0).
+std::string traits_tsv(const std::vector<SummaryRow>& rows);
+
+// Flagged over expected, when there is an expected number above 0.
+std::optional<double> flagged_over_expected(const SummaryRow& row);
+
 // A cell of a results table: a tab or line feed in a note, a reason or an id
 // would break the table's rows, and is written as a blank.
 std::string tsv_cell(const std::string& text);

@@ -26,7 +26,9 @@ namespace fs = std::filesystem;
 
 // The summary of the last run, beside its trait folders.
 constexpr const char* kSummaryFile = "summary.txt";
-// The view across traits, when more than one trait was screened.
+// The views across traits and people, when more than one trait was
+// screened.
+constexpr const char* kTraitsFile = "traits.tsv";
 constexpr const char* kPersonsFile = "persons.tsv";
 
 // A figure right-aligned in its column, and a blank before it still when
@@ -94,14 +96,14 @@ std::string summary_text(const std::vector<TraitResult>& results) {
 }
 
 // summary.tsv and index.html in DIR, with the check of the first trait's
-// converted file. False with `error` when either cannot be written.
+// converted file; with several traits, traits.tsv and persons.tsv too, and
+// an earlier run's are removed otherwise. False with `error` when one
+// cannot be written.
 bool write_run_page(const RunRequest& request, const std::vector<TraitResult>& results,
-                    std::string& error) {
-  trait::RunPage page{
-      request.source.input == "-" ? shown_name("-") : request.source.input,
-      request.command,
-      {},
-      {}};
+                    const PersonView& persons, std::string& error) {
+  trait::RunPage page;
+  page.input = request.source.input == "-" ? shown_name("-") : request.source.input;
+  page.command = request.command;
   std::vector<trait::SummaryRow> rows;
   for (const TraitResult& r : results) {
     trait::SummaryRow row = r.page.row;
@@ -131,8 +133,28 @@ bool write_run_page(const RunRequest& request, const std::vector<TraitResult>& r
     page.traits.back().row = row;
   }
   const fs::path directory(request.directory);
+  const bool several = persons.traits() >= 2;
+  if (several) {
+    const std::size_t stopped = static_cast<std::size_t>(
+        std::count_if(results.begin(), results.end(),
+                      [](const TraitResult& r) { return !r.finished; }));
+    page.study =
+        std::to_string(persons.people()) + " people with a trait value in " +
+        std::to_string(persons.families()) + " families; " +
+        std::to_string(results.size() - stopped) + " traits screened" +
+        (stopped == 0 ? std::string()
+                      : ", " + std::to_string(stopped) + " stopped (the table says why)");
+    page.discordant = persons.most_discordant(trait::kOpenList);
+  }
+  std::error_code ignored;
+  if (!several)
+    for (const char* file : {kTraitsFile, kPersonsFile})
+      fs::remove(directory / file, ignored);
   return write_text_file(directory / "summary.tsv", trait::summary_tsv(rows), error) &&
-         write_text_file(directory / "index.html", trait::run_page(page), error);
+         write_text_file(directory / "index.html", trait::run_page(page), error) &&
+         (!several ||
+          (write_text_file(directory / kTraitsFile, trait::traits_tsv(rows), error) &&
+           write_text_file(directory / kPersonsFile, persons.persons_tsv(), error)));
 }
 
 // The traits to screen: those asked for, or every one when asked, or the
@@ -205,7 +227,7 @@ bool screen_traits(const RunRequest& request, const std::vector<std::string>& tr
   const bool made_directory = !fs::exists(directory, failed);
   fs::create_directories(directory, failed);
   std::vector<fs::path> made;  // removed again when a trait cannot be prepared
-  std::set<std::string> folders = {kRunRecord, kSummaryFile, kPersonsFile};
+  std::set<std::string> folders = {kRunRecord, kSummaryFile, kTraitsFile, kPersonsFile};
   const auto started = std::chrono::steady_clock::now();
   for (const std::string& trait : traits) {
     const std::string name = folder_name(trait, folders);
@@ -262,15 +284,9 @@ RunOutcome screen_run(const RunRequest& request, RunProgress& progress,
   // A summary that cannot be kept is said, and the run does not end as if
   // all were written.
   std::string unwritten;
-  const fs::path directory(request.directory);
-  // One trait has no view across traits; an earlier run's view goes.
-  std::error_code ignored;
-  if (persons.traits() < 2) fs::remove(directory / kPersonsFile, ignored);
-  const bool kept =
-      write_text_file(directory / kSummaryFile, outcome.summary, unwritten) &&
-      write_run_page(request, outcome.results, unwritten) &&
-      (persons.traits() < 2 ||
-       write_text_file(directory / kPersonsFile, persons.persons_tsv(), unwritten));
+  const bool kept = write_text_file(fs::path(request.directory) / kSummaryFile,
+                                    outcome.summary, unwritten) &&
+                    write_run_page(request, outcome.results, persons, unwritten);
   if (!kept) say("pedscreen-prep run: " + unwritten);
   const bool all_finished = std::all_of(outcome.results.begin(), outcome.results.end(),
                                         [](const TraitResult& r) { return r.finished; });

@@ -257,6 +257,11 @@ TEST_F(PhenotypeJoin, SeveralTraitsGiveTheViewAcrossThem) {
     }
   }
   EXPECT_EQ(count, 150);
+  const std::string traits = read(dir_ / "many" / "traits.tsv");
+  EXPECT_EQ(traits.substr(0, traits.find('\n')),
+            "trait\tscreened\tN\tMean\tVar\tSibCorr\tpairs\tflagged\texpected\toutliers\t"
+            "status\tnotes\ttaken_as_missing\tflagged_over_expected");
+  EXPECT_EQ(std::count(traits.begin(), traits.end(), '\n'), 3);
   // Person 704's bmi is 12 off: an outlier in bmi, compared with sibs in both.
   EXPECT_EQ(planted.rfind("F7\t704\t2\t1\tbmi\t2\t", 0), 0u) << planted;
 
@@ -265,6 +270,7 @@ TEST_F(PhenotypeJoin, SeveralTraitsGiveTheViewAcrossThem) {
             0)
       << console_;
   EXPECT_FALSE(fs::exists(dir_ / "many" / "persons.tsv"));
+  EXPECT_FALSE(fs::exists(dir_ / "many" / "traits.tsv"));
 }
 
 // Joined by the individual id alone, an id must name one person in each

@@ -140,6 +140,41 @@ TEST(RunPage, SelfContainedAndLongListsFold) {
   EXPECT_EQ(escaped.find("<i>"), std::string::npos);
 }
 
+// With several traits the page leads with where to look: the traits by
+// flagged over expected, the most discordant people; a note every trait
+// has is said once.
+TEST(RunPage, SeveralTraitsLeadWithWhereToLook) {
+  RunPage page;
+  page.input = "study.fam";
+  page.study = "6 people with a trait value in 1 families; 2 traits screened";
+  for (const char* name : {"calm", "busy"}) {
+    PageTrait trait;
+    trait.row.trait = trait.row.screened = name;
+    trait.row.finished = true;
+    trait.row.flagged = std::string(name) == "busy" ? 30 : 10;
+    trait.row.expected = 10.0;
+    trait.row.notes = {"log", std::string("only ") + name};
+    page.traits.push_back(trait);
+  }
+  page.discordant = {{"F1", "P3", 2, "busy", 7.75, 8.35e-11}};
+  const std::string html = run_page(page);
+  const std::size_t ranked =
+      html.find("Traits by flagged pairs over the number expected");
+  ASSERT_NE(ranked, std::string::npos);
+  EXPECT_LT(html.find("busy", ranked), html.find("calm", ranked));
+  EXPECT_NE(html.find("<td class=\"n\">3.00</td>"), std::string::npos);
+  EXPECT_NE(html.find("<td class=\"name\">P3</td><td class=\"n\">2</td><td "
+                      "class=\"n\">7.75</td><td class=\"n\">8.35e-11</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<p>Every trait:</p><ul>\n<li>log</li>"), std::string::npos);
+  // Said once: not in the rows, not in the sections.
+  std::size_t logs = 0;
+  for (std::size_t at = 0; (at = html.find(">log<", at)) != std::string::npos; ++at)
+    ++logs;
+  EXPECT_EQ(logs, 1u);
+  EXPECT_NE(html.find("only busy"), std::string::npos);
+}
+
 TEST(RunPage, NoTextLeavesItsBoxInABrowser) {
   const std::string chromium = chromium_path();
   if (chromium.empty())
