@@ -65,6 +65,19 @@ constexpr const char* kEitherSib =
 
 std::string anchor(std::size_t index) { return "trait-" + std::to_string(index + 1); }
 
+// Where the summary links a trait: its section, or its own page.
+std::string trait_link(const RunPage& page, std::size_t index) {
+  return traits_apart(page) ? page.traits[index].folder + "/index.html"
+                            : "#" + anchor(index);
+}
+
+std::string page_head(const std::string& title) {
+  return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         "<title>pedscreen: " +
+         html_text(title) + "</title>\n<style>" + kStyle + "</style></head>\n<body>\n";
+}
+
 // The notes that every trait of a run of several has, said once above the
 // table rather than in every row.
 std::vector<std::string> common_notes(const RunPage& page) {
@@ -101,8 +114,8 @@ void ranked_traits(const RunPage& page, std::string& html) {
       "<th>expected</th><th>flagged / expected</th><th>outliers</th></tr>\n";
   for (std::size_t k = 0; k < shown; ++k) {
     const SummaryRow& row = page.traits[ranked[k].second].row;
-    html += "<tr><td class=\"name\"><a href=\"#" + anchor(ranked[k].second) + "\">" +
-            html_text(row.trait) + "</a></td><td class=\"n\">" +
+    html += "<tr><td class=\"name\"><a href=\"" + trait_link(page, ranked[k].second) +
+            "\">" + html_text(row.trait) + "</a></td><td class=\"n\">" +
             std::to_string(row.flagged) + "</td><td class=\"n\">" +
             number(*row.expected, "%.1f") + "</td><td class=\"n\">" +
             number(ranked[k].first, "%.2f") + "</td><td class=\"n\">" +
@@ -148,7 +161,7 @@ void summary_table(const RunPage& page, std::string& html) {
       "<th>flagged</th><th>expected</th><th>outliers</th><th>notes</th></tr>\n";
   for (std::size_t t = 0; t < page.traits.size(); ++t) {
     const SummaryRow& row = page.traits[t].row;
-    html += "<tr><td class=\"name\"><a href=\"#" + anchor(t) + "\">" +
+    html += "<tr><td class=\"name\"><a href=\"" + trait_link(page, t) + "\">" +
             html_text(row.trait) + "</a></td><td class=\"name\">" +
             html_text(row.screened) + "</td>";
     if (row.finished) {
@@ -274,20 +287,22 @@ std::string html_text(const std::string& text) {
   return out;
 }
 
+bool traits_apart(const RunPage& page) { return page.traits.size() > kTraitsOnOnePage; }
+
 std::string run_page(const RunPage& page) {
-  std::string html =
-      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"
-      "pedscreen: " +
-      html_text(page.input) + "</title>\n<style>" + kStyle +
-      "</style></head>\n<body>\n<h1>pedscreen screen of " + html_text(page.input) +
-      "</h1>\n<p>Made by:</p><pre>" + html_text(page.command) + "</pre>\n";
+  std::string html = page_head(page.input) + "<h1>pedscreen screen of " +
+                     html_text(page.input) + "</h1>\n<p>Made by:</p><pre>" +
+                     html_text(page.command) + "</pre>\n";
   if (!page.study.empty()) html += "<p>" + html_text(page.study) + "</p>\n";
   ranked_traits(page, html);
   discordant_people(page, html);
   summary_table(page, html);
+  if (traits_apart(page))
+    html +=
+        "<p>Each trait's notes, picture and outliers are on its own page, "
+        "linked from its name.</p>\n";
   const std::vector<std::string> common = common_notes(page);
-  for (std::size_t t = 0; t < page.traits.size(); ++t)
+  for (std::size_t t = 0; t < page.traits.size() && !traits_apart(page); ++t)
     trait_section(page.traits[t], t, html, common);
   if (!page.check.empty()) {
     html += "<section id=\"check\"><h2>Check of the converted file</h2>\n";
@@ -298,6 +313,16 @@ std::string run_page(const RunPage& page) {
             lines, "<pre>" + html_text(page.check) + "</pre>\n", html);
     html += "</section>\n";
   }
+  html += "</body></html>\n";
+  return html;
+}
+
+std::string trait_page(const RunPage& page, std::size_t index) {
+  const PageTrait& trait = page.traits[index];
+  std::string html = page_head(trait.row.trait + " in " + page.input) +
+                     "<p><a href=\"../index.html\">The run's page</a>: screen of " +
+                     html_text(page.input) + "</p>\n";
+  trait_section(trait, index, html, common_notes(page));
   html += "</body></html>\n";
   return html;
 }

@@ -17,6 +17,9 @@ namespace trait {
 
 struct PageTrait {
   SummaryRow row;
+  // The trait's folder in the results folder, where its own page stands
+  // when the run has more traits than one page holds.
+  std::string folder;
   Fit fit;          // terms empty when not adjusted
   std::string svg;  // the pairs picture, empty when none
   std::vector<OutlierRow> outliers;
@@ -44,8 +47,18 @@ struct RunPage {
 
 // Lists longer than this fold in a <details> that starts closed.
 inline constexpr std::size_t kOpenList = 20;
+// A run of more traits than this gives each trait's detail (notes,
+// picture, outliers, errors) a page of its own, linked from the summary,
+// so that the run's page stays small and quick to lay out.
+inline constexpr std::size_t kTraitsOnOnePage = 20;
+
+bool traits_apart(const RunPage& page);
 
 std::string run_page(const RunPage& page);
+
+// The page of trait `index` when the traits stand apart (in its folder,
+// linking back to the run's page).
+std::string trait_page(const RunPage& page, std::size_t index);
 
 // The check's findings on `file` as the page shows them: a line each, as
 // FILE:LINE: severity: words, then the verdict; empty when the file could

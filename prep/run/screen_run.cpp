@@ -150,6 +150,11 @@ bool write_run_page(const RunRequest& request, const std::vector<TraitResult>& r
   if (!several)
     for (const char* file : {kTraitsFile, kPersonsFile})
       fs::remove(directory / file, ignored);
+  if (trait::traits_apart(page))
+    for (std::size_t t = 0; t < page.traits.size(); ++t)
+      if (!write_text_file(directory / page.traits[t].folder / "index.html",
+                           trait::trait_page(page, t), error))
+        return false;
   return write_text_file(directory / "summary.tsv", trait::summary_tsv(rows), error) &&
          write_text_file(directory / "index.html", trait::run_page(page), error) &&
          (!several ||
@@ -242,6 +247,7 @@ bool screen_traits(const RunRequest& request, const std::vector<std::string>& tr
             std::to_string(traits.size()) + " (" + trait + ")" +
             time_left(started, outcome.results.size(), traits.size())};
     outcome.results.push_back(screen_trait(request, trait, directory / name, step));
+    outcome.results.back().page.folder = name;
     console.progress.done();
     const TraitResult& result = outcome.results.back();
     if (result.fatal) {

@@ -77,6 +77,7 @@ RunPage crowded_page() {
     PageTrait trait;
     SummaryRow& row = trait.row;
     row.trait = t == 2 ? "serum_" + std::string(120, 'c') : "trait_" + std::to_string(t);
+    trait.folder = "trait_" + std::to_string(t);
     row.screened = row.trait + "_res_int";
     row.finished = t % 7 != 3;
     row.reason = "1234 pedigree structure errors; see out/" + row.trait + "/errors.txt";
@@ -117,12 +118,21 @@ RunPage crowded_page() {
 }
 
 TEST(RunPage, SelfContainedAndLongListsFold) {
-  const std::string html = run_page(crowded_page());
-  EXPECT_EQ(html.find("<script"), std::string::npos);
-  EXPECT_EQ(html.find("src="), std::string::npos);
-  EXPECT_EQ(html.find("<?xml"), std::string::npos);  // the picture sits inside the page
-  EXPECT_NE(html.find("<details><summary>Outliers: 1500</summary>"), std::string::npos);
-  EXPECT_NE(html.find("<details open><summary>Adjustment: 3 terms</summary>"),
+  // 30 traits: each trait's detail stands on a page of its own, linked from
+  // the run's page.
+  const RunPage crowded = crowded_page();
+  const std::string html = run_page(crowded);
+  const std::string first = trait_page(crowded, 0);
+  for (const std::string* page : {&html, &first}) {
+    EXPECT_EQ(page->find("<script"), std::string::npos);
+    EXPECT_EQ(page->find("src="), std::string::npos);
+    EXPECT_EQ(page->find("<?xml"), std::string::npos);  // the picture sits inside
+  }
+  EXPECT_NE(html.find("<a href=\"trait_1/index.html\">trait_1</a>"), std::string::npos);
+  EXPECT_EQ(html.find("<section id=\"trait-1\">"), std::string::npos);
+  EXPECT_NE(first.find("<a href=\"../index.html\">"), std::string::npos);
+  EXPECT_NE(first.find("<details><summary>Outliers: 1500</summary>"), std::string::npos);
+  EXPECT_NE(first.find("<details open><summary>Adjustment: 3 terms</summary>"),
             std::string::npos);
   // An option in a note is never broken between its hyphens.
   EXPECT_NE(html.find("give <span class=\"option\">--missing</span> CODE"),
@@ -182,25 +192,31 @@ TEST(RunPage, NoTextLeavesItsBoxInABrowser) {
   const fs::path work = fs::path(::testing::TempDir()) / "pedscreen_run_page_layout";
   fs::remove_all(work);
   fs::create_directories(work);
-  std::string html = run_page(crowded_page());
-  html.insert(html.rfind("</body>"),
-              "<script>" + std::string(kCheckScript) + "</script>");
-  const fs::path page = work / "index.html";
-  std::ofstream(page, std::ios::binary) << html;
-  for (const char* width : {"1280", "480"}) {
-    SCOPED_TRACE(width);
-    const std::string dom = run_and_capture(
-        "timeout 120 '" + chromium +
-        "' --headless --no-sandbox --disable-gpu --virtual-time-budget=10000 "
-        "--window-size=" +
-        width + ",900 --dump-dom 'file://" + page.string() + "' 2>/dev/null");
-    const auto start = dom.find("<pre id=\"verdict\">");
-    ASSERT_NE(start, std::string::npos) << "the browser gave no verdict:\n"
-                                        << dom.substr(0, 2000);
-    const auto body = start + std::string_view("<pre id=\"verdict\">").size();
-    const std::string verdict = dom.substr(body, dom.find("</pre>", body) - body);
-    EXPECT_EQ(verdict.rfind("checked ", 0), 0u) << verdict.substr(0, 4000);
+  // The run's page and the page of its most crowded trait.
+  const RunPage crowded = crowded_page();
+  for (const auto& [name, text] : {std::pair{"index.html", run_page(crowded)},
+                                   std::pair{"trait_1.html", trait_page(crowded, 0)}}) {
+    std::string html = text;
+    html.insert(html.rfind("</body>"),
+                "<script>" + std::string(kCheckScript) + "</script>");
+    std::ofstream(work / name, std::ios::binary) << html;
   }
+  for (const char* width : {"1280", "480"})
+    for (const char* name : {"index.html", "trait_1.html"}) {
+      SCOPED_TRACE(std::string(width) + " " + name);
+      const fs::path page = work / name;
+      const std::string dom = run_and_capture(
+          "timeout 120 '" + chromium +
+          "' --headless --no-sandbox --disable-gpu --virtual-time-budget=10000 "
+          "--window-size=" +
+          width + ",900 --dump-dom 'file://" + page.string() + "' 2>/dev/null");
+      const auto start = dom.find("<pre id=\"verdict\">");
+      ASSERT_NE(start, std::string::npos) << "the browser gave no verdict:\n"
+                                          << dom.substr(0, 2000);
+      const auto body = start + std::string_view("<pre id=\"verdict\">").size();
+      const std::string verdict = dom.substr(body, dom.find("</pre>", body) - body);
+      EXPECT_EQ(verdict.rfind("checked ", 0), 0u) << verdict.substr(0, 4000);
+    }
   fs::remove_all(work);
 }
 
