@@ -213,8 +213,8 @@ TEST(Table, FamAndPhenotypeFileSayWhoMatched) {
 TEST(Table, PhenotypeLinesMatchByWhatTheIdsMean) {
   prep::InputChoice source;
   source.input = fixture("ids.fam", "1 104 0 0 1 -9\n1 0105 0 0 2 -9\n1 P7 0 0 1 -9\n");
-  for (const char* pheno : {"FID IID h\n01 0104 5\n1 +105 6\n1 p7 7\n",
-                            "IID h\n0104 5\n+105 6\np7 7\n"}) {
+  for (const char* pheno :
+       {"FID IID h\n01 0104 5\n1 +105 6\n1 p7 7\n", "IID h\n0104 5\n+105 6\np7 7\n"}) {
     SCOPED_TRACE(pheno);
     source.pheno = fixture("ids.pheno", pheno);
     prep::Table table;
