@@ -195,3 +195,8 @@ test_that("the report, made on first use, is saved, copied and changed as any st
   expect_identical(readRDS(file)$report, text)
   unlink(file)
 })
+
+test_that("the package is cited by its authors and year, without a warning", {
+  expect_silent(cited <- format(citation("pedscreen"), style = "text"))
+  expect_match(cited, "The pedscreen developers (2026)", fixed = TRUE)
+})
