@@ -1,4 +1,5 @@
 #include "outlier_report/report_reader.h"
+#include "outlier_report/text_stream.h"
 
 #include <algorithm>
 #include <array>
@@ -313,8 +314,28 @@ bool read_report_stream(std::istream& in, Report& report, std::string& error,
 }
 
 bool read_report(std::string_view text, Report& report, std::string& error) {
-  std::istringstream in{std::string(text)};
+  TextStream in(text);
   return read_report_stream(in, report, error);
+}
+
+bool reread_report(const Report& read, bool complete, const std::string& read_error,
+                   Report& report, std::string& error, const PairVisitor& visit) {
+  // Everything before the pair table is known to a reader as it reaches
+  // the first pair; the pairs themselves are not copied.
+  report = Report{read.kind,
+                  read.input_file,
+                  read.missing_value,
+                  read.structure_errors,
+                  read.outliers,
+                  read.statistics,
+                  read.expected_d2,
+                  read.sd_d2,
+                  read.threshold,
+                  read.d2_lines,
+                  {}};
+  for (const PairRow& row : read.pairs) visit(row);
+  if (!complete) error = read_error;
+  return complete;
 }
 
 bool read_report_file(const std::string& path, Report& report, std::string& error,

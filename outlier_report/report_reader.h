@@ -82,6 +82,13 @@ bool read_report(std::string_view text, Report& report, std::string& error);
 bool read_report_file(const std::string& path, Report& report, std::string& error,
                       const PairVisitor& visit = {});
 
+// A report already read whole (`read`, and whether it was complete, and
+// why not) gone through again as a reading goes: `report` takes all but the
+// pairs before each pair goes to `visit`, and the same result and `error`
+// come back. Readers of one report in memory share its one reading.
+bool reread_report(const Report& read, bool complete, const std::string& read_error,
+                   Report& report, std::string& error, const PairVisitor& visit);
+
 // One number field of the report: blanks around it are ignored; NaN, +Inf,
 // -Inf and a field of asterisks are accepted. Empty for anything else.
 std::optional<double> read_real_field(std::string_view field);

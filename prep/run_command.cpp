@@ -2,6 +2,8 @@
 // steps on the terminal's progress line and the warnings as the traits go,
 // then prints one summary row per trait with the notes that change what a
 // row means.
+#include <malloc.h>
+
 #include <cstdio>
 #include <ostream>
 
@@ -13,6 +15,11 @@ namespace prep {
 
 int run_screen(const RunRequest& request, const std::string&, std::ostream& out,
                std::ostream& err) {
+  // Each trait builds and reads a report of megabytes: the heap keeps such
+  // blocks for the next trait instead of handing them back to the system
+  // and faulting them in, page by page, again.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
   RunProgress progress(standard_error_is_terminal(), [](const std::string& text) {
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);

@@ -4,8 +4,9 @@
 # analysis, and the analysis under nothing of the companion programs; the
 # programs around the screen (analysis/program/) stand on the analysis, which
 # includes nothing of them, since pedscreen-prep and R link it without them.
-# pedscreen-plot and pedscreen-prep include nothing of each other, and the
-# report reader they share (outlier_report) nothing of either. Inside
+# pedscreen-plot includes nothing of pedscreen-prep, whose run draws its
+# pictures with the plot's library and nothing else does, and the report
+# reader they share (outlier_report) includes nothing of either. Inside
 # pedscreen-prep the program (the files at prep/'s root) stands on its
 # libraries, each one folder with one job, and the arrows only go down. A
 # new include across a line fails the build's tests.
@@ -35,7 +36,7 @@ set(arrows_analysis/program analysis)
 set(arrows_outlier_report analysis)
 set(arrows_plot outlier_report)
 set(arrows_prep prep/run prep/results prep/checker prep/convert prep/read)
-set(arrows_prep/run prep/convert prep/results prep/checker prep/trait)
+set(arrows_prep/run prep/convert prep/results prep/checker prep/trait plot)
 set(arrows_prep/checker prep/read prep/trait)
 set(arrows_prep/convert prep/read prep/trait)
 # The results read the key that convert wrote through the reader's lines and

@@ -107,10 +107,12 @@ OpenStatus Table::phenotype_header(const InputChoice& source, LineReader& lines,
   // as the trait; its values are kept for the adjustment.
   for (std::size_t c = 0; c < names.size(); ++c) {
     if (c == pheno_family_ || c == pheno_individual_) continue;
-    if (column_named(source.not_traits, 0, names[c]))
+    if (column_named(source.not_traits, 0, names[c])) {
       pheno_kept_.push_back(c);
-    else
+    } else {
       trait_names_.push_back(names[c]);
+      if (keep_every_column_) pheno_kept_.push_back(c);
+    }
   }
   return OpenStatus::ok;
 }
@@ -174,8 +176,13 @@ OpenStatus Table::read_phenotypes(const InputChoice& source, const std::string& 
     join_key(key, join_.by_individual,
              join_.by_individual ? std::string_view() : split.fields[pheno_family_].text,
              individual);
-    Phenotype phenotype{std::string(split.fields[chosen].text), false, line->number, {}};
-    for (std::size_t c : pheno_kept_) phenotype.kept.emplace_back(split.fields[c].text);
+    Phenotype phenotype{
+        std::string(split.fields[chosen].text), false, line->number, {}, {}};
+    phenotype.kept_ends.reserve(pheno_kept_.size());
+    for (std::size_t c : pheno_kept_) {
+      phenotype.kept.append(split.fields[c].text);
+      phenotype.kept_ends.push_back(static_cast<std::uint32_t>(phenotype.kept.size()));
+    }
     const auto [placed, added] =
         phenotypes_.emplace(std::move(key), std::move(phenotype));
     if (added) continue;
@@ -240,9 +247,15 @@ void Table::join_record(Record& record, std::uint64_t& phenotype_line) {
   // as covariates hold values.
   const std::size_t first = record.columns.size();
   record.columns.resize(first + header_.pheno_names.size());
-  if (found != phenotypes_.end())
-    for (std::size_t k = 0; k < pheno_kept_.size(); ++k)
-      record.columns[first + pheno_kept_[k]] = found->second.kept[k];
+  if (found != phenotypes_.end()) {
+    const std::string_view kept = found->second.kept;
+    std::uint32_t start = 0;
+    for (std::size_t k = 0; k < pheno_kept_.size(); ++k) {
+      const std::uint32_t end = found->second.kept_ends[k];
+      record.columns[first + pheno_kept_[k]] = kept.substr(start, end - start);
+      start = end;
+    }
+  }
 }
 
 std::vector<std::string> Table::column_names() const {

@@ -40,6 +40,7 @@ bool Table::plain_record(const Line& line, Record& record) {
     missing = missing || record.text[kTrait] == spelling;
   record.trait_state = missing ? TraitState::missing : TraitState::value;
   record.sex = sex[0] - '0';
+  record.value_line = record.line;
   for (bool& q : record.quoted) q = false;
   record.plain = true;
   return true;

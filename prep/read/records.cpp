@@ -190,6 +190,20 @@ bool Table::join_next_line(Record& record) {
   return true;
 }
 
+TraitState trait_of(std::string_view text, const Header& header, float& value) {
+  if (is_missing(text, header.missing)) return TraitState::missing;
+  switch (number_of(text, value)) {
+    case NumberText::number:
+    case NumberText::decimal_comma:
+      return value == header.missing_code ? TraitState::missing : TraitState::value;
+    case NumberText::not_finite:
+      return TraitState::not_finite;
+    case NumberText::not_number:
+      break;
+  }
+  return TraitState::not_number;
+}
+
 // The record from the fields at `offset`, with what its values mean.
 void Table::fill(Record& record, std::size_t offset) {
   const std::size_t columns = header_.names.size() - header_.first_column;
@@ -248,30 +262,24 @@ void Table::read_values(Record& record) {
     findings.push_back(
         {FindingKind::sex_unknown, line, 0, 0, std::string(record.text[kSex])});
   if (with_pheno_) join_record(record, phenotype_line);
+  record.value_line = with_pheno_ ? phenotype_line : line;
   const std::string_view trait = record.text[kTrait];
   float value = 0.0f;
-  record.trait_state = TraitState::missing;
-  if (!is_missing(trait, header_.missing)) {
-    switch (number_of(trait, value)) {
-      case NumberText::number:
-      case NumberText::decimal_comma:
-        record.trait = value;
-        record.trait_state =
-            value == header_.missing_code ? TraitState::missing : TraitState::value;
-        break;
-      case NumberText::not_finite:
-        record.trait_state = TraitState::not_finite;
-        findings.push_back(
-            {FindingKind::trait_not_finite, line, 0, 0, std::string(trait)});
-        break;
-      case NumberText::not_number:
-        record.trait_state = TraitState::not_number;
-        findings.push_back(
-            {FindingKind::trait_not_number, line, 0, 0, std::string(trait)});
-        // A record that is lost whole is said as such, not its trait.
-        if (record.usable) dropped_.add(with_pheno_ ? phenotype_line : line, trait);
-        break;
-    }
+  record.trait_state = trait_of(trait, header_, value);
+  switch (record.trait_state) {
+    case TraitState::value:
+      record.trait = value;
+      break;
+    case TraitState::missing:
+      break;
+    case TraitState::not_finite:
+      findings.push_back({FindingKind::trait_not_finite, line, 0, 0, std::string(trait)});
+      break;
+    case TraitState::not_number:
+      findings.push_back({FindingKind::trait_not_number, line, 0, 0, std::string(trait)});
+      // A record that is lost whole is said as such, not its trait.
+      if (record.usable) dropped_.add(record.value_line, trait);
+      break;
   }
   record.plain = findings.empty() && separator_of(header_.form) == Separator::blanks &&
                  plain_values(record);

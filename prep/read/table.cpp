@@ -307,9 +307,11 @@ OpenStatus Table::choose_trait(const InputChoice& source, const std::string& tra
   }
   header_.trait_name = header_.names[header_.trait_column];
   const ColumnRoles& r = header_.roles;
-  plain_layout_ = blanks && header_.first_column == 0 && header_.names.size() == 6 &&
-                  r.family == 0 && r.individual == 1 && r.father == 2 && r.mother == 3 &&
-                  r.sex == 4 && header_.trait_column == 5;
+  // A table that keeps every field of a row reads each row whole.
+  plain_layout_ = !keep_columns_ && blanks && header_.first_column == 0 &&
+                  header_.names.size() == 6 && r.family == 0 && r.individual == 1 &&
+                  r.father == 2 && r.mother == 3 && r.sex == 4 &&
+                  header_.trait_column == 5;
   return OpenStatus::ok;
 }
 

@@ -38,6 +38,9 @@ struct Record {
   // nothing to find: read by pedscreen exactly as written.
   bool plain = false;
   std::int32_t ids[5] = {};  // family to sex as integers, when plain
+  // Where the trait value stands: the phenotype file's line when joined,
+  // else the record's own line; 0 for a person the phenotype file lacks.
+  std::uint64_t value_line = 0;
   std::vector<Finding> findings;
   // Every field of the record's row by header column (empty past the
   // row's end), when the table keeps them: covariates are read from here.
@@ -68,6 +71,11 @@ struct Header {
 // The form as messages name it: "linkage layout" for a file whose columns a
 // .dat names, else the form's own name.
 const char* shown_form(const Header& header);
+
+// What a trait field holds, as pedscreen will read it: a value (in
+// `value`), a missing one (a missing spelling, or the number the header
+// names as missing), or text that is no finite number.
+TraitState trait_of(std::string_view text, const Header& header, float& value);
 
 // The pedigree and its phenotype file, matched on FID and IID, or on the
 // individual id alone when the phenotype file has no family column.
@@ -106,6 +114,13 @@ class Table {
     keep_columns_ = true;
     plain_layout_ = false;
   }
+  // Before open: every record carries every field of its row and of its
+  // person's phenotype line, trait columns included, for a run that screens
+  // all the traits of one reading.
+  void keep_every_column() {
+    keep_every_column_ = true;
+    keep_columns();
+  }
 
   // The next record; false at the end of the file or when reading stops
   // (stopped() then says why, with its line).
@@ -132,8 +147,11 @@ class Table {
   struct Phenotype {
     std::string trait;
     bool used = false;
-    std::uint64_t line = 0;         // in the phenotype file
-    std::vector<std::string> kept;  // the columns named as covariates
+    std::uint64_t line = 0;  // in the phenotype file
+    // The kept columns (named as covariates, or every one), one after
+    // the other, and where each ends.
+    std::string kept;
+    std::vector<std::uint32_t> kept_ends;
   };
   OpenStatus open_file(const InputChoice& source, std::string& error);
   OpenStatus read_header(const InputChoice& source, std::string& error);
@@ -174,6 +192,7 @@ class Table {
   bool with_pheno_ = false;
   bool listing_ = false;
   bool keep_columns_ = false;
+  bool keep_every_column_ = false;
   bool plain_layout_ = false;           // pedscreen's six columns in their order
   std::uint64_t expected_records_ = 0;  // only the trait names are wanted
   std::vector<std::string> trait_names_;

@@ -22,23 +22,37 @@ std::string which_sib(const OutlierRow& row) {
 
 }  // namespace
 
+KeyIndex::KeyIndex(const std::vector<prep::KeyEntry>& key) {
+  by_person_.reserve(key.size());
+  for (const prep::KeyEntry& entry : key)
+    by_person_.try_emplace(prep::person_key(entry.family, entry.id), &entry);
+}
+
+const prep::KeyEntry* KeyIndex::find(long family, long id) const {
+  const auto found = by_person_.find(prep::person_key(family, id));
+  return found == by_person_.end() ? nullptr : found->second;
+}
+
 bool outlier_rows(const std::vector<std::pair<long, long>>& outliers,
                   const ReportPairs& pairs, const std::vector<prep::KeyEntry>& key,
                   std::vector<OutlierRow>& rows, std::string& error) {
+  return outlier_rows(outliers, pairs, KeyIndex(key), rows, error);
+}
+
+bool outlier_rows(const std::vector<std::pair<long, long>>& outliers,
+                  const ReportPairs& pairs, const KeyIndex& key,
+                  std::vector<OutlierRow>& rows, std::string& error) {
   rows.clear();
-  std::map<std::pair<long, long>, const prep::KeyEntry*> by_id;
-  for (const prep::KeyEntry& entry : key)
-    by_id.try_emplace({entry.family, entry.id}, &entry);
   for (const auto& [family, id] : outliers) {
-    const auto found = by_id.find({family, id});
-    if (found == by_id.end()) {
+    const prep::KeyEntry* const found = key.find(family, id);
+    if (!found) {
       error = "family " + std::to_string(family) + " individual " + std::to_string(id) +
               " is not in the key";
       return false;
     }
     OutlierRow row;
-    row.family = found->second->original_family;
-    row.individual = found->second->original_id;
+    row.family = found->original_family;
+    row.individual = found->original_id;
     const ReportPair* extreme = nullptr;
     double value = 0;
     bool paired = false;
@@ -52,8 +66,8 @@ bool outlier_rows(const std::vector<std::pair<long, long>>& outliers,
     row.value = paired ? plain(value, "%.4g") : "NA";
     if (extreme) {
       const long sib = extreme->first == id ? extreme->second : extreme->first;
-      const auto other = by_id.find({family, sib});
-      row.sib = other == by_id.end() ? std::to_string(sib) : other->second->original_id;
+      const prep::KeyEntry* const other = key.find(family, sib);
+      row.sib = other ? other->original_id : std::to_string(sib);
       row.d2 = extreme->d2;
       row.ratio = pairs.threshold > 0 ? extreme->d2 / pairs.threshold : 0;
       row.either = extreme->only_pair;

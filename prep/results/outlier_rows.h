@@ -6,7 +6,9 @@
 // of its sibship and both sibs are listed.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,10 +27,24 @@ struct OutlierRow {
   bool either = false;
 };
 
+// The key's entries by converted family and individual, the first of each;
+// made once for every trait of a run.
+class KeyIndex {
+ public:
+  explicit KeyIndex(const std::vector<prep::KeyEntry>& key);  // which must outlive it
+  const prep::KeyEntry* find(long family, long id) const;     // null when not in the key
+
+ private:
+  std::unordered_map<std::uint64_t, const prep::KeyEntry*> by_person_;
+};
+
 // The outliers (converted fam, id, in the report's order) in the key's ids.
 // False with `error` for an outlier the key lacks.
 bool outlier_rows(const std::vector<std::pair<long, long>>& outliers,
                   const ReportPairs& pairs, const std::vector<prep::KeyEntry>& key,
+                  std::vector<OutlierRow>& rows, std::string& error);
+bool outlier_rows(const std::vector<std::pair<long, long>>& outliers,
+                  const ReportPairs& pairs, const KeyIndex& key,
                   std::vector<OutlierRow>& rows, std::string& error);
 
 // The file's text; `trait` names the value column.

@@ -3,6 +3,8 @@
 // the user's own file, line and ids.
 #include "prep/results/report_findings.h"
 
+#include <functional>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -202,15 +204,21 @@ bool any_unreadable(const std::vector<outlier_report::OutlierEntry>& outliers) {
 
 }  // namespace
 
-bool read_findings(std::istream& in, ReportFindings& findings, std::string& error) {
+namespace {
+
+// The findings of a report that `read_rows` reads, each pair to its visitor.
+bool take_findings(
+    const std::function<bool(outlier_report::Report&, std::string&,
+                             const outlier_report::PairVisitor&)>& read_rows,
+    ReportFindings& findings, std::string& error) {
   findings = ReportFindings{};
   outlier_report::Report& report = findings.report;
   // The pairs are kept only when the outlier list needs them.
   std::vector<analysis::SibPair> pairs;
   std::optional<bool> keep_pairs;
   std::string reader_error;
-  const bool complete = outlier_report::read_report_stream(
-      in, report, reader_error, [&](const outlier_report::PairRow& row) {
+  const bool complete =
+      read_rows(report, reader_error, [&](const outlier_report::PairRow& row) {
         ++findings.pairs;
         if (outlier_report::is_flagged(row, report.threshold)) ++findings.flagged_pairs;
         if (!keep_pairs) keep_pairs = any_unreadable(report.outliers);
@@ -234,6 +242,29 @@ bool read_findings(std::istream& in, ReportFindings& findings, std::string& erro
   return outliers_by_number(report.outliers, pairs, report.threshold,
                             report.statistics.mean, findings.outliers,
                             findings.restored_families, error);
+}
+
+}  // namespace
+
+bool read_findings(std::istream& in, ReportFindings& findings, std::string& error) {
+  return take_findings(
+      [&in](outlier_report::Report& report, std::string& reader_error,
+            const outlier_report::PairVisitor& visit) {
+        return outlier_report::read_report_stream(in, report, reader_error, visit);
+      },
+      findings, error);
+}
+
+bool findings_of(const outlier_report::Report& read, bool complete,
+                 const std::string& read_error, ReportFindings& findings,
+                 std::string& error) {
+  return take_findings(
+      [&](outlier_report::Report& report, std::string& reader_error,
+          const outlier_report::PairVisitor& visit) {
+        return outlier_report::reread_report(read, complete, read_error, report,
+                                             reader_error, visit);
+      },
+      findings, error);
 }
 
 bool read_findings_file(const std::string& path, ReportFindings& findings,

@@ -58,6 +58,11 @@ struct ReportFindings {
 bool read_findings(std::istream& report, ReportFindings& findings, std::string& error);
 bool read_findings_file(const std::string& path, ReportFindings& findings,
                         std::string& error);
+// The same from a report already read whole with its pairs (`complete` and
+// `read_error` as that reading returned them).
+bool findings_of(const outlier_report::Report& read, bool complete,
+                 const std::string& read_error, ReportFindings& findings,
+                 std::string& error);
 
 // The outlier rows, as printed, as (fam, id). A family wider than the list's
 // five columns prints as asterisks there, though the pair table prints it

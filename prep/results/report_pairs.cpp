@@ -1,6 +1,8 @@
 // The flagged sib pairs of a finished pedscreen report.
 #include "prep/results/report_pairs.h"
 
+#include <functional>
+
 #include <algorithm>
 #include <charconv>
 #include <compare>
@@ -61,7 +63,13 @@ long ReportPairs::flagged() const {
   return count;
 }
 
-bool read_report_pairs(const std::string& path, ReportPairs& result) {
+namespace {
+
+// The pairs of a report that `read` goes through, each row to its visitor.
+bool take_report_pairs(
+    const std::function<bool(outlier_report::Report&, std::string&,
+                             const outlier_report::PairVisitor&)>& read_rows,
+    ReportPairs& result) {
   result = ReportPairs{};
   outlier_report::Report report;
   std::string error;
@@ -69,18 +77,17 @@ bool read_report_pairs(const std::string& path, ReportPairs& result) {
   std::vector<Sibship> of_flagged;  // the sibship of each flagged pair
   // The threshold line comes before the pair table, so each row can be
   // judged as it is read.
-  const bool read = outlier_report::read_report_file(
-      path, report, error, [&](const outlier_report::PairRow& row) {
-        const Sibship sibship{static_cast<std::int32_t>(id_number(row.fam)),
-                              static_cast<std::int32_t>(id_number(row.fa)),
-                              static_cast<std::int32_t>(id_number(row.mo))};
-        if (runs.empty() || runs.back().sibship != sibship) runs.push_back({sibship, 0});
-        ++runs.back().rows;
-        if (!outlier_report::is_flagged(row, report.threshold)) return;
-        result.pairs.push_back({id_number(row.fam), id_number(row.id_1),
-                                id_number(row.id_2), row.tr_1, row.tr_2, row.d2});
-        of_flagged.push_back(sibship);
-      });
+  const bool read = read_rows(report, error, [&](const outlier_report::PairRow& row) {
+    const Sibship sibship{static_cast<std::int32_t>(id_number(row.fam)),
+                          static_cast<std::int32_t>(id_number(row.fa)),
+                          static_cast<std::int32_t>(id_number(row.mo))};
+    if (runs.empty() || runs.back().sibship != sibship) runs.push_back({sibship, 0});
+    ++runs.back().rows;
+    if (!outlier_report::is_flagged(row, report.threshold)) return;
+    result.pairs.push_back({id_number(row.fam), id_number(row.id_1), id_number(row.id_2),
+                            row.tr_1, row.tr_2, row.d2});
+    of_flagged.push_back(sibship);
+  });
   const std::vector<SibshipRun> sizes = sibship_sizes(std::move(runs));
   for (std::size_t k = 0; k < result.pairs.size(); ++k) {
     const auto found = std::lower_bound(
@@ -91,6 +98,27 @@ bool read_report_pairs(const std::string& path, ReportPairs& result) {
   result.expected = report.expected_d2;
   result.threshold = report.threshold;
   return read;
+}
+
+}  // namespace
+
+bool read_report_pairs(const std::string& path, ReportPairs& result) {
+  return take_report_pairs(
+      [&path](outlier_report::Report& report, std::string& error,
+              const outlier_report::PairVisitor& visit) {
+        return outlier_report::read_report_file(path, report, error, visit);
+      },
+      result);
+}
+
+bool report_pairs_of(const outlier_report::Report& read, bool complete,
+                     ReportPairs& result) {
+  return take_report_pairs(
+      [&](outlier_report::Report& report, std::string& error,
+          const outlier_report::PairVisitor& visit) {
+        return outlier_report::reread_report(read, complete, "", report, error, visit);
+      },
+      result);
 }
 
 }  // namespace trait

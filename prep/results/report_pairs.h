@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "outlier_report/report_reader.h"
+
 namespace trait {
 
 struct ReportPair {
@@ -27,5 +29,8 @@ struct ReportPairs {
 
 // False when the report cannot be read or has no pair table.
 bool read_report_pairs(const std::string& path, ReportPairs& pairs);
+// The same from a report already read whole with its pairs.
+bool report_pairs_of(const outlier_report::Report& read, bool complete,
+                     ReportPairs& pairs);
 
 }  // namespace trait

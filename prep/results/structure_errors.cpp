@@ -36,8 +36,14 @@ std::vector<int> converted_sexes(const std::string& key_path) {
 std::vector<std::string> structure_error_listing(const ReportFindings& findings,
                                                  const std::vector<KeyEntry>& key,
                                                  const std::string& key_path) {
+  return structure_error_listing(findings, key, converted_sexes(key_path));
+}
+
+std::vector<std::string> structure_error_listing(const ReportFindings& findings,
+                                                 const std::vector<KeyEntry>& key,
+                                                 const std::vector<int>& sexes) {
   std::vector<std::string> listing;
-  RecordIndex index(key, converted_sexes(key_path));
+  RecordIndex index(key, sexes);
   for (const std::string& line : findings.error_lines) {
     listing.push_back(line);
     for (const std::string& record : index.records_named(line))

@@ -15,5 +15,9 @@ namespace prep {
 std::vector<std::string> structure_error_listing(const ReportFindings& findings,
                                                  const std::vector<KeyEntry>& key,
                                                  const std::string& key_path);
+// The same with the sex codes of the converted records in hand.
+std::vector<std::string> structure_error_listing(const ReportFindings& findings,
+                                                 const std::vector<KeyEntry>& key,
+                                                 const std::vector<int>& sexes);
 
 }  // namespace prep

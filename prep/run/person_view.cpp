@@ -8,8 +8,9 @@
 #include <fstream>
 #include <numeric>
 #include <sstream>
+#include <unordered_set>
 
-#include "prep/convert/pedigree_conversion.h"
+#include "prep/read/values.h"
 #include "prep/results/report_findings.h"
 #include "prep/run/run_summary.h"
 
@@ -18,9 +19,8 @@ namespace {
 
 // A figure as the report prints it; NaN when it is asterisks or NA.
 double figure_of(const std::string& text) {
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && *end == '\0' ? value : NAN;
+  double value = NAN;
+  return double_of(text, value) ? value : NAN;
 }
 
 std::string fixed(double value, const char* format) {
@@ -46,18 +46,12 @@ std::size_t PersonView::person_of(const std::string& family,
   return at->second;
 }
 
-bool PersonView::add_trait(const TraitResult& result, std::string& error) {
-  std::vector<KeyEntry> key;
-  if (!read_key(key_path_for(result.pedigree), key, error)) return false;
-  std::ifstream pedigree(result.pedigree);
-  std::string line;
-  if (!pedigree || !std::getline(pedigree, line)) {
-    error = "cannot read the converted pedigree of " + result.trait;
-    return false;
-  }
-  const double missing = figure_of(result.missing_code);
-  std::vector<double> values;
-  std::vector<trait::Relatives> relatives;
+// Every trait of a run has the same records in the same order: each
+// record's person and relatives are found once, from the first trait.
+void PersonView::learn_structure(const std::vector<analysis::PedigreeRecord>& records,
+                                 const std::vector<KeyEntry>& key) {
+  person_of_record_.clear();
+  relatives_.clear();
   std::unordered_map<std::string, std::uint32_t> sibship_of;   // "fam fa mo"
   std::unordered_map<std::uint64_t, std::uint32_t> person_at;  // converted fam, id
   struct Parents {
@@ -65,44 +59,48 @@ bool PersonView::add_trait(const TraitResult& result, std::string& error) {
     std::uint64_t father, mother;
   };
   std::vector<Parents> parents;
-  for (const KeyEntry& entry : key) {
-    if (!std::getline(pedigree, line)) {
-      error = "the converted pedigree of " + result.trait + " is shorter than its key";
-      return false;
-    }
-    std::istringstream fields(line);
-    long fam = 0, id = 0, fa = 0, mo = 0, sex = 0;
-    std::string value_text;
-    fields >> fam >> id >> fa >> mo >> sex >> value_text;
-    const std::size_t k = person_of(entry.original_family, entry.original_id);
-    if (k >= values.size()) {
-      values.resize(k + 1, NAN);
-      relatives.resize(k + 1);
-    }
-    person_at[person_key(fam, id)] = static_cast<std::uint32_t>(k);
-    const double value = figure_of(value_text);
-    if (!std::isnan(value) && value != missing) {
-      values[k] = value;
-      ++with_value_[k];
-    }
-    if (fa != 0 && mo != 0) {
-      std::string sibship = std::to_string(fam);
-      for (long parent : {fa, mo}) {
+  for (std::size_t r = 0; r < key.size(); ++r) {
+    const analysis::PedigreeRecord& record = records[r];
+    const std::size_t k = person_of(key[r].original_family, key[r].original_id);
+    person_of_record_.push_back(static_cast<std::uint32_t>(k));
+    if (k >= relatives_.size()) relatives_.resize(k + 1);
+    person_at[person_key(record.fam, record.id)] = static_cast<std::uint32_t>(k);
+    if (record.fa != 0 && record.mo != 0) {
+      std::string sibship = std::to_string(record.fam);
+      for (long parent : {record.fa, record.mo}) {
         sibship += ' ';
         sibship += std::to_string(parent);
       }
       const auto [at, added] =
           sibship_of.emplace(sibship, static_cast<std::uint32_t>(sibship_of.size()));
-      relatives[k].sibship = at->second;
-      parents.push_back({k, person_key(fam, fa), person_key(fam, mo)});
+      relatives_[k].sibship = at->second;
+      parents.push_back(
+          {k, person_key(record.fam, record.fa), person_key(record.fam, record.mo)});
     }
   }
   // The parents may stand after their children in the file.
   for (const Parents& p : parents) {
     const auto father = person_at.find(p.father), mother = person_at.find(p.mother);
-    if (father != person_at.end()) relatives[p.child].father = father->second;
-    if (mother != person_at.end()) relatives[p.child].mother = mother->second;
+    if (father != person_at.end()) relatives_[p.child].father = father->second;
+    if (mother != person_at.end()) relatives_[p.child].mother = mother->second;
   }
+}
+
+bool PersonView::add_trait(const TraitResult& result, const std::vector<KeyEntry>& key,
+                           std::string& error) {
+  if (result.records.size() != key.size()) {
+    error = "the values of " + result.trait + " do not match the key";
+    return false;
+  }
+  if (person_of_record_.size() != key.size()) learn_structure(result.records, key);
+  std::vector<double> values(relatives_.size(), NAN);
+  for (std::size_t r = 0; r < key.size(); ++r) {
+    const float value = result.records[r].trait;
+    if (value == result.missing_value || std::isnan(value)) continue;
+    values[person_of_record_[r]] = value;
+    ++with_value_[person_of_record_[r]];
+  }
+  const std::vector<trait::Relatives>& relatives = relatives_;
   for (const trait::OutlierRow& outlier : result.page.outliers)
     outlier_in_[person_of(outlier.family, outlier.individual)].push_back(result.trait);
   if (result.figures.size() >= 4)
@@ -189,9 +187,9 @@ std::size_t PersonView::people() const {
 }
 
 std::size_t PersonView::families() const {
-  std::unordered_map<std::string, bool> seen;
+  std::unordered_set<std::string> seen;
   for (std::size_t k = 0; k < families_.size(); ++k)
-    if (with_value_[k] > 0) seen.emplace(families_[k], true);
+    if (with_value_[k] > 0) seen.insert(families_[k]);
   return seen.size();
 }
 

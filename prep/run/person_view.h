@@ -2,8 +2,8 @@
 // those in which the person is a within-family outlier, and the
 // discordance with their family over all traits that finds a swapped
 // sample.
-// Each screened trait is read back from its folder (the converted pedigree
-// with the values as screened, and its key to the user's ids).
+// Each screened trait brings its values as screened; the key leads them to
+// the user's ids.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +19,11 @@ namespace prep {
 
 class PersonView {
  public:
-  // Adds a trait that finished. False with `error` when its converted
-  // pedigree or key cannot be read; a trait whose Var or SibCorr is no
+  // Adds a trait that finished, its records in the order of `key`. False
+  // with `error` when they are not; a trait whose Var or SibCorr is no
   // number adds its values and outliers but no discordance.
-  bool add_trait(const TraitResult& result, std::string& error);
+  bool add_trait(const TraitResult& result, const std::vector<KeyEntry>& key,
+                 std::string& error);
 
   std::size_t traits() const { return traits_; }
 
@@ -45,6 +46,13 @@ class PersonView {
   std::string outliers_named(std::size_t k) const;
 
   std::size_t person_of(const std::string& family, const std::string& individual);
+  void learn_structure(const std::vector<analysis::PedigreeRecord>& records,
+                       const std::vector<KeyEntry>& key);
+
+  // Of each record of a trait (the run's converted order): its person and,
+  // by person, the relatives.
+  std::vector<std::uint32_t> person_of_record_;
+  std::vector<trait::Relatives> relatives_;
 
   std::unordered_map<std::string, std::size_t> index_;  // "FID<TAB>IID"
   std::vector<std::string> families_, individuals_;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace prep {
@@ -14,12 +15,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A trait folder of an earlier run: convert's log and key beside the pedigree.
+// A trait folder of a run: the trait's convert.log, and nothing but the
+// files a run writes there (an earlier version's pedigree, key and logs of
+// its programs among them), so that a folder of the user's own is never
+// taken for one.
 bool is_trait_folder(const fs::path& folder) {
+  static const std::set<std::string> kWritten = {
+      "convert.log",  "outlier.out",    "outliers.txt", "pairs.svg",
+      "errors.txt",   "adjustment.tsv", "index.html",   "pedigree.ped",
+      "pedigree.key", "pedscreen.log",  "plot.log"};
   std::error_code ignored;
-  return fs::is_directory(folder, ignored) &&
-         fs::exists(folder / "pedigree.key", ignored) &&
-         fs::exists(folder / "convert.log", ignored);
+  if (!fs::is_directory(folder, ignored) || !fs::exists(folder / "convert.log", ignored))
+    return false;
+  for (const auto& entry : fs::directory_iterator(folder, ignored))
+    if (!kWritten.count(entry.path().filename().string())) return false;
+  return true;
 }
 
 bool read_run_record(const fs::path& path, RunInput& record) {

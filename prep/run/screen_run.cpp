@@ -11,9 +11,15 @@
 #include <iomanip>
 #include <set>
 #include <sstream>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "prep/checker/check.h"
+#include "prep/convert/conversion_totals.h"
 #include "prep/convert/pedigree_conversion.h"
+#include "prep/convert/study.h"
 #include "prep/read/values.h"
 #include "prep/run/person_view.h"
 #include "prep/run/run_folder.h"
@@ -30,6 +36,8 @@ constexpr const char* kSummaryFile = "summary.txt";
 // screened.
 constexpr const char* kTraitsFile = "traits.tsv";
 constexpr const char* kPersonsFile = "persons.tsv";
+// The first trait's converted pedigree, beside the key of every trait.
+constexpr const char* kPedigreeFile = "pedigree.ped";
 
 // A figure right-aligned in its column, and a blank before it still when
 // it is written whole past the column's width (a Var of 1e8 and more).
@@ -122,12 +130,14 @@ bool write_run_page(const RunRequest& request, const std::vector<TraitResult>& r
     row.notes.insert(row.notes.end(), r.notes.begin(), r.notes.end());
     if (!r.next.empty()) row.notes.push_back("next: " + r.next);
     rows.push_back(row);
-    if (page.check.empty() && !r.pedigree.empty()) {
+    if (page.check.empty() && !r.missing_code.empty() && &r == &results.front() &&
+        fs::exists(fs::path(request.directory) / kPedigreeFile)) {
+      const std::string pedigree = (fs::path(request.directory) / kPedigreeFile).string();
       CheckOptions options;
-      options.source.input = r.pedigree;
+      options.source.input = pedigree;
       options.source.format = "ped";
       options.source.missing = {r.missing_code};
-      page.check = trait::check_text(check_pedigree(options), r.pedigree);
+      page.check = trait::check_text(check_pedigree(options), pedigree);
     }
     page.traits.push_back(r.page);
     page.traits.back().row = row;
@@ -221,45 +231,139 @@ void undo_run(const fs::path& directory, bool made_directory,
     fs::remove_all(*undo, failed);
 }
 
-// Screens each trait into its folder, and adds each that finishes to the
-// view across traits; false with `outcome.stop` when the run stops short of
-// its summary.
+// The study read once, its key and the first trait's converted pedigree
+// written at the top of the results folder with the reading's log. False
+// with `outcome.stop` when it cannot be read or written.
+bool read_study(const RunRequest& request, const std::vector<std::string>& traits,
+                Study& study, RunStudy& run, const RunSay& say, RunOutcome& outcome) {
+  const fs::path directory(request.directory);
+  std::string log;
+  const auto logged = [&log](const ConversionMessage& message) {
+    log += message_line(message) + "\n";
+  };
+  std::string error;
+  if (!study.read(request.source, request.preparation, traits, logged, error)) {
+    outcome.stop = error;
+    outcome.status = study.summary().usage_error ? 2 : 1;
+    return false;
+  }
+  const ConversionSummary& summary = study.summary();
+  for (const KeyRow& row : study.key()) {
+    run.key.push_back(KeyEntry{row.family, row.id, row.original_family, row.original_id,
+                               summary.input_name, static_cast<long>(row.line)});
+    run.sexes.push_back(row.sex);
+  }
+  run.by_number = std::make_unique<trait::KeyIndex>(run.key);
+  // The first trait's converted pedigree stands beside the key: the file
+  // pedscreen reads for it, and the one the page's check judges.
+  TraitRecords first;
+  std::string unconverted;
+  ConversionJob job{request.source, request.preparation, traits[0],
+                    std::string(kPedigreeFile), key_path_for(kPedigreeFile)};
+  const bool converted = study.convert(0, first, unconverted);
+  if (converted) log += conversion_totals(first.summary, job);
+  if ((converted &&
+       !study.write_pedigree(0, first, (directory / kPedigreeFile).string(), error)) ||
+      !study.write_key((directory / job.key).string(), error) ||
+      !write_text_file(directory / "convert.log", log, error)) {
+    outcome.stop = error;
+    outcome.status = 1;
+    return false;
+  }
+  std::error_code ignored;
+  if (!converted) fs::remove(directory / kPedigreeFile, ignored);
+  if (summary.dropped > 0 || summary.unknown_sex)
+    say(std::to_string(summary.dropped) + " records dropped" +
+        (summary.unknown_sex ? ", some sex codes written as 0" : "") +
+        "; see convert.log");
+  return true;
+}
+
+// Screens each trait into its folder, two at a time where there are two
+// cores, and takes each into the view across traits in the order of the
+// traits; false with `outcome.stop` when the run stops short of its summary.
 bool screen_traits(const RunRequest& request, const std::vector<std::string>& traits,
-                   RunInput& record, const TraitConsole& console, RunOutcome& outcome,
-                   PersonView& persons) {
+                   RunInput& record, RunProgress& progress, const RunSay& say,
+                   RunOutcome& outcome, PersonView& persons) {
   const fs::path directory(request.directory);
   std::error_code failed;
   const bool made_directory = !fs::exists(directory, failed);
   fs::create_directories(directory, failed);
   std::vector<fs::path> made;  // removed again when a trait cannot be prepared
-  std::set<std::string> folders = {kRunRecord, kSummaryFile, kTraitsFile, kPersonsFile};
-  const auto started = std::chrono::steady_clock::now();
+  std::set<std::string> taken = {kRunRecord,    kSummaryFile,  kTraitsFile,
+                                 kPersonsFile,  kPedigreeFile, "pedigree.key",
+                                 "convert.log", "summary.tsv", "index.html"};
+  std::vector<std::string> folders;
   for (const std::string& trait : traits) {
-    const std::string name = folder_name(trait, folders);
-    if (std::find(record.folders.begin(), record.folders.end(), name) ==
+    folders.push_back(folder_name(trait, taken));
+    if (std::find(record.folders.begin(), record.folders.end(), folders.back()) ==
         record.folders.end())
-      record.folders.push_back(name);
-    if (!write_run_record(directory, record, outcome.stop)) return false;
-    if (!fs::exists(directory / name, failed)) made.push_back(directory / name);
-    const TraitConsole step{
-        console.progress, console.say,
-        "trait " + std::to_string(outcome.results.size() + 1) + " of " +
-            std::to_string(traits.size()) + " (" + trait + ")" +
-            time_left(started, outcome.results.size(), traits.size())};
-    outcome.results.push_back(screen_trait(request, trait, directory / name, step));
-    outcome.results.back().page.folder = name;
-    console.progress.done();
-    const TraitResult& result = outcome.results.back();
+      record.folders.push_back(folders.back());
+    if (!fs::exists(directory / folders.back(), failed))
+      made.push_back(directory / folders.back());
+  }
+  if (!write_run_record(directory, record, outcome.stop)) return false;
+  progress.step("reading " + shown_name(request.source.input));
+  Study study;
+  RunStudy run{request, study, {}, {}, nullptr};
+  if (!read_study(request, traits, study, run, say, outcome)) {
+    undo_run(directory, made_directory, {});
+    return false;
+  }
+  // Each trait is screened apart, its result kept until its turn.
+  const std::size_t count = traits.size();
+  std::vector<TraitResult> results(count);
+  std::vector<char> done(count, 0);
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  const auto work = [&] {
+    for (std::size_t t; !stop && (t = next++) < count;) {
+      TraitResult result = screen_trait(run, t, directory / folders[t]);
+      const std::lock_guard<std::mutex> lock(mutex);
+      results[t] = std::move(result);
+      done[t] = 1;
+      finished.notify_all();
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> workers;
+  for (unsigned k = 1; k < cores && k < count; ++k) workers.emplace_back(work);
+  std::thread own(work);
+  const auto started = std::chrono::steady_clock::now();
+  bool stopped = false;
+  for (std::size_t t = 0; t < count && !stopped; ++t) {
+    progress.step("trait " + std::to_string(t + 1) + " of " + std::to_string(count) +
+                  " (" + traits[t] + ")" + time_left(started, t, count));
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      finished.wait(lock, [&] { return done[t] != 0; });
+    }
+    TraitResult& result = results[t];
+    result.page.folder = folders[t];
+    for (const std::string& line : result.said) say(line);
     if (result.fatal) {
-      outcome.stop = trait + ": " + result.reason;
-      undo_run(directory, made_directory, made);
-      return false;
+      outcome.stop = traits[t] + ": " + result.reason;
+      stopped = true;
+      break;
     }
     std::string unread;
-    if (result.finished && !persons.add_trait(result, unread))
-      console.say("pedscreen-prep run: " + trait + ": left out of " + kPersonsFile +
-                  ": " + unread);
+    if (result.finished && !persons.add_trait(result, run.key, unread))
+      say("pedscreen-prep run: " + traits[t] + ": left out of " + kPersonsFile + ": " +
+          unread);
+    // The values have served the view across traits.
+    result.records = {};
   }
+  stop = stopped;
+  own.join();
+  for (std::thread& worker : workers) worker.join();
+  progress.done();
+  if (stopped) {
+    undo_run(directory, made_directory, made);
+    return false;
+  }
+  outcome.results = std::move(results);
   return true;
 }
 
@@ -280,9 +384,8 @@ RunOutcome screen_run(const RunRequest& request, RunProgress& progress,
     return outcome;
   }
   PersonView persons;
-  if (!screen_traits(request, traits, record, TraitConsole{progress, say, ""}, outcome,
-                     persons)) {
-    outcome.status = 1;
+  if (!screen_traits(request, traits, record, progress, say, outcome, persons)) {
+    if (outcome.status == 0) outcome.status = 1;
     return outcome;
   }
   // The summary also stays beside the results, notes and all.

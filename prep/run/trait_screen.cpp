@@ -1,6 +1,6 @@
-// One trait of a run: converts the input, screens it with pedscreen or
-// pedscreen-large, and takes the figures, outliers, notes and picture of the
-// screen into the trait's row and page.
+// One trait of a run: its values from the study, screened in memory as
+// pedscreen or pedscreen-large screens them, and the figures, outliers, notes
+// and picture of the screen taken into the trait's row and page.
 #include "prep/run/trait_screen.h"
 
 #include <cerrno>
@@ -16,13 +16,17 @@
 #include "prep/convert/conversion_totals.h"
 #include "prep/convert/pedigree_conversion.h"
 #include "prep/read/findings.h"
+#include "prep/read/values.h"
 #include "prep/results/outlier_rows.h"
 #include "prep/results/report_findings.h"
 #include "prep/results/report_pairs.h"
 #include "prep/results/structure_errors.h"
-#include "prep/run/child_process.h"
 #include "prep/run/run_folder.h"
 #include "prep/run/shell_quoted.h"
+#include "analysis/programs.h"
+#include "analysis/screen_in_memory.h"
+#include "plot/pair_collection.h"
+#include "plot/svg_plot.h"
 #include "prep/run/trait_notes.h"
 #include "prep/trait/trait_sums.h"
 #include "recordio/number_fields.h"
@@ -37,26 +41,9 @@ namespace fs = std::filesystem;
 constexpr int kStatisticDecimals = 4;
 constexpr int kWholeWidth = 48;
 
-// A picture is a convenience: the run does not wait for it forever.
-constexpr int kPlotSeconds = 120;
 constexpr std::string_view kPedigreeName = "pedigree.ped";
 static_assert(kPedigreeName.size() <= report_layout::kInputFileWidth,
               "pedscreen reads the name of the pedigree it is given whole");
-
-std::string read_text(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
-std::string last_line(const std::string& text) {
-  std::string_view rest(text);
-  while (!rest.empty() && (rest.back() == '\n' || rest.back() == ' '))
-    rest.remove_suffix(1);
-  const std::size_t start = rest.find_last_of('\n');
-  return std::string(start == std::string_view::npos ? rest : rest.substr(start + 1));
-}
 
 std::string percent(double share) {
   std::ostringstream text;
@@ -104,65 +91,19 @@ std::string run_command_text(const RunRequest& request, bool unknown_sex_ok = fa
   return command;
 }
 
-// Which pedscreen screens the file: pedscreen-large past pedscreen's record
-// capacity, or where pedscreen's 4-byte sums would misstate Mean or Var.
-struct ProgramChoice {
-  std::string program, large;
-  std::string error;
-};
-
-ProgramChoice choose_program(const ConversionSummary& summary, const TraitSums& sums,
-                             TraitResult& result) {
-  ProgramChoice choice;
-  const std::string pedscreen = find_program("pedscreen");
-  choice.large = find_program("pedscreen-large");
-  choice.program = pedscreen;
-  if (summary.written > kRecordCapacity && !choice.large.empty())
-    choice.program = choice.large;
-  const double drift = sums_drift(sums);
-  if (sums_misstate(sums) && summary.written <= kRecordCapacity) {
-    std::string note = "pedscreen's 4-byte sums put Mean " + fixed4(sums.mean_4byte) +
-                       " and Var " + fixed4(sums.var_4byte) + " where they are " +
-                       fixed4(sums.mean_exact) + " and " + fixed4(sums.var_exact) + " (" +
-                       percent(drift) + " off)";
-    if (choice.large.empty()) {
-      note += "; install pedscreen-large to screen with extended sums";
-    } else {
-      note += "; screened with pedscreen-large's extended sums";
-      choice.program = choice.large;
-    }
-    result.notes.push_back(note);
-  }
-  if (choice.program.empty())
-    choice.error = "pedscreen is not installed beside pedscreen-prep nor on PATH";
-  return choice;
-}
-
-// Runs pedscreen in `folder`, moving to pedscreen-large on a capacity stop.
-// `choice.program` is then the program that screened.
-bool run_pedscreen(const ConversionSummary& summary, ProgramChoice& choice,
-                   const TraitFolder& folder, int& status, TraitResult& result) {
-  const std::string answers =
-      std::string(kPedigreeName) + "\n" + summary.missing_code + "\n\n";
-  const fs::path log_path = folder.work() / "pedscreen.log";
-  std::string error;
-  for (;;) {
-    if (!run_program(choice.program, {}, folder.work().string(), answers,
-                     log_path.string(), status, error)) {
-      result.reason = error;
-      return false;
-    }
-    if (status != analysis::kCapacityStopStatus) return true;
-    if (choice.program == choice.large || choice.large.empty()) {
-      result.reason = std::to_string(summary.written) +
-                      " records or their sib pairs are past " +
-                      fs::path(choice.program).filename().string() + "'s capacity";
-      if (choice.large.empty())
-        result.next = "install pedscreen-large beside pedscreen-prep to screen them";
-      return false;
-    }
-    choice.program = choice.large;
-  }
+// The capacity and sums the trait is screened with: pedscreen's, or
+// pedscreen-large's past pedscreen's record capacity or where pedscreen's
+// 4-byte sums would misstate Mean or Var.
+analysis::Capacity choose_capacity(long records, const TraitSums& sums,
+                                   TraitResult& result) {
+  if (records > kRecordCapacity) return analysis::kPedscreenLarge.capacity;
+  if (!sums_misstate(sums)) return analysis::kPedscreen.capacity;
+  result.notes.push_back("pedscreen's 4-byte sums put Mean " + fixed4(sums.mean_4byte) +
+                         " and Var " + fixed4(sums.var_4byte) + " where they are " +
+                         fixed4(sums.mean_exact) + " and " + fixed4(sums.var_exact) +
+                         " (" + percent(sums_drift(sums)) +
+                         " off); screened with pedscreen-large's extended sums");
+  return analysis::kPedscreenLarge.capacity;
 }
 
 // Mean and Var as the screen computed them, and what to say when the
@@ -224,17 +165,24 @@ void note_screen(const ReportFindings& findings, const TraitSums& sums,
                            "outliers.txt takes them from the pair table");
 }
 
+// The trait's report, read once by the one report reader for all that the
+// results take from it.
+struct ReadReport {
+  outlier_report::Report read;
+  bool complete = false;
+  std::string error;  // why it is not complete
+};
+
 // outliers.txt: FID and IID first, as PLINK's --remove reads them, then the
 // value, the sib of the most extreme flagged pair, its D2 and D2/threshold.
-bool write_outliers(const ReportFindings& findings, const std::string& key_path,
-                    const fs::path& report, const TraitFolder& folder,
+bool write_outliers(const RunStudy& run, const ReportFindings& findings,
+                    const ReadReport& report, const TraitFolder& folder,
                     TraitResult& result, const std::string& screened,
                     double& threshold_ratio, std::string& error) {
-  std::vector<KeyEntry> key;
   trait::ReportPairs pairs;
-  trait::read_report_pairs(report.string(), pairs);
-  if (!read_key(key_path, key, error) ||
-      !trait::outlier_rows(findings.outliers, pairs, key, result.page.outliers, error)) {
+  trait::report_pairs_of(report.read, report.complete, pairs);
+  if (!trait::outlier_rows(findings.outliers, pairs, *run.by_number, result.page.outliers,
+                           error)) {
     error = "outliers.txt: " + error;
     return false;
   }
@@ -244,34 +192,44 @@ bool write_outliers(const ReportFindings& findings, const std::string& key_path,
                          folder.shown("outliers.txt"));
 }
 
-void draw_pairs(const RunRequest& request, const std::string& trait,
+// pairs.svg, drawn from the report in memory, its pairs and outliers named
+// by the file's own ids.
+void draw_pairs(const RunStudy& run, const ReadReport& report,
                 const std::string& screened, const TraitFolder& folder,
-                const TraitConsole& console) {
-  if (!request.draw) return;
-  const std::string plot = find_program("pedscreen-plot");
-  if (plot.empty()) {
-    console.say(trait + ": pedscreen-plot is not installed; no pairs.svg");
+                TraitResult& result) {
+  if (!run.request.draw) return;
+  const InputChoice& source = run.request.source;
+  std::string input = shown_name(source.input);
+  if (!source.pheno.empty()) input += " with " + shown_name(source.pheno);
+  if (!source.dat.empty()) input += " with " + shown_name(source.dat);
+  std::string error;
+  if (!report.complete) {
+    result.said.push_back(result.trait + ": pairs.svg not drawn: " + report.error);
     return;
   }
-  std::string input = shown_name(request.source.input);
-  if (!request.source.pheno.empty()) input += " with " + shown_name(request.source.pheno);
-  if (!request.source.dat.empty()) input += " with " + shown_name(request.source.dat);
-  int status = 0;
-  std::string error;
-  console.progress.step(console.which + ": drawing pairs.svg");
-  // The key names pairs and outliers by the file's own ids; the subtitle
-  // names the user's file, not the converted one.
-  if (!run_program(
-          plot,
-          {"--key",
-           fs::path(key_path_for(std::string(kPedigreeName))).filename().string(),
-           "--input", input + ", trait " + trait, "--trait", screened, "outlier.out",
-           "pairs.svg"},
-          folder.work().string(), "", (folder.work() / "plot.log").string(), status,
-          error, kPlotSeconds))
-    console.say(trait + ": pairs.svg not drawn: " + error);
-  else if (status != 0)
-    console.say(trait + ": pairs.svg not drawn; see " + folder.shown("plot.log"));
+  const plot::Report& read = report.read;
+  // The key holds only those the picture names.
+  plot::IdKey key;
+  plot::PairCollector pairs;
+  for (const plot::PairRow& row : read.pairs) pairs.add(row, read.threshold);
+  const auto named = pairs.named_individuals(read);
+  for (const KeyEntry& entry : run.key) {
+    std::pair<std::string, std::string> number{std::to_string(entry.family),
+                                               std::to_string(entry.id)};
+    if (named.count(number))
+      key.by_number.emplace(std::move(number),
+                            plot::OriginalIds{entry.original_family, entry.original_id});
+  }
+  plot::PlotOptions options;
+  options.key = &key;
+  options.input = input + ", trait " + result.trait;
+  options.trait = screened;
+  result.page.svg = plot::render_svg(read, pairs, options);
+  if (!write_text_file(folder.work() / "pairs.svg", result.page.svg, error,
+                       folder.shown("pairs.svg"))) {
+    result.said.push_back(result.trait + ": pairs.svg not drawn: " + error);
+    result.page.svg.clear();
+  }
 }
 
 // The trait as screened: TRAIT_res and the like when it was prepared.
@@ -279,49 +237,50 @@ std::string screened_name(const ConversionSummary& summary, const std::string& t
   return summary.prepared.name.empty() ? trait : summary.prepared.name;
 }
 
-// The converted pedigree in the work folder, and its key.
-std::string pedigree_in(const TraitFolder& folder) {
-  return (folder.work() / kPedigreeName).string();
-}
-std::string key_in(const TraitFolder& folder) {
-  return key_path_for(pedigree_in(folder));
+// The trait's log: what its conversion said beyond the study's reading, and
+// how its values were written.
+std::string trait_log(const TraitRecords& converted) {
+  std::string log;
+  for (const ConversionMessage& message : converted.messages)
+    log += message_line(message) + "\n";
+  const ConversionSummary& summary = converted.summary;
+  log += summary.trait + ": " + std::to_string(summary.written - summary.missing) +
+         " values, " + std::to_string(summary.missing) +
+         " missing trait values written as " + summary.missing_code + "\n";
+  if (summary.taken_as_missing.count > 0)
+    log += "note: " + describe(summary.taken_as_missing) + "\n";
+  if (summary.minus_nine > 0)
+    log += "note: " + std::to_string(summary.minus_nine) +
+           " trait values are -9; if -9 marks a missing value, add --missing -9\n";
+  return log;
 }
 
-// Converts the input into the folder's pedigree and key, with its log; the
-// trait's row takes what the conversion prepared. False with the reason.
-bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResult& result,
-                const RunSay& say, ConversionSummary& summary) {
-  ConversionJob job{request.source, request.preparation, result.trait,
-                    pedigree_in(folder), key_in(folder)};
+// Converts the trait from the study, with its log; the trait's row takes
+// what the conversion prepared. False with the reason.
+bool convert_in(const RunStudy& run, std::size_t trait, const TraitFolder& folder,
+                TraitResult& result, TraitRecords& converted) {
   std::string error;
-  // The log is written as the conversion goes: a file of millions of
-  // records may drop many of them, each with its line.
-  const fs::path log_path = folder.work() / "convert.log";
-  std::ofstream log(log_path, std::ios::binary);
-  const auto unwritten = [&folder, &result] {
-    result.reason =
-        "cannot write " + folder.shown("convert.log") + ": " + std::strerror(errno);
+  const bool done = run.study.convert(trait, converted, error);
+  if (!write_text_file(folder.work() / "convert.log",
+                       done ? trait_log(converted)
+                            : [&] {
+                                std::string log;
+                                for (const ConversionMessage& m : converted.messages)
+                                  log += message_line(m) + "\n";
+                                return log + error + "\n";
+                              }(),
+                       result.reason, folder.shown("convert.log")))
     return false;
-  };
-  if (!log) return unwritten();
-  const auto logged = [&log](const ConversionMessage& message) {
-    log << message_line(message) << "\n";
-  };
-  if (!convert_pedigree(job, summary, logged, error)) {
+  if (!done) {
     result.reason = error;
-    result.fatal = request.preparation.active();
+    result.fatal = converted.fatal;
     return false;
   }
-  log << conversion_totals(summary, job);
-  if (!log.flush()) return unwritten();
-  if (summary.dropped > 0 || summary.unknown_sex)
-    say(result.trait + ": " + std::to_string(summary.dropped) + " records dropped" +
-        (summary.unknown_sex ? ", some sex codes written as 0" : "") + "; see " +
-        folder.shown("convert.log"));
+  const ConversionSummary& summary = converted.summary;
   result.page.row.screened = summary.prepared.name;
   result.page.fit = summary.prepared.fit;
   result.page.row.notes =
-      trait::trait_notes(summary.prepared, request.preparation.transform, -1, 0, 0);
+      trait::trait_notes(summary.prepared, run.request.preparation.transform, -1, 0, 0);
   result.missing_code = summary.missing_code;
   // Values not used as written change N and every figure after it.
   result.taken_as_missing = static_cast<long>(summary.taken_as_missing.count);
@@ -346,13 +305,40 @@ bool convert_in(const RunRequest& request, const TraitFolder& folder, TraitResul
     result.reason = "no records to screen";
     return false;
   }
-  // Without a single value pedscreen has nothing to screen: the row must
-  // not read as screened, nor the run end as though it had been.
+  // Without a single value there is nothing to screen: the row must not
+  // read as screened, nor the run end as though it had been.
   if (summary.missing >= summary.written) {
     result.reason = "no trait values to screen";
     return false;
   }
   return true;
+}
+
+// Screens the records in memory as pedscreen screens the converted file,
+// moving to pedscreen-large's capacity on a capacity stop. False with the
+// reason when there is no screen.
+bool screen_records(const TraitRecords& converted, analysis::Capacity capacity,
+                    analysis::MemoryScreen& screen, bool& extended, TraitResult& result) {
+  const std::string trait_name = plain_name(converted.summary.prepared.name);
+  for (;;) {
+    screen = analysis::screen_in_memory(converted.records, converted.missing_value,
+                                        kPedigreeName, trait_name, capacity);
+    extended = capacity.sums == analysis::TraitSums::extended;
+    using Outcome = analysis::MemoryScreen::Outcome;
+    if (screen.outcome == Outcome::no_storage) {
+      result.reason = "no memory for the screen's tables";
+      return false;
+    }
+    if (screen.outcome != Outcome::record_capacity &&
+        screen.outcome != Outcome::pair_capacity)
+      return true;
+    if (capacity.records == analysis::kPedscreenLarge.capacity.records) {
+      result.reason = std::to_string(converted.records.size()) +
+                      " records or their sib pairs are past pedscreen-large's capacity";
+      return false;
+    }
+    capacity = analysis::kPedscreenLarge.capacity;
+  }
 }
 
 // What to do after a stop at structure errors. People of unknown sex who are
@@ -379,21 +365,18 @@ std::string unknown_sex_advice(const RunRequest& request,
          run_command_text(request, true);
 }
 
-// What pedscreen wrote to outlier.out: false, with the reason (and the
-// structure errors in the file's lines), unless it screened.
-bool read_report(const RunRequest& request, const TraitFolder& folder,
-                 const ConversionSummary& summary, int status, TraitResult& result,
-                 ReportFindings& findings) {
-  const std::string report = (folder.work() / "outlier.out").string();
+// What the screen's report says: false, with the reason (and the structure
+// errors in the file's lines), unless it screened.
+bool read_report(const RunStudy& run, const TraitFolder& folder,
+                 const ConversionSummary& summary, const ReadReport& report,
+                 TraitResult& result, ReportFindings& findings) {
   std::string error;
-  if (!read_findings_file(report, findings, error)) {
+  if (!findings_of(report.read, report.complete, report.error, findings, error)) {
     result.reason = "outlier.out: " + error;
     return false;
   }
   if (findings.ending == ReportFindings::Ending::structure_errors) {
-    std::vector<KeyEntry> key;
-    if (read_key(key_in(folder), key, error))
-      result.page.errors = structure_error_listing(findings, key, key_in(folder));
+    result.page.errors = structure_error_listing(findings, run.key, run.sexes);
     std::string listed;
     for (const std::string& line : result.page.errors) listed += line + "\n";
     if (!write_text_file(folder.work() / "errors.txt", listed, error,
@@ -403,12 +386,11 @@ bool read_report(const RunRequest& request, const TraitFolder& folder,
     }
     result.reason = std::to_string(findings.error_lines.size()) +
                     " pedigree structure errors; see " + folder.shown("errors.txt");
-    result.next = unknown_sex_advice(request, summary, findings.error_lines.size());
+    result.next = unknown_sex_advice(run.request, summary, findings.error_lines.size());
     return false;
   }
   if (findings.ending != ReportFindings::Ending::screened) {
-    result.reason = "pedscreen stopped (status " + std::to_string(status) +
-                    "): " + last_line(read_text(folder.work() / "pedscreen.log"));
+    result.reason = "the screen stopped: " + findings.incomplete_reason;
     return false;
   }
   return true;
@@ -416,13 +398,14 @@ bool read_report(const RunRequest& request, const TraitFolder& folder,
 
 // The screened trait's row: its figures, its outliers in the file's own ids
 // (outliers.txt) and its notes.
-bool take_screen(const RunRequest& request, const TraitFolder& folder,
+bool take_screen(const RunStudy& run, const TraitFolder& folder,
                  const ConversionSummary& summary, const TraitSums& sums, bool extended,
-                 const ReportFindings& findings, TraitResult& result) {
+                 const ReadReport& report, const ReportFindings& findings,
+                 TraitResult& result) {
   double ratio = 0;  // threshold / E(D2)
   std::string error;
-  if (!write_outliers(findings, key_in(folder), folder.work() / "outlier.out", folder,
-                      result, screened_name(summary, result.trait), ratio, error)) {
+  if (!write_outliers(run, findings, report, folder, result,
+                      screened_name(summary, result.trait), ratio, error)) {
     result.reason = error;
     return false;
   }
@@ -436,8 +419,8 @@ bool take_screen(const RunRequest& request, const TraitFolder& folder,
   result.outliers = static_cast<long>(findings.outliers.size());
   note_screen(findings, sums, moments, result);
   result.page.row.notes =
-      trait::trait_notes(summary.prepared, request.preparation.transform, result.pairs,
-                         result.flagged_pairs, ratio);
+      trait::trait_notes(summary.prepared, run.request.preparation.transform,
+                         result.pairs, result.flagged_pairs, ratio);
   // Without spread (E(D2) = 0) no pair can be flagged, and chance has
   // nothing to count.
   if (ratio > 0) result.page.row.expected = trait::expected_flagged(result.pairs, ratio);
@@ -446,46 +429,50 @@ bool take_screen(const RunRequest& request, const TraitFolder& folder,
 
 // Converts, screens and lists the results in the work folder; false with
 // `result.reason` when the trait stops short of a screen.
-bool screen_in(const RunRequest& request, const TraitFolder& folder, TraitResult& result,
-               const TraitConsole& console) {
-  console.progress.step(console.which + ": converting");
-  ConversionSummary summary;
-  if (!convert_in(request, folder, result, console.say, summary)) return false;
-  const TraitSums sums = sum_traits(pedigree_in(folder), summary.missing_code);
-  ProgramChoice choice = choose_program(summary, sums, result);
-  if (!choice.error.empty()) {
-    result.reason = choice.error;
+bool screen_in(const RunStudy& run, std::size_t trait, const TraitFolder& folder,
+               TraitResult& result) {
+  TraitRecords converted;
+  if (!convert_in(run, trait, folder, result, converted)) return false;
+  BothSums both(converted.missing_value);
+  for (const analysis::PedigreeRecord& record : converted.records) both.add(record.trait);
+  const TraitSums sums = both.finish();
+  const analysis::Capacity capacity =
+      choose_capacity(static_cast<long>(converted.records.size()), sums, result);
+  analysis::MemoryScreen screen;
+  bool extended = false;
+  if (!screen_records(converted, capacity, screen, extended, result)) return false;
+  std::string error;
+  if (!write_text_file(folder.work() / "outlier.out", screen.report, error,
+                       folder.shown("outlier.out"))) {
+    result.reason = error;
     return false;
   }
-  int status = 0;
-  console.progress.step(console.which + ": screening with " +
-                        fs::path(choice.program).filename().string());
-  if (!run_pedscreen(summary, choice, folder, status, result)) return false;
+  const ConversionSummary& summary = converted.summary;
+  ReadReport report;
+  report.complete = outlier_report::read_report(screen.report, report.read, report.error);
   ReportFindings findings;
-  // pedscreen-large sums the trait in extended precision.
-  const bool extended = choice.program == choice.large;
-  if (!read_report(request, folder, summary, status, result, findings) ||
-      !take_screen(request, folder, summary, sums, extended, findings, result))
+  if (!read_report(run, folder, summary, report, result, findings) ||
+      !take_screen(run, folder, summary, sums, extended, report, findings, result))
     return false;
-  draw_pairs(request, result.trait, screened_name(summary, result.trait), folder,
-             console);
-  if (request.draw) result.page.svg = read_text(folder.work() / "pairs.svg");
+  draw_pairs(run, report, screened_name(summary, result.trait), folder, result);
+  result.records = std::move(converted.records);
+  result.missing_value = converted.missing_value;
   return true;
 }
 
 }  // namespace
 
-TraitResult screen_trait(const RunRequest& request, const std::string& trait,
-                         const fs::path& final_folder, const TraitConsole& console) {
+TraitResult screen_trait(const RunStudy& run, std::size_t trait,
+                         const fs::path& final_folder) {
   TraitResult result;
-  result.trait = trait;
+  result.trait = run.study.trait_name(trait);
   TraitFolder folder(final_folder);
   std::string error;
   if (!folder.create(error)) {
     result.reason = error;
     return result;
   }
-  result.finished = screen_in(request, folder, result, console);
+  result.finished = screen_in(run, trait, folder, result);
   // A trait that cannot be prepared stops the whole run; its work folder
   // goes with the others.
   if (result.fatal) return result;
@@ -494,8 +481,6 @@ TraitResult screen_trait(const RunRequest& request, const std::string& trait,
     result.finished = false;
     result.reason = error;
   }
-  if (!result.missing_code.empty())
-    result.pedigree = (final_folder / kPedigreeName).string();
   return result;
 }
 

@@ -148,7 +148,7 @@ TEST_F(PhenotypeJoin, EachFormScreensAsTheOneFile) {
                     "--no-plot", "--force"}),
               0)
         << console_;
-    const std::string log = read(dir_ / "joined" / "bmi" / "convert.log");
+    const std::string log = read(dir_ / "joined" / "convert.log");
     EXPECT_NE(log.find(std::string(c.joined) + "\n"), std::string::npos) << log;
     EXPECT_EQ(read(dir_ / "joined" / "bmi" / "outlier.out"), expected);
   }

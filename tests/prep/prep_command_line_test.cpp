@@ -96,30 +96,29 @@ TEST_F(PrepCommandLine, OptionsInAnyOrderAndOneStatusPerSlip) {
       << console_;
 }
 
-// 120 records of 40 sibships: past the 100 records of the small build,
-// which stands in for pedscreen here, within the real pedscreen's.
-TEST_F(PrepCommandLine, PastTheCapacityRunMovesToPedscreenLarge) {
+// 30,003 records: past pedscreen's record capacity, the run screens with
+// pedscreen-large's tables and extended sums, and its report is
+// pedscreen-large's of the converted file.
+TEST_F(PrepCommandLine, PastTheCapacityRunScreensAsPedscreenLarge) {
   std::ostringstream csv;
   csv << "FID,IID,PAT,MAT,SEX,bmi\n";
-  for (int f = 1; f <= 40; ++f)
+  for (int f = 1; f <= 10001; ++f)
     csv << "f" << f << ",a,0,0,M,20\nf" << f << ",b,0,0,F,21\nf" << f << ",c,a,b,F,"
         << 20 + f % 7 << ".5\n";
   write("big.csv", csv.str());
-  provide("pedscreen", PEDSCREEN_SMALL_CAPACITY_BINARY);
-  EXPECT_EQ(prep({"run", "big.csv", "-d", "out", "--no-plot"}), 1);
-  EXPECT_NE(console_.find("bmi             stopped: 120 records or their sib pairs are "
-                          "past pedscreen's capacity\n"),
-            std::string::npos)
-      << console_;
-  EXPECT_NE(console_.find("next: bmi: install pedscreen-large"), std::string::npos)
-      << console_;
-
-  provide("pedscreen-large", PEDSCREEN_BINARY);
-  EXPECT_EQ(prep({"run", "big.csv", "-d", "out", "--no-plot"}), 0) << console_;
-  EXPECT_NE(console_.find("\nbmi                120"), std::string::npos) << console_;
-  EXPECT_NE(read(dir_ / "out" / "bmi" / "outlier.out")
-                .find("WITHIN-FAMILY OUTLIERS DID NOT FOUND"),
-            std::string::npos);
+  ASSERT_EQ(prep({"run", "big.csv", "-d", "out", "--no-plot"}), 0) << console_;
+  EXPECT_NE(console_.find("\nbmi              30003"), std::string::npos) << console_;
+  ASSERT_EQ(prep({"convert", "big.csv", "-o", "big.ped"}), 0) << console_;
+  int status = -1;
+  std::string error;
+  fs::create_directories(dir_ / "large");
+  fs::copy_file(dir_ / "big.ped", dir_ / "large" / "pedigree.ped");
+  ASSERT_TRUE(prep::run_program(PEDSCREEN_LARGE_BINARY, {}, (dir_ / "large").string(),
+                                "pedigree.ped\n-9\n\n", (dir_ / "large.log").string(),
+                                status, error))
+      << error;
+  EXPECT_EQ(read(dir_ / "out" / "bmi" / "outlier.out"),
+            read(dir_ / "large" / "outlier.out"));
 }
 
 // `families` families of two parents and two children, one sib pair each;
@@ -353,13 +352,13 @@ TEST_F(PrepCommandLine, ValuesTakenAsMissingAreSaidWhereTheUserLooks) {
       << console_;
 }
 
-TEST_F(PrepCommandLine, WithoutPedscreenRunSaysSo) {
-  write("one.csv", "famid,id,dadid,momid,sex,h\n1,1,0,0,1,2\n");
-  EXPECT_EQ(prep({"run", "one.csv", "-d", "out", "--no-plot"}), 1);
-  EXPECT_NE(console_.find(
-                "stopped: pedscreen is not installed beside pedscreen-prep nor on PATH"),
-            std::string::npos)
-      << console_;
+// The run screens and draws in its own process: no other program of the
+// project need be installed.
+TEST_F(PrepCommandLine, RunNeedsNoOtherProgram) {
+  write("one.csv", sibships_csv("h", 12, 0));
+  EXPECT_EQ(prep({"run", "one.csv", "-d", "out"}), 0) << console_;
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "h" / "outlier.out"));
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "h" / "pairs.svg"));
 }
 
 // Every file that cannot be opened or written is named with the system's
@@ -417,7 +416,7 @@ TEST_F(PrepCommandLine, UnknownSexStopsAreSaidOnceWithTheirFix) {
       "--no-plot -d out\n";
   EXPECT_NE(console_.find(next), std::string::npos) << console_;
   EXPECT_EQ(console_.find("next:"), console_.rfind("next:")) << console_;
-  EXPECT_NE(read(dir_ / "out" / "h1" / "convert.log")
+  EXPECT_NE(read(dir_ / "out" / "convert.log")
                 .find("note: 4 sex codes were written as 0; pedscreen stops on them "
                       "with a sex error; 4 of them are nobody's parents: add "
                       "--unknown-sex-ok to screen them (their sex does not enter the "
@@ -551,8 +550,7 @@ TEST_F(PrepCommandLine, GzipFileIsScreenedAsThePlainFile) {
   EXPECT_EQ(console_, "pedscreen-prep convert: " + cut_short);
   EXPECT_FALSE(fs::exists(dir_ / "c.ped"));
   EXPECT_EQ(prep({"run", "cut.csv.gz", "-d", "cut", "--no-plot"}), 1);
-  EXPECT_NE(console_.find("height          stopped: " + cut_short), std::string::npos)
-      << console_;
+  EXPECT_EQ(console_, "pedscreen-prep run: " + cut_short);
   EXPECT_EQ(prep({"check", "bad.csv.gz"}), 2);
   const std::string corrupt_block =
       "bad.csv.gz: cannot read: the gzip data is corrupt (invalid block type)\n";

@@ -102,7 +102,9 @@ TEST_F(TraitRun, AnAdjustedRunNamesWhatWasScreened) {
             0)
       << console_;
   const fs::path folder = dir_ / "out" / "height";
-  const std::string pedigree = read(folder / "pedigree.ped");
+  // The converted pedigree stands at the top, beside the key every trait
+  // shares.
+  const std::string pedigree = read(dir_ / "out" / "pedigree.ped");
   EXPECT_EQ(pedigree.substr(0, pedigree.find('\n')), "fam id fa mo sex height_res_int");
   EXPECT_NE(console_.find("height_res_int"), std::string::npos) << console_;
   EXPECT_NE(console_.find("adjusted for sex, age (R² 0."), std::string::npos) << console_;
@@ -139,8 +141,7 @@ TEST_F(TraitRun, AnAdjustedRunNamesWhatWasScreened) {
 // reaches the program's writer, and the summary and the reason of a stop
 // come back as values for the program to print.
 TEST_F(TraitRun, TheRunSaysEverythingThroughItsCaller) {
-  fs::create_directories(dir_ / "bare");  // pedscreen without pedscreen-plot
-  fs::create_symlink(PEDSCREEN_BINARY, dir_ / "bare" / "pedscreen");
+  fs::create_directories(dir_ / "bare");  // no program of the project on the PATH
   const char* path = std::getenv("PATH");
   const std::string saved = path ? path : "/usr/bin:/bin";
   ::setenv("PATH", (dir_ / "bare").c_str(), 1);
@@ -164,8 +165,9 @@ TEST_F(TraitRun, TheRunSaysEverythingThroughItsCaller) {
 
   EXPECT_EQ(printed, "");
   EXPECT_TRUE(progress_text.empty());
-  EXPECT_EQ(said, std::vector<std::string>{
-                      "height: pedscreen-plot is not installed; no pairs.svg"});
+  // The picture is drawn in the run's own process: no program is needed.
+  EXPECT_EQ(said, std::vector<std::string>{});
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "height" / "pairs.svg"));
   EXPECT_EQ(screened.status, 0) << screened.stop;
   EXPECT_EQ(screened.stop, "");
   ASSERT_EQ(screened.results.size(), 1u);
@@ -174,7 +176,7 @@ TEST_F(TraitRun, TheRunSaysEverythingThroughItsCaller) {
   EXPECT_EQ(screened.summary.rfind("trait ", 0), 0u) << screened.summary;
 
   EXPECT_EQ(stopped.status, 1);
-  EXPECT_EQ(stopped.stop.rfind("height: ", 0), 0u) << stopped.stop;
+  EXPECT_NE(stopped.stop.find("study.csv: "), std::string::npos) << stopped.stop;
   EXPECT_NE(stopped.stop.find("nosuch"), std::string::npos) << stopped.stop;
   EXPECT_EQ(stopped.summary, "");
   EXPECT_FALSE(fs::exists(dir_ / "stopped"));
