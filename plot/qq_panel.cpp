@@ -7,6 +7,8 @@
 // out.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "plot/chi_square.h"
 #include "plot/panels.h"
@@ -62,14 +64,15 @@ class CurveOrder {
       : pairs_(pairs), expected_(expected) {
     for (std::size_t from = 0; from < pairs.size(); from += kStretch) {
       const std::size_t to = std::min(pairs.size(), from + kStretch);
-      std::vector<PairStore::Index> run;
-      std::size_t count = 0;
-      for (std::size_t i = from; i < to; ++i) count += on_curve(i);
-      run.reserve(count);  // made once at its size
+      // Each pair's ratio is worked out once, not at every comparison.
+      std::vector<std::pair<double, PairStore::Index>> ranked;
       for (std::size_t i = from; i < to; ++i)
-        if (on_curve(i)) run.push_back(static_cast<PairStore::Index>(i));
-      std::sort(run.begin(), run.end(),
-                [&](auto a, auto b) { return ranks_below(a, b); });
+        if (on_curve(i))
+          ranked.emplace_back(ratio_of(i), static_cast<PairStore::Index>(i));
+      std::sort(ranked.begin(), ranked.end());  // as ranks_below orders them
+      std::vector<PairStore::Index> run;
+      run.reserve(ranked.size());  // made once at its size
+      for (const auto& [ratio, i] : ranked) run.push_back(i);
       size_ += run.size();
       if (!run.empty()) runs_.push_back(std::move(run));
     }

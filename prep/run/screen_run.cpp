@@ -103,6 +103,13 @@ std::string summary_text(const std::vector<TraitResult>& results) {
   return out.str();
 }
 
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 // summary.tsv and index.html in DIR, with the check of the first trait's
 // converted file; with several traits, traits.tsv and persons.tsv too, and
 // an earlier run's are removed otherwise. False with `error` when one
@@ -161,10 +168,17 @@ bool write_run_page(const RunRequest& request, const std::vector<TraitResult>& r
     for (const char* file : {kTraitsFile, kPersonsFile})
       fs::remove(directory / file, ignored);
   if (trait::traits_apart(page))
-    for (std::size_t t = 0; t < page.traits.size(); ++t)
-      if (!write_text_file(directory / page.traits[t].folder / "index.html",
-                           trait::trait_page(page, t), error))
-        return false;
+    for (std::size_t t = 0; t < page.traits.size(); ++t) {
+      // Each picture is taken from its folder as its page is written: a
+      // thousand of them are not held at once.
+      trait::PageTrait& shown = page.traits[t];
+      if (results[t].finished && request.draw)
+        shown.svg = read_file(directory / shown.folder / "pairs.svg");
+      const bool written = write_text_file(directory / shown.folder / "index.html",
+                                           trait::trait_page(page, t), error);
+      shown.svg = std::string();
+      if (!written) return false;
+    }
   return write_text_file(directory / "summary.tsv", trait::summary_tsv(rows), error) &&
          write_text_file(directory / "index.html", trait::run_page(page), error) &&
          (!several ||
@@ -352,8 +366,10 @@ bool screen_traits(const RunRequest& request, const std::vector<std::string>& tr
     if (result.finished && !persons.add_trait(result, run.key, unread))
       say("pedscreen-prep run: " + traits[t] + ": left out of " + kPersonsFile + ": " +
           unread);
-    // The values have served the view across traits.
+    // The values have served the view across traits; past one page, each
+    // picture is read again from its folder when its page is written.
     result.records = {};
+    if (count > trait::kTraitsOnOnePage) result.page.svg = std::string();
   }
   stop = stopped;
   own.join();

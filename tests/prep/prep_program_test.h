@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "prep/run/child_process.h"
+#include "prep/child_process.h"
 
 class PrepProgramTest : public ::testing::Test {
  protected:

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "prep/run/child_process.h"
+#include "prep/child_process.h"
 
 namespace {
 

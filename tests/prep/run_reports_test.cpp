@@ -126,15 +126,16 @@ TEST_F(RunReportsTest, RealPedigreesReportAsTheirConvertedFiles) {
     if (prep({"run", "study.ped", "--no-plot", "-d", "out"}) != 0) continue;
     const std::string trait = [&] {
       for (const auto& item : fs::directory_iterator(dir_ / "out"))
-        if (fs::exists(item.path() / "outlier.out")) return item.path().filename().string();
+        if (fs::exists(item.path() / "outlier.out"))
+          return item.path().filename().string();
       return std::string();
     }();
     ASSERT_FALSE(trait.empty());
     const std::string folder_name = "c" + std::to_string(screened++);
     // Where 4-byte sums would misstate the trait, the run screens it as
     // pedscreen-large does, and says so.
-    const bool large = read(dir_ / "out" / "summary.txt").find("pedscreen-large") !=
-                       std::string::npos;
+    const bool large =
+        read(dir_ / "out" / "summary.txt").find("pedscreen-large") != std::string::npos;
     // Compared by equality alone: a report of thousands of pairs is no
     // message to print.
     EXPECT_TRUE(read(dir_ / "out" / trait / "outlier.out") ==

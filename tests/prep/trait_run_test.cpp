@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "prep/run/child_process.h"
+#include "prep/child_process.h"
 #include "prep/run/screen_run.h"
 
 namespace {

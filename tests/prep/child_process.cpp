@@ -1,6 +1,6 @@
 // Runs another program of the suite in a given working directory, with
 // given standard input, its output collected in a log file.
-#include "prep/run/child_process.h"
+#include "prep/child_process.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -16,35 +16,6 @@
 #include <filesystem>
 
 namespace prep {
-namespace {
-
-bool executable(const std::filesystem::path& path) {
-  std::error_code ignored;
-  return std::filesystem::is_regular_file(path, ignored) &&
-         ::access(path.c_str(), X_OK) == 0;
-}
-
-}  // namespace
-
-std::string find_program(const std::string& name) {
-  std::error_code failed;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", failed);
-  if (!failed && executable(self.parent_path() / name))
-    return (self.parent_path() / name).string();
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "";
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    const std::string_view folder = rest.substr(0, colon);
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    // Absolute, because the program runs in another working directory.
-    if (!folder.empty() && executable(std::filesystem::path(folder) / name))
-      return std::filesystem::absolute(std::filesystem::path(folder) / name, failed)
-          .string();
-  }
-  return "";
-}
-
 bool run_program(const std::string& program, const std::vector<std::string>& args,
                  const std::string& directory, const std::string& input,
                  const std::string& log_path, int& status, std::string& error,

@@ -1,14 +1,12 @@
-// Runs another program of the suite in a given working directory, with
-// given standard input, its output collected in a log file.
+// Runs a program of the suite in a given working directory, with given
+// standard input, its output collected in a log file: the tests run the
+// programs as users do.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace prep {
-
-// The program `name` beside the running one, else on PATH; empty if none.
-std::string find_program(const std::string& name);
 
 // Runs `program` with `args` in `directory`, feeding `input` on standard
 // input and writing standard output and error to `log_path`. `status` is
