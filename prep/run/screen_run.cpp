@@ -368,8 +368,8 @@ bool screen_traits(const RunRequest& request, const std::vector<std::string>& tr
           unread);
     // The values have served the view across traits; past one page, each
     // picture is read again from its folder when its page is written.
-    result.records = {};
-    if (count > trait::kTraitsOnOnePage) result.page.svg = std::string();
+    std::vector<analysis::PedigreeRecord>().swap(result.records);
+    if (count > trait::kTraitsOnOnePage) std::string().swap(result.page.svg);
   }
   stop = stopped;
   own.join();
