@@ -3,16 +3,18 @@
 
 pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
                       momid = NULL, sex = NULL, missing = NA, name = NULL,
-                      covar = NULL, transform = "none") {
+                      covar = NULL, transform = "none", unknown_sex_ok = FALSE) {
   if (is.null(name)) name <- paste(deparse(substitute(data)), collapse = "")
   if (!is.character(name) || length(name) != 1L || is.na(name))
     stop("'name' must be one string", call. = FALSE)
   if (!is.numeric(missing) && !(length(missing) == 1L && is.na(missing)))
     stop("'missing' must be a number or NA", call. = FALSE)
   if (length(missing) != 1L) stop("'missing' must be one value", call. = FALSE)
+  .check_flag(unknown_sex_ok, "unknown_sex_ok")
   frame <- .coded_frame(data, if (base::missing(trait)) NULL else trait,
                         list(famid = famid, id = id, dadid = dadid,
                              momid = momid, sex = sex), covar)
+  if (unknown_sex_ok) frame$codes$sex <- .fill_unknown_sexes(frame$codes)
   # No code answers "no missing value": NA traits then carry the code
   # pedscreen keeps for that answer, which it also counts as missing.
   code <- if (is.na(missing)) 999999 else as.double(missing)

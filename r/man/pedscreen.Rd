@@ -15,7 +15,7 @@ the report \file{outlier.out} that pedscreen writes for the same records.
 \usage{
 pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
           sex = NULL, missing = NA, name = NULL, covar = NULL,
-          transform = "none")
+          transform = "none", unknown_sex_ok = FALSE)
 \method{print}{pedscreen}(x, ...)
 \method{summary}{pedscreen}(object, ...)
 \method{as.data.frame}{pedscreen}(x, ...)
@@ -46,6 +46,11 @@ pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
   adjustment; a trait at or below 0 is an error) or \code{"int"} (the normal
   quantiles of the ranks, \eqn{(r - 3/8)/(n + 1/4)}, ties sharing their mean
   rank; after the adjustment).}
+\item{unknown_sex_ok}{\code{TRUE} screens the people of unknown sex (\code{NA}
+  or 0) who are nobody's parent in their family, as men, as
+  \code{pedscreen-prep convert --unknown-sex-ok} does: a sex enters the screen
+  only through a parent's role. Otherwise any sex but male or female is a
+  structure error.}
 \item{x, object}{a \code{pedscreen} result.}
 \item{...}{not used.}
 }

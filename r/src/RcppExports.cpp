@@ -13,13 +13,16 @@ Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 // check_codes
 Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                        Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
-                       Rcpp::IntegerVector sex, Rcpp::NumericVector trait,
-                       std::string missing, std::string trait_name,
-                       Rcpp::CharacterVector fam_text, Rcpp::CharacterVector id_text);
+                       Rcpp::IntegerVector sex, SEXP trait, std::string missing,
+                       std::string trait_name, Rcpp::CharacterVector fam_text,
+                       Rcpp::CharacterVector id_text, Rcpp::CharacterVector sex_text,
+                       std::string missing_words, bool unknown_sex_ok);
 RcppExport SEXP _pedscreen_check_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
                                        SEXP momSEXP, SEXP sexSEXP, SEXP traitSEXP,
                                        SEXP missingSEXP, SEXP trait_nameSEXP,
-                                       SEXP fam_textSEXP, SEXP id_textSEXP) {
+                                       SEXP fam_textSEXP, SEXP id_textSEXP,
+                                       SEXP sex_textSEXP, SEXP missing_wordsSEXP,
+                                       SEXP unknown_sex_okSEXP) {
   BEGIN_RCPP
   Rcpp::RObject rcpp_result_gen;
   Rcpp::RNGScope rcpp_rngScope_gen;
@@ -28,13 +31,17 @@ RcppExport SEXP _pedscreen_check_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
   Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type dad(dadSEXP);
   Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type mom(momSEXP);
   Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type sex(sexSEXP);
-  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type trait(traitSEXP);
+  Rcpp::traits::input_parameter<SEXP>::type trait(traitSEXP);
   Rcpp::traits::input_parameter<std::string>::type missing(missingSEXP);
   Rcpp::traits::input_parameter<std::string>::type trait_name(trait_nameSEXP);
   Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type fam_text(fam_textSEXP);
   Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type id_text(id_textSEXP);
-  rcpp_result_gen = Rcpp::wrap(
-      check_codes(fam, id, dad, mom, sex, trait, missing, trait_name, fam_text, id_text));
+  Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type sex_text(sex_textSEXP);
+  Rcpp::traits::input_parameter<std::string>::type missing_words(missing_wordsSEXP);
+  Rcpp::traits::input_parameter<bool>::type unknown_sex_ok(unknown_sex_okSEXP);
+  rcpp_result_gen =
+      Rcpp::wrap(check_codes(fam, id, dad, mom, sex, trait, missing, trait_name, fam_text,
+                             id_text, sex_text, missing_words, unknown_sex_ok));
   return rcpp_result_gen;
   END_RCPP
 }
@@ -114,7 +121,7 @@ RcppExport SEXP _pedscreen_prepare_trait(SEXP traitSEXP, SEXP covariatesSEXP,
 }
 
 static const R_CallMethodDef CallEntries[] = {
-    {"_pedscreen_check_codes", (DL_FUNC)&_pedscreen_check_codes, 10},
+    {"_pedscreen_check_codes", (DL_FUNC)&_pedscreen_check_codes, 13},
     {"_pedscreen_common_column_names", (DL_FUNC)&_pedscreen_common_column_names, 0},
     {"_pedscreen_code_ids", (DL_FUNC)&_pedscreen_code_ids, 4},
     {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 10},

@@ -176,6 +176,53 @@ test_that("pedcheck gives the checker's findings by row and column", {
   expect_equal(pedscreen(coded, "height")$summary$Min, -9)
 })
 
+test_that("pedcheck judges a trait read as text value by value, in R's words", {
+  d <- base_frame()
+  d$y <- c("1.5", "2.5", "17O.5", "165,5", "", " 6 ", NA)
+  d$sex[4] <- NA
+  found <- pedcheck(d, "y")
+  expect_s3_class(found, "pedcheck")
+  trait <- found[found$column %in% "y", ]
+  expect_identical(trait$row, c(3L, 4L))
+  expect_match(trait$message[1], "\"17O.5\" is not a number", fixed = TRUE)
+  expect_match(trait$message[2], "\"165,5\" has a decimal comma", fixed = TRUE)
+  # An NA sex is unknown, and what screens such a person is an argument of R.
+  sex <- found[found$column %in% "sex", ]
+  expect_identical(sex$row, 4L)
+  expect_match(sex$message, "sex unknown (NA);", fixed = TRUE)
+  expect_match(sex$message, "(unknown_sex_ok = TRUE screens such people)", fixed = TRUE)
+  expect_false(any(grepl("--|convert|sex 0", c(found$message, attr(found, "summary")))))
+  # The closing line counts the empty and NA traits and names the first row.
+  expect_match(attr(found, "summary"), "(the frame, 2 traits missing (NA)): pedscreen would stop, first for row 3",
+               fixed = TRUE)
+  printed <- capture.output(print(found))
+  expect_identical(printed[1], paste0("row 3, column y: error: ", found$message[1]))
+  expect_identical(printed[length(printed)], attr(found, "summary"))
+  expect_false(any(pedcheck(d, "y", unknown_sex_ok = TRUE)$column %in% "sex"))
+  # The trait given as numbers, with a code for missing: both kinds counted.
+  coded <- base_frame()
+  coded$y[1:2] <- c(NA, -9)
+  expect_match(attr(pedcheck(coded, "y", missing = -9), "summary"),
+               "2 traits missing (NA or -9)", fixed = TRUE)
+})
+
+test_that("unknown_sex_ok screens people of unknown sex who are nobody's parents as men", {
+  d <- base_frame()
+  unknown <- d
+  unknown$sex[c(3, 7)] <- c(NA, 0)
+  expect_identical(pedscreen(unknown, "y")$outcome, "structure errors")
+  x <- pedscreen(unknown, "y", unknown_sex_ok = TRUE, name = "x")
+  men <- d
+  men$sex[c(3, 7)] <- 1
+  expect_identical(x$report, pedscreen(men, "y", name = "x")$report)
+  # A parent's sex is never guessed: the father of 13 and 14 stays an error.
+  parent <- unknown
+  parent$sex[1] <- NA
+  x <- pedscreen(parent, "y", unknown_sex_ok = TRUE)
+  expect_identical(x$errors$row, 1L)
+  expect_error(pedscreen(d, "y", unknown_sex_ok = NA), "'unknown_sex_ok' must be TRUE or FALSE")
+})
+
 test_that("the report, made on first use, is saved, copied and changed as any string", {
   x <- pedscreen(base_frame(), "y", name = "x")
   text <- x$report
