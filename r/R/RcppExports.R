@@ -21,3 +21,7 @@
     .Call(`_pedscreen_prepare_trait`, trait, covariates, names, factor, transform, trait_name)
 }
 
+.trait_notes <- function(values, sexes, description, lacking, adjusted, sex_adjusted, transform, pairs, flagged, threshold_ratio, screened) {
+    .Call(`_pedscreen_trait_notes`, values, sexes, description, lacking, adjusted, sex_adjusted, transform, pairs, flagged, threshold_ratio, screened)
+}
+

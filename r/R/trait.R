@@ -66,6 +66,7 @@
       lacking = as.integer(prepared$lacking))
   list(values = prepared$values, name = prepared$name,
        missing_code = prepared$missing_code, extended_sums = prepared$extended_sums,
-       description = prepared$description,
+       description = prepared$description, lacking = prepared$lacking,
+       adjusted = prepared$adjusted, sex_adjusted = prepared$sex_adjusted,
        adjustment = adjustment)
 }

@@ -82,7 +82,11 @@ error that names the column.
 An object of class \code{pedscreen}, a list with
 \item{summary}{a one-row data frame: \code{trait}, \code{N}, \code{Min},
   \code{Max}, \code{Mean}, \code{Var}, \code{SibCorr}, \code{ED2},
-  \code{SDD2} and \code{threshold} (E(D2)+4SD(D2)).}
+  \code{SDD2} and \code{threshold} (E(D2)+4SD(D2)). A figure that does not
+  exist is \code{NA}: \code{Min} to \code{Var} with no trait value, and
+  \code{SibCorr} to \code{threshold} with no pairs, no spread or structure
+  errors. A frame with no rows, or no trait value, is screened with a warning
+  that nothing was screened.}
 \item{pairs}{one row per sib pair in the report's order: \code{famid},
   \code{dadid}, \code{momid}, \code{id1}, \code{id2} in the frame's ids,
   \code{tr1}, \code{tr2}, \code{D2} as the screen computed them (4-byte reals)
@@ -101,16 +105,26 @@ An object of class \code{pedscreen}, a list with
   was used.}
 \item{preparation}{what was done to the trait, e.g. \code{"adjusted for sex,
   age (R² 0.57)"}; \code{""} when nothing.}
+\item{notes}{what the figures mean, as \command{pedscreen-prep run} notes
+  them: the flagged pairs against those expected by chance for a normal trait,
+  and a trait the screen does not suit (constant, binary, a count, strongly
+  skewed, the sexes far apart, few pairs), with the argument that helps.}
 \item{adjustment}{with \code{covar}: a data frame of \code{term},
   \code{estimate}, \code{standard_error} and \code{t}, with attributes
   \code{n} (rows fitted), \code{r_squared} and \code{lacking} (rows with the
   trait but a covariate missing); else \code{NULL}.}
+}
+\section{Printing}{
+\code{print} gives the report's figures and the counts of pairs, flagged
+pairs and outliers; \code{summary} adds the notes and the outliers with their
+value, sib and \code{D2}.
 }
 \seealso{\code{\link{pedcheck}}, \code{\link{plot.pedscreen}},
   \code{\link{write_report}}, \code{\link{family}}}
 \examples{
 x <- pedscreen(family, "height")
 x
+summary(x)
 x$outliers
 head(as.data.frame(x))
 cat(x$report)

@@ -119,6 +119,37 @@ RcppExport SEXP _pedscreen_prepare_trait(SEXP traitSEXP, SEXP covariatesSEXP,
   return rcpp_result_gen;
   END_RCPP
 }
+// trait_notes
+Rcpp::CharacterVector trait_notes(Rcpp::NumericVector values, Rcpp::IntegerVector sexes,
+                                  std::string description, double lacking, bool adjusted,
+                                  bool sex_adjusted, std::string transform, double pairs,
+                                  double flagged, double threshold_ratio, bool screened);
+RcppExport SEXP _pedscreen_trait_notes(SEXP valuesSEXP, SEXP sexesSEXP,
+                                       SEXP descriptionSEXP, SEXP lackingSEXP,
+                                       SEXP adjustedSEXP, SEXP sex_adjustedSEXP,
+                                       SEXP transformSEXP, SEXP pairsSEXP,
+                                       SEXP flaggedSEXP, SEXP threshold_ratioSEXP,
+                                       SEXP screenedSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type values(valuesSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type sexes(sexesSEXP);
+  Rcpp::traits::input_parameter<std::string>::type description(descriptionSEXP);
+  Rcpp::traits::input_parameter<double>::type lacking(lackingSEXP);
+  Rcpp::traits::input_parameter<bool>::type adjusted(adjustedSEXP);
+  Rcpp::traits::input_parameter<bool>::type sex_adjusted(sex_adjustedSEXP);
+  Rcpp::traits::input_parameter<std::string>::type transform(transformSEXP);
+  Rcpp::traits::input_parameter<double>::type pairs(pairsSEXP);
+  Rcpp::traits::input_parameter<double>::type flagged(flaggedSEXP);
+  Rcpp::traits::input_parameter<double>::type threshold_ratio(threshold_ratioSEXP);
+  Rcpp::traits::input_parameter<bool>::type screened(screenedSEXP);
+  rcpp_result_gen =
+      Rcpp::wrap(trait_notes(values, sexes, description, lacking, adjusted, sex_adjusted,
+                             transform, pairs, flagged, threshold_ratio, screened));
+  return rcpp_result_gen;
+  END_RCPP
+}
 
 static const R_CallMethodDef CallEntries[] = {
     {"_pedscreen_check_codes", (DL_FUNC)&_pedscreen_check_codes, 13},
@@ -126,6 +157,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_pedscreen_code_ids", (DL_FUNC)&_pedscreen_code_ids, 4},
     {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 10},
     {"_pedscreen_prepare_trait", (DL_FUNC)&_pedscreen_prepare_trait, 6},
+    {"_pedscreen_trait_notes", (DL_FUNC)&_pedscreen_trait_notes, 11},
     {NULL, NULL, 0}};
 
 void register_classes(DllInfo* dll);

@@ -78,17 +78,45 @@ test_that("sex may be 1/2, M/F or male/female, and columns go by common names", 
 
 test_that("an empty frame, a frame with no pairs and an all-NA trait are screened", {
   d <- base_frame()
-  empty <- pedscreen(d[0, ], "y")
-  expect_identical(empty$summary$N, 0L)
-  expect_identical(nrow(empty$pairs), 0L)
-  founders <- pedscreen(d[c(1, 2, 5), ], "y")
-  expect_identical(nrow(founders$pairs), 0L)
-  expect_true(is.nan(founders$summary$SibCorr))
   none <- d
   none$y <- NA
-  x <- pedscreen(none, "y")
-  expect_identical(x$summary$N, 0L)
-  expect_identical(nrow(x$pairs), 0L)
+  for (case in list(list(d[0, ], "no rows"), list(none, "missing in every row"))) {
+    expect_warning(x <- pedscreen(case[[1]], "y"), case[[2]])
+    expect_identical(x$summary$N, 0L)
+    expect_identical(nrow(x$pairs), 0L)
+    # No value has no extremes: NA, not the screen's starting 9999 and -9999.
+    expect_true(all(is.na(unlist(x$summary[-(1:2)]))))
+    expect_false(any(is.nan(unlist(x$summary[-(1:2)]))))
+  }
+  founders <- expect_silent(pedscreen(d[c(1, 2, 5), ], "y"))
+  expect_identical(nrow(founders$pairs), 0L)
+  expect_identical(founders$summary$SibCorr, NA_real_)
+  expect_equal(founders$summary$Max, 5)
+  expect_match(summary(founders)$notes, "no sib pairs: nothing can be flagged", all = FALSE)
+})
+
+test_that("summary() notes what the command line notes, in R's arguments", {
+  shaped <- function(values) transform(family, height = values)
+  heights <- family$height
+  cases <- list(
+    list(shaped(as.numeric(heights > 170)), "two values only (binary)"),
+    list(shaped(rep(3, nrow(family))), "constant: every value is 3"),
+    list(shaped(rep(0:4, length.out = nrow(family))),
+         "a count (whole numbers 0 to 4): the screen assumes a normal trait; try transform = \"int\""),
+    list(shaped(exp((heights - 150) / 10)), "strongly skewed (skewness"),
+    list(shaped(exp((heights - 150) / 10)), "try transform = \"log\""),
+    list(family, "5 flagged pairs; about 0.5 expected by chance (1.0% of 50 pairs)"))
+  for (case in cases) {
+    notes <- summary(pedscreen(case[[1]], "height"))$notes
+    expect_match(notes, case[[2]], fixed = TRUE, all = FALSE)
+    expect_false(any(grepl("--", notes, fixed = TRUE)))
+  }
+  x <- pedscreen(shaped(as.numeric(heights > 170)), "height")
+  shown <- capture.output(print(x))
+  summed <- capture.output(print(summary(x)))
+  expect_false(identical(shown, summed))
+  expect_true(any(grepl("binary", summed)))
+  expect_false(any(grepl("binary", shown)))
 })
 
 test_that("structure errors name the frame's rows", {
