@@ -17,6 +17,10 @@
     .Call(`_pedscreen_screen_codes`, fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, large)
 }
 
+.outlier_pairs <- function(outlier_row, row1, row2, tr1, tr2, d2, only_pair, threshold) {
+    .Call(`_pedscreen_outlier_pairs`, outlier_row, row1, row2, tr1, tr2, d2, only_pair, threshold)
+}
+
 .prepare_trait <- function(trait, covariates, names, factor, transform, trait_name) {
     .Call(`_pedscreen_prepare_trait`, trait, covariates, names, factor, transform, trait_name)
 }

@@ -87,10 +87,19 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   # mother) names both sibs: the screen cannot tell which of the two is
   # off, and either may be the one in error.
   sibship <- paste(pairs$famid, pairs$dadid, pairs$momid, sep = "\r")
-  only <- run$flagged & !(sibship %in% sibship[duplicated(sibship)])
+  only <- !(sibship %in% sibship[duplicated(sibship)])
+  # Each outlier with its most extreme flagged pair, as outliers.txt of
+  # pedscreen-prep run lists it: the outlier's value, the sib, the pair's D2
+  # and D2 over the threshold.
+  f <- run$flagged
+  extreme <- .outlier_pairs(o, r1[f], r2[f], run$tr1[f], run$tr2[f], run$D2[f],
+                            only[f], if (screened) s[["threshold"]] else 0)
   outliers <- .frame(list(famid = .take(data, cols[["famid"]], o),
                           id = .take(data, cols[["id"]], o),
-                          either = o %in% c(r1[only], r2[only])))
+                          value = extreme$value,
+                          sib = .take(data, cols[["id"]], extreme$sib_row),
+                          D2 = extreme$D2, ratio = extreme$ratio,
+                          either = extreme$either))
   e <- run$error_row
   # The error lines follow the report's three header lines.
   lines <- if (length(e)) strsplit(run$report, "\n", fixed = TRUE)[[1L]] else character(0)

@@ -91,11 +91,14 @@ An object of class \code{pedscreen}, a list with
   \code{dadid}, \code{momid}, \code{id1}, \code{id2} in the frame's ids,
   \code{tr1}, \code{tr2}, \code{D2} as the screen computed them (4-byte reals)
   and \code{flagged} (\code{D2} above the threshold).}
-\item{outliers}{\code{famid} and \code{id} of the within-family outliers, in
-  the report's order, and \code{either}: \code{TRUE} when the outlier's flagged
-  pair is the only pair of its sibship, so that both sibs are named and either
-  may be the one in error (\code{which_sib} \code{either} in
-  \command{pedscreen-prep run}'s \file{outliers.txt}).}
+\item{outliers}{the within-family outliers in the report's order, as
+  \command{pedscreen-prep run}'s \file{outliers.txt} lists them: \code{famid}
+  and \code{id}, the trait \code{value} as screened, and the outlier's most
+  extreme flagged pair: the \code{sib} (in the frame's ids), its \code{D2} and
+  \code{ratio}, \code{D2} over the threshold; \code{either} is \code{TRUE}
+  when that pair is the only pair of its sibship, so that both sibs are named
+  and either may be the one in error (\code{which_sib} \code{either} in
+  \file{outliers.txt}).}
 \item{errors}{the structure errors: \code{kind}, the \code{row} checked, the
   \code{other_row} it names (or \code{NA}), its \code{famid} and \code{id}, and
   the report's \code{message}. With errors the screen stops before the pairs.}

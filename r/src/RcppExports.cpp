@@ -98,6 +98,31 @@ RcppExport SEXP _pedscreen_screen_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
   return rcpp_result_gen;
   END_RCPP
 }
+// outlier_pairs
+Rcpp::List outlier_pairs(Rcpp::IntegerVector outlier_row, Rcpp::IntegerVector row1,
+                         Rcpp::IntegerVector row2, Rcpp::NumericVector tr1,
+                         Rcpp::NumericVector tr2, Rcpp::NumericVector d2,
+                         Rcpp::LogicalVector only_pair, double threshold);
+RcppExport SEXP _pedscreen_outlier_pairs(SEXP outlier_rowSEXP, SEXP row1SEXP,
+                                         SEXP row2SEXP, SEXP tr1SEXP, SEXP tr2SEXP,
+                                         SEXP d2SEXP, SEXP only_pairSEXP,
+                                         SEXP thresholdSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type outlier_row(outlier_rowSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type row1(row1SEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type row2(row2SEXP);
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type tr1(tr1SEXP);
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type tr2(tr2SEXP);
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type d2(d2SEXP);
+  Rcpp::traits::input_parameter<Rcpp::LogicalVector>::type only_pair(only_pairSEXP);
+  Rcpp::traits::input_parameter<double>::type threshold(thresholdSEXP);
+  rcpp_result_gen = Rcpp::wrap(
+      outlier_pairs(outlier_row, row1, row2, tr1, tr2, d2, only_pair, threshold));
+  return rcpp_result_gen;
+  END_RCPP
+}
 // prepare_trait
 Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
                          Rcpp::CharacterVector names, Rcpp::LogicalVector factor,
@@ -156,6 +181,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_pedscreen_common_column_names", (DL_FUNC)&_pedscreen_common_column_names, 0},
     {"_pedscreen_code_ids", (DL_FUNC)&_pedscreen_code_ids, 4},
     {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 10},
+    {"_pedscreen_outlier_pairs", (DL_FUNC)&_pedscreen_outlier_pairs, 8},
     {"_pedscreen_prepare_trait", (DL_FUNC)&_pedscreen_prepare_trait, 6},
     {"_pedscreen_trait_notes", (DL_FUNC)&_pedscreen_trait_notes, 11},
     {NULL, NULL, 0}};

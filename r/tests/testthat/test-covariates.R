@@ -37,6 +37,18 @@ test_that("covar and transform give pedscreen-prep run's report and coefficients
     expect_identical(run$status, 0L, label = case$name)
     expect_identical(drop_first_line(x$report), drop_first_line(run$report),
                      label = case$name)
+    # $outliers holds what outliers.txt holds, in its precision.
+    txt <- utils::read.table(text = run$outliers, header = FALSE, comment.char = "#",
+                             col.names = c("FID", "IID", "value", "sib", "D2", "ratio", "which"),
+                             colClasses = "character")
+    shown <- x$outliers
+    expect_identical(as.character(shown$id), txt$IID, label = case$name)
+    expect_identical(as.character(shown$sib), txt$sib, label = case$name)
+    expect_identical(sprintf("%.4g", shown$value), txt$value, label = case$name)
+    expect_identical(sprintf("%.4g", shown$D2), txt$D2, label = case$name)
+    expect_identical(sprintf("%.2f", shown$ratio), txt$ratio, label = case$name)
+    expect_identical(ifelse(shown$either, "either", "farther_from_mean"), txt$which,
+                     label = case$name)
     if (is.null(case$args$covar)) next
     tsv <- utils::read.delim(text = run$adjustment, comment.char = "#")
     expect_identical(x$adjustment$term, tsv$term)
