@@ -21,8 +21,8 @@
     .Call(`_pedscreen_outlier_pairs`, outlier_row, row1, row2, tr1, tr2, d2, only_pair, threshold)
 }
 
-.prepare_trait <- function(trait, covariates, names, factor, transform, trait_name) {
-    .Call(`_pedscreen_prepare_trait`, trait, covariates, names, factor, transform, trait_name)
+.prepare_trait <- function(trait, covariates, names, factor, transform, trait_name, sex_named) {
+    .Call(`_pedscreen_prepare_trait`, trait, covariates, names, factor, transform, trait_name, sex_named)
 }
 
 .trait_notes <- function(values, sexes, description, lacking, adjusted, sex_adjusted, transform, pairs, flagged, threshold_ratio, screened) {

@@ -53,6 +53,7 @@
   nm <- names(data)
   if (missing(trait) || is.null(trait)) {
     rest <- setdiff(nm, roles)
+    if (inherits(covar, "formula")) covar <- all.vars(covar)
     if (is.character(covar)) rest <- rest[!(tolower(rest) %in% tolower(covar))]
     numeric <- rest[vapply(data[rest], is.numeric, logical(1))]
     if (length(numeric) != 1L)

@@ -41,7 +41,13 @@ pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
   numeric covariate; a factor, character or logical column is a category,
   coded against its first level in sorted order (by value when every level is
   a number). \code{"sex"} (any case) is the pedigree's sex column. A row with
-  the trait but a covariate \code{NA} is screened as missing.}
+  the trait but a covariate \code{NA} is screened as missing. Or a one-sided
+  formula of the frame's columns, \code{~ sex + age + I(age^2)}, expanded by
+  \code{model.matrix} as \code{lm} expands it (factors by R's contrasts,
+  interactions, \code{I()}), each column of the design a numeric covariate of
+  the same least squares; the intercept is always fitted. A category's terms
+  are named by the covariate and the data's level (\code{sexF},
+  \code{batch10}).}
 \item{transform}{\code{"none"}, \code{"log"} (the natural log, before the
   adjustment; a trait at or below 0 is an error) or \code{"int"} (the normal
   quantiles of the ranks, \eqn{(r - 3/8)/(n + 1/4)}, ties sharing their mean

@@ -126,10 +126,11 @@ RcppExport SEXP _pedscreen_outlier_pairs(SEXP outlier_rowSEXP, SEXP row1SEXP,
 // prepare_trait
 Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
                          Rcpp::CharacterVector names, Rcpp::LogicalVector factor,
-                         std::string transform, std::string trait_name);
+                         std::string transform, std::string trait_name, bool sex_named);
 RcppExport SEXP _pedscreen_prepare_trait(SEXP traitSEXP, SEXP covariatesSEXP,
                                          SEXP namesSEXP, SEXP factorSEXP,
-                                         SEXP transformSEXP, SEXP trait_nameSEXP) {
+                                         SEXP transformSEXP, SEXP trait_nameSEXP,
+                                         SEXP sex_namedSEXP) {
   BEGIN_RCPP
   Rcpp::RObject rcpp_result_gen;
   Rcpp::RNGScope rcpp_rngScope_gen;
@@ -139,8 +140,9 @@ RcppExport SEXP _pedscreen_prepare_trait(SEXP traitSEXP, SEXP covariatesSEXP,
   Rcpp::traits::input_parameter<Rcpp::LogicalVector>::type factor(factorSEXP);
   Rcpp::traits::input_parameter<std::string>::type transform(transformSEXP);
   Rcpp::traits::input_parameter<std::string>::type trait_name(trait_nameSEXP);
-  rcpp_result_gen =
-      Rcpp::wrap(prepare_trait(trait, covariates, names, factor, transform, trait_name));
+  Rcpp::traits::input_parameter<bool>::type sex_named(sex_namedSEXP);
+  rcpp_result_gen = Rcpp::wrap(
+      prepare_trait(trait, covariates, names, factor, transform, trait_name, sex_named));
   return rcpp_result_gen;
   END_RCPP
 }
@@ -182,7 +184,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_pedscreen_code_ids", (DL_FUNC)&_pedscreen_code_ids, 4},
     {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 10},
     {"_pedscreen_outlier_pairs", (DL_FUNC)&_pedscreen_outlier_pairs, 8},
-    {"_pedscreen_prepare_trait", (DL_FUNC)&_pedscreen_prepare_trait, 6},
+    {"_pedscreen_prepare_trait", (DL_FUNC)&_pedscreen_prepare_trait, 7},
     {"_pedscreen_trait_notes", (DL_FUNC)&_pedscreen_trait_notes, 11},
     {NULL, NULL, 0}};
 

@@ -50,12 +50,13 @@ std::string in_rows(const std::string& message) {
 // Prepares `trait` (NA where missing) as pedscreen-prep does: the log, the
 // least-squares adjustment for `covariates` (character columns named by
 // `names`; those marked in `factor` are categories; the one named sex, any
-// case, holds the pedigree's sex codes) and the inverse normal ranks, as
+// case, holds the pedigree's sex codes, unless `sex_named` is false: the
+// columns of a formula's design are numbers) and the inverse normal ranks, as
 // `transform` ("", "log" or "int") asks.
 // [[Rcpp::export(name = ".prepare_trait")]]
 Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
                          Rcpp::CharacterVector names, Rcpp::LogicalVector factor,
-                         std::string transform, std::string trait_name) {
+                         std::string transform, std::string trait_name, bool sex_named) {
   trait::TraitRequest request;
   std::vector<std::string> columns;
   std::size_t sex_column = static_cast<std::size_t>(names.size());
@@ -65,7 +66,8 @@ Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
     // Listed in the given order, which is the order of the terms.
     request.covariates.push_back(name);
     if (factor[c]) request.factors.push_back(name);
-    if (prep::same_name(name, "sex")) sex_column = static_cast<std::size_t>(c);
+    if (sex_named && prep::same_name(name, "sex"))
+      sex_column = static_cast<std::size_t>(c);
   }
   request.transform = transform;
   trait::TraitPreparation preparation(request, {});
