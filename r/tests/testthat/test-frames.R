@@ -174,6 +174,29 @@ test_that("write_report writes outlier.out and as.data.frame gives the pairs", {
   expect_silent(plot(x))
 })
 
+test_that("plot labels stay inside the plot and clear of each other at any size", {
+  # A tight cluster of flagged pairs near the edge, as in a real screen.
+  n <- 40
+  x <- c(rep(99, n / 2), 50 + seq_len(n / 2) / 10)
+  y <- c(20 + seq_len(n / 2) / 10, rep(99, n / 2))
+  labels <- sprintf("%d/%d", 10000 + seq_len(n), 20000 + seq_len(n))
+  for (size in list(c(480, 480), c(1200, 700))) {
+    file <- tempfile(fileext = ".png")
+    grDevices::png(file, size[1], size[2])
+    plot(range(x), range(y), type = "n", xlim = c(0, 100), ylim = c(0, 100))
+    usr <- par("usr")
+    boxes <- pedscreen:::.place_labels(x, y, labels, cex = 0.7, col = "red")
+    grDevices::dev.off()
+    unlink(file)
+    expect_gt(nrow(boxes), 2L)
+    expect_true(all(boxes[, 1] >= usr[1] & boxes[, 2] <= usr[2] &
+                      boxes[, 3] >= usr[3] & boxes[, 4] <= usr[4]))
+    for (k in seq_len(nrow(boxes)))
+      expect_false(any(boxes[k, 1] < boxes[-k, 2] & boxes[k, 2] > boxes[-k, 1] &
+                         boxes[k, 3] < boxes[-k, 4] & boxes[k, 4] > boxes[-k, 3]))
+  }
+})
+
 test_that("pedcheck gives the checker's findings by row and column", {
   d <- base_frame()
   d$sex[3] <- 0
