@@ -47,7 +47,7 @@ test_that("covar and transform give pedscreen-prep run's report and coefficients
     expect_identical(sprintf("%.4g", shown$value), txt$value, label = case$name)
     expect_identical(sprintf("%.4g", shown$D2), txt$D2, label = case$name)
     expect_identical(sprintf("%.2f", shown$ratio), txt$ratio, label = case$name)
-    expect_identical(ifelse(shown$either, "either", "farther_from_mean"), txt$which,
+    expect_identical(c("farther_from_mean", "either")[shown$either + 1L], txt$which,
                      label = case$name)
     if (is.null(case$args$covar)) next
     tsv <- utils::read.delim(text = run$adjustment, comment.char = "#")
