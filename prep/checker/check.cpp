@@ -46,7 +46,8 @@ class Checker {
         text_ids_(through_convert() && !options.naming ? TextIds::numbered
                                                        : TextIds::none),
         messages_(options.limit,
-                  text_ids_ == TextIds::numbered ? &text_naming_ : options.naming),
+                  text_ids_ == TextIds::numbered ? &text_naming_ : options.naming,
+                  options.advice),
         missing_code_(table.header().missing_code) {
     if (text_ids_ == TextIds::numbered) name_numbered_ids();
   }
@@ -342,11 +343,12 @@ std::string Checker::summary(const FamilyTotals& totals) const {
   // A linkage file's missing value is a word (x), which convert writes as
   // a code of its own.
   const std::vector<std::string>& spellings = table_.header().missing;
-  const std::string missing = missing_code_ != analysis::MISSING_NONE
-                                  ? "missing value " + number_text(missing_code_)
-                              : linkage() && !spellings.empty()
-                                  ? "missing value " + spellings[0]
-                                  : "no missing value";
+  const std::string missing =
+      !messages_.advice().missing.empty() ? messages_.advice().missing
+      : missing_code_ != analysis::MISSING_NONE
+          ? "missing value " + number_text(missing_code_)
+      : linkage() && !spellings.empty() ? "missing value " + spellings[0]
+                                        : "no missing value";
   // A .fam with a phenotype file is no file pedscreen reads: what is said is
   // of the file that convert joins from the two.
   const std::string pheno =
@@ -388,19 +390,21 @@ std::string Checker::summary(const FamilyTotals& totals) const {
   if (messages_.first_stop() != 0)
     out << (through_convert() ? std::string("pedscreen would stop on the ") + made +
                                     " file, first for line "
-                              : "pedscreen would stop, first for line ")
-        << messages_.first_stop();
+                              : "pedscreen would stop, first for ")
+        << line_name(options_.naming, messages_.first_stop());
   else if (past_capacity_)
     out << "pedscreen stops at its capacity";
   else
     out << (through_convert()
                 ? std::string("pedscreen would not screen the ") + made + " file as meant"
                 : "pedscreen reads this file other than it is meant");
-  if (!through_convert()) out << "; pedscreen-prep convert mends what is only spelling";
+  if (!through_convert() && !messages_.advice().mends.empty())
+    out << "; " << messages_.advice().mends;
   return out.str();
 }
 
 std::string Checker::input_form() const {
+  if (!messages_.advice().input.empty()) return messages_.advice().input;
   const auto file = [](const std::string& path) {
     return std::filesystem::path(path).filename().string();
   };

@@ -28,6 +28,8 @@ struct CheckOptions {
   bool answers_missing_code = false;
   // How the findings name lines and people; null: as the file does.
   const prep::Naming* naming = nullptr;
+  // What the findings advise, and in whose words; null: the command line's.
+  const prep::Advice* advice = nullptr;
 };
 
 namespace prep {

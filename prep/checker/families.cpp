@@ -212,9 +212,11 @@ void FamilyBook::judge_sexes(const Gathered& g, bool unknown_sex_ok, Messages& m
       role = "is the mother of " + std::to_string(mothered) +
              " in the family, so 2 is meant";
     else
-      role = "is nobody's parent (convert --unknown-sex-ok screens such people)";
+      role = "is nobody's parent (" + messages.advice().unknown_sex_ok +
+             " screens such people)";
     messages.add(rec.line(), Severity::error, Topic::sex,
-                 person(messages, g.fam, rec.id) + ": sex " + std::to_string(rec.sex) +
+                 person(messages, g.fam, rec.id) + ": " +
+                     sex_words(messages.advice(), rec.line(), rec.sex) +
                      "; pedscreen stops on any code but 1 or 2. This person " + role,
                  Column::sex);
     messages.note_stop(rec.line());

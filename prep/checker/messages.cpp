@@ -45,6 +45,10 @@ const char* topic_words(Topic topic) {
 
 }  // namespace
 
+std::string sex_words(const Advice& advice, std::uint64_t line, int code) {
+  return advice.sex ? advice.sex(line, code) : "sex " + std::to_string(code);
+}
+
 const char* severity_word(Severity severity) {
   return severity == Severity::error ? "error" : "warning";
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,17 +61,39 @@ std::string kind_words(Topic topic, std::uint64_t count);
 // lists them all"
 std::string unshown_words(const UnshownFindings& unshown);
 
+// What the findings advise and how they name what the user holds, in the
+// caller's own words: the command line's options by default, the R
+// package's arguments and a frame's own sex values when it checks a frame.
+struct Advice {
+  // What screens people of unknown sex who are nobody's parents.
+  std::string unknown_sex_ok = "convert --unknown-sex-ok";
+  // Said after the verdict on a file with errors; empty says nothing.
+  std::string mends = "pedscreen-prep convert mends what is only spelling";
+  // The input as the verdict names it; empty: its form ("pedscreen layout").
+  std::string input;
+  // The missing values as the verdict counts them; empty: the missing code.
+  std::string missing;
+  // A record's sex code, as its line holds it; empty: "sex 0".
+  std::function<std::string(std::uint64_t line, int code)> sex;
+};
+
+// The sex of the record on `line` in the advice's words.
+std::string sex_words(const Advice& advice, std::uint64_t line, int code);
+
 class Messages {
  public:
   // limit: messages kept per topic; 0 keeps every one. naming: how the
-  // words name lines and people (null: as the file does).
-  explicit Messages(std::size_t limit, const Naming* naming = nullptr)
-      : limit_(limit), naming_(naming) {}
+  // words name lines and people (null: as the file does); advice: what
+  // they advise (null: the command line's options).
+  explicit Messages(std::size_t limit, const Naming* naming = nullptr,
+                    const Advice* advice = nullptr)
+      : limit_(limit), naming_(naming), advice_(advice ? advice : &kCommandLine) {}
 
   // line 0 stands for the file as a whole.
   void add(std::uint64_t line, Severity severity, Topic topic, std::string text,
            Column column = Column::none);
   const Naming* naming() const { return naming_; }
+  const Advice& advice() const { return *advice_; }
   // Whether the next message of this kind is shown, not only counted: a
   // file with a slip on every line needs its words only for the first few.
   bool shows(Severity severity, Topic topic) const {
@@ -107,6 +130,8 @@ class Messages {
   };
   std::size_t limit_;
   const Naming* naming_;
+  const Advice* advice_;
+  static inline const Advice kCommandLine{};
   std::vector<Kept> kept_;
   // Per topic, errors and warnings apart, so that warnings never hide errors.
   std::size_t kept_per_topic_[static_cast<int>(Topic::count_of_topics)][2] = {};

@@ -46,11 +46,14 @@
 }
 
 # The trait column: as given, or the one numeric column left over besides
-# the pedigree's and the covariates (as pedscreen-prep chooses it).
-.find_trait <- function(data, trait, roles, covar = NULL) {
+# the pedigree's and the covariates (as pedscreen-prep chooses it). With
+# `as_text`, a column of any other type comes back as its text, each value
+# to be judged as a file's field is.
+.find_trait <- function(data, trait, roles, covar = NULL, as_text = FALSE) {
   nm <- names(data)
   if (missing(trait) || is.null(trait)) {
     rest <- setdiff(nm, roles)
+    if (inherits(covar, "formula")) covar <- all.vars(covar)
     if (is.character(covar)) rest <- rest[!(tolower(rest) %in% tolower(covar))]
     numeric <- rest[vapply(data[rest], is.numeric, logical(1))]
     if (length(numeric) != 1L)
@@ -64,6 +67,15 @@
          "' is not in the data frame", call. = FALSE)
   x <- data[[trait]]
   if (is.logical(x) && all(is.na(x))) x <- as.double(x)
+  if (as_text && !(is.numeric(x) && !is.object(x))) {
+    if (is.list(x))
+      stop("trait column '", trait, "' is a list", call. = FALSE)
+    # A value is one field of a record: blanks around it go, blanks within
+    # it would split it and become underscores; an empty one is missing.
+    text <- gsub("[[:space:]]+", "_", trimws(enc2utf8(as.character(x))))
+    text[!is.na(text) & !nzchar(text)] <- NA_character_
+    return(list(name = trait, values = text))
+  }
   if (!is.numeric(x) || is.object(x))
     stop("trait column '", trait, "' is not numeric (it is ", class(x)[1L], ")",
          call. = FALSE)
@@ -124,10 +136,10 @@
 
 # The frame as the screen's integer codes, with everything needed to map
 # its findings back.
-.coded_frame <- function(data, trait, given, covar = NULL) {
+.coded_frame <- function(data, trait, given, covar = NULL, trait_as_text = FALSE) {
   .check_frame(data)
   cols <- .find_columns(data, given)
-  tr <- .find_trait(data, trait, cols, covar)
+  tr <- .find_trait(data, trait, cols, covar, trait_as_text)
   fam <- .id_values(data[[cols[["famid"]]]], "famid")
   ids <- lapply(c("id", "dadid", "momid"),
                 function(role) .id_values(data[[cols[[role]]]], role))
@@ -145,4 +157,16 @@
   codes <- .code_ids(fam, ids[[1L]], ids[[2L]], ids[[3L]])
   codes$sex <- .sex_codes(data[[cols[["sex"]]]])
   list(columns = cols, trait = tr, codes = codes)
+}
+
+# People of unknown sex (code 0) who are nobody's parent in their family
+# screened as men, as pedscreen-prep convert --unknown-sex-ok writes them:
+# a sex enters the screen only through a parent's role.
+.fill_unknown_sexes <- function(codes) {
+  unknown <- which(codes$sex == 0L)
+  if (length(unknown) == 0L) return(codes$sex)
+  parents <- c(paste(codes$fam, codes$dad), paste(codes$fam, codes$mom))
+  own <- paste(codes$fam[unknown], codes$id[unknown])
+  codes$sex[unknown[!(own %in% parents)]] <- 1L
+  codes$sex
 }

@@ -3,16 +3,18 @@
 
 pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
                       momid = NULL, sex = NULL, missing = NA, name = NULL,
-                      covar = NULL, transform = "none") {
+                      covar = NULL, transform = "none", unknown_sex_ok = FALSE) {
   if (is.null(name)) name <- paste(deparse(substitute(data)), collapse = "")
   if (!is.character(name) || length(name) != 1L || is.na(name))
     stop("'name' must be one string", call. = FALSE)
   if (!is.numeric(missing) && !(length(missing) == 1L && is.na(missing)))
     stop("'missing' must be a number or NA", call. = FALSE)
   if (length(missing) != 1L) stop("'missing' must be one value", call. = FALSE)
+  .check_flag(unknown_sex_ok, "unknown_sex_ok")
   frame <- .coded_frame(data, if (base::missing(trait)) NULL else trait,
                         list(famid = famid, id = id, dadid = dadid,
                              momid = momid, sex = sex), covar)
+  if (unknown_sex_ok) frame$codes$sex <- .fill_unknown_sexes(frame$codes)
   # No code answers "no missing value": NA traits then carry the code
   # pedscreen keeps for that answer, which it also counts as missing.
   code <- if (is.na(missing)) 999999 else as.double(missing)
@@ -32,6 +34,18 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   x <- .screen_object(data, frame, run, missing)
   x$preparation <- if (is.null(prepared)) "" else prepared$description
   x$adjustment <- prepared$adjustment
+  screened <- frame$trait$values
+  if (is.null(prepared) && !is.na(missing)) screened[screened %in% missing] <- NA
+  ratio <- x$summary$threshold / x$summary$ED2
+  x$notes <- .trait_notes(screened, codes$sex, x$preparation,
+                          if (is.null(prepared)) 0 else prepared$lacking,
+                          isTRUE(prepared$adjusted), isTRUE(prepared$sex_adjusted),
+                          transform, nrow(x$pairs), sum(x$pairs$flagged),
+                          if (is.finite(ratio)) ratio else 0, x$outcome == "screened")
+  if (x$summary$N == 0L)
+    warning(if (nrow(data) == 0L) "the frame has no rows: nothing was screened"
+            else paste0("trait '", frame$trait$name, "' is missing in every row: ",
+                        "nothing was screened"), call. = FALSE)
   x
 }
 
@@ -52,6 +66,11 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   s <- run$summary
   screened <- run$outcome == "screened"
   if (!screened) s[c("SibCorr", "ED2", "SDD2", "threshold")] <- NA_real_
+  # A figure that does not exist is NA: no value has no extremes (the
+  # screen's sums start from 9999 and -9999), and a figure of no spread or
+  # no pairs is 0/0.
+  if (s[["N"]] == 0) s[c("Min", "Max", "Mean", "Var")] <- NA_real_
+  s[is.nan(s)] <- NA_real_
   summary <- .frame(c(list(trait = frame$trait$name, N = as.integer(s[["N"]])),
                       as.list(s[-1L])))
   r1 <- run$row1
@@ -68,10 +87,19 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   # mother) names both sibs: the screen cannot tell which of the two is
   # off, and either may be the one in error.
   sibship <- paste(pairs$famid, pairs$dadid, pairs$momid, sep = "\r")
-  only <- run$flagged & !(sibship %in% sibship[duplicated(sibship)])
+  only <- !(sibship %in% sibship[duplicated(sibship)])
+  # Each outlier with its most extreme flagged pair, as outliers.txt of
+  # pedscreen-prep run lists it: the outlier's value, the sib, the pair's D2
+  # and D2 over the threshold.
+  f <- run$flagged
+  extreme <- .outlier_pairs(o, r1[f], r2[f], run$tr1[f], run$tr2[f], run$D2[f],
+                            only[f], if (screened) s[["threshold"]] else 0)
   outliers <- .frame(list(famid = .take(data, cols[["famid"]], o),
                           id = .take(data, cols[["id"]], o),
-                          either = o %in% c(r1[only], r2[only])))
+                          value = extreme$value,
+                          sib = .take(data, cols[["id"]], extreme$sib_row),
+                          D2 = extreme$D2, ratio = extreme$ratio,
+                          either = extreme$either))
   e <- run$error_row
   # The error lines follow the report's three header lines.
   lines <- if (length(e)) strsplit(run$report, "\n", fixed = TRUE)[[1L]] else character(0)
@@ -107,17 +135,9 @@ as.data.frame.pedscreen <- function(x, ...) x$pairs
   paste0(": ", paste(shown, collapse = ", "), more)
 }
 
-summary.pedscreen <- function(object, ...) {
-  structure(list(summary = object$summary, outcome = object$outcome,
-                 pairs = nrow(object$pairs), flagged = sum(object$pairs$flagged),
-                 outliers = nrow(object$outliers), errors = nrow(object$errors),
-                 large = object$large, missing = object$missing,
-                 preparation = if (is.null(object$preparation)) "" else object$preparation,
-                 outlier_ids = .ids_text(object)),
-            class = "summary.pedscreen")
-}
-
-print.summary.pedscreen <- function(x, ...) {
+# The screen's figures and counts, in the report's terms: what print()
+# shows.
+.figures <- function(x, ...) {
   s <- x$summary
   fmt <- function(v) formatC(v, format = "f", digits = 4, width = 12)
   cat("pedscreen", if (x$large) " (pedscreen-large's build)", "\n", sep = "")
@@ -130,16 +150,49 @@ print.summary.pedscreen <- function(x, ...) {
   if (x$outcome == "structure errors") {
     cat(x$errors, "structure error(s): the screen stopped before the pairs;",
         "see $errors\n")
-    return(invisible(x))
+    return(FALSE)
   }
   cat(sprintf("E(D2) = %.4g  SD(D2) = %.4g  threshold E(D2)+4SD(D2) = %.4g\n",
               s$ED2, s$SDD2, s$threshold))
-  cat(sprintf("%d sib pairs, %d flagged, %d outlier(s)%s\n", x$pairs, x$flagged,
-              x$outliers, x$outlier_ids))
+  TRUE
+}
+
+summary.pedscreen <- function(object, ...) {
+  structure(list(summary = object$summary, outcome = object$outcome,
+                 pairs = nrow(object$pairs), flagged = sum(object$pairs$flagged),
+                 outliers = object$outliers, errors = nrow(object$errors),
+                 large = object$large, missing = object$missing,
+                 preparation = if (is.null(object$preparation)) "" else object$preparation,
+                 notes = if (is.null(object$notes)) character(0) else object$notes),
+            class = "summary.pedscreen")
+}
+
+# The figures, the notes on what they mean and the outliers with their
+# most extreme pair.
+print.summary.pedscreen <- function(x, ...) {
+  if (!.figures(list(summary = x$summary, large = x$large, missing = x$missing,
+                     preparation = x$preparation, outcome = x$outcome,
+                     errors = x$errors)))
+    return(invisible(x))
+  cat(sprintf("%d sib pairs, %d flagged, %d outlier(s)\n", x$pairs, x$flagged,
+              nrow(x$outliers)))
+  # The preparation is said with the figures already.
+  notes <- setdiff(x$notes, x$preparation)
+  if (length(notes)) {
+    cat("notes:\n")
+    cat(paste0("  - ", notes), sep = "\n")
+  }
+  if (nrow(x$outliers)) {
+    cat("outliers:\n")
+    print(utils::head(x$outliers, 20L), row.names = FALSE)
+    if (nrow(x$outliers) > 20L) cat("  ... and", nrow(x$outliers) - 20L, "more in $outliers\n")
+  }
   invisible(x)
 }
 
 print.pedscreen <- function(x, ...) {
-  print(summary(x))
+  if (.figures(x))
+    cat(sprintf("%d sib pairs, %d flagged, %d outlier(s)%s\n", nrow(x$pairs),
+                sum(x$pairs$flagged), nrow(x$outliers), .ids_text(x)))
   invisible(x)
 }

@@ -15,7 +15,7 @@ the report \file{outlier.out} that pedscreen writes for the same records.
 \usage{
 pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
           sex = NULL, missing = NA, name = NULL, covar = NULL,
-          transform = "none")
+          transform = "none", unknown_sex_ok = FALSE)
 \method{print}{pedscreen}(x, ...)
 \method{summary}{pedscreen}(object, ...)
 \method{as.data.frame}{pedscreen}(x, ...)
@@ -41,11 +41,22 @@ pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
   numeric covariate; a factor, character or logical column is a category,
   coded against its first level in sorted order (by value when every level is
   a number). \code{"sex"} (any case) is the pedigree's sex column. A row with
-  the trait but a covariate \code{NA} is screened as missing.}
+  the trait but a covariate \code{NA} is screened as missing. Or a one-sided
+  formula of the frame's columns, \code{~ sex + age + I(age^2)}, expanded by
+  \code{model.matrix} as \code{lm} expands it (factors by R's contrasts,
+  interactions, \code{I()}), each column of the design a numeric covariate of
+  the same least squares; the intercept is always fitted. A category's terms
+  are named by the covariate and the data's level (\code{sexF},
+  \code{batch10}).}
 \item{transform}{\code{"none"}, \code{"log"} (the natural log, before the
   adjustment; a trait at or below 0 is an error) or \code{"int"} (the normal
   quantiles of the ranks, \eqn{(r - 3/8)/(n + 1/4)}, ties sharing their mean
   rank; after the adjustment).}
+\item{unknown_sex_ok}{\code{TRUE} screens the people of unknown sex (\code{NA}
+  or 0) who are nobody's parent in their family, as men, as
+  \code{pedscreen-prep convert --unknown-sex-ok} does: a sex enters the screen
+  only through a parent's role. Otherwise any sex but male or female is a
+  structure error.}
 \item{x, object}{a \code{pedscreen} result.}
 \item{...}{not used.}
 }
@@ -77,16 +88,23 @@ error that names the column.
 An object of class \code{pedscreen}, a list with
 \item{summary}{a one-row data frame: \code{trait}, \code{N}, \code{Min},
   \code{Max}, \code{Mean}, \code{Var}, \code{SibCorr}, \code{ED2},
-  \code{SDD2} and \code{threshold} (E(D2)+4SD(D2)).}
+  \code{SDD2} and \code{threshold} (E(D2)+4SD(D2)). A figure that does not
+  exist is \code{NA}: \code{Min} to \code{Var} with no trait value, and
+  \code{SibCorr} to \code{threshold} with no pairs, no spread or structure
+  errors. A frame with no rows, or no trait value, is screened with a warning
+  that nothing was screened.}
 \item{pairs}{one row per sib pair in the report's order: \code{famid},
   \code{dadid}, \code{momid}, \code{id1}, \code{id2} in the frame's ids,
   \code{tr1}, \code{tr2}, \code{D2} as the screen computed them (4-byte reals)
   and \code{flagged} (\code{D2} above the threshold).}
-\item{outliers}{\code{famid} and \code{id} of the within-family outliers, in
-  the report's order, and \code{either}: \code{TRUE} when the outlier's flagged
-  pair is the only pair of its sibship, so that both sibs are named and either
-  may be the one in error (\code{which_sib} \code{either} in
-  \command{pedscreen-prep run}'s \file{outliers.txt}).}
+\item{outliers}{the within-family outliers in the report's order, as
+  \command{pedscreen-prep run}'s \file{outliers.txt} lists them: \code{famid}
+  and \code{id}, the trait \code{value} as screened, and the outlier's most
+  extreme flagged pair: the \code{sib} (in the frame's ids), its \code{D2} and
+  \code{ratio}, \code{D2} over the threshold; \code{either} is \code{TRUE}
+  when that pair is the only pair of its sibship, so that both sibs are named
+  and either may be the one in error (\code{which_sib} \code{either} in
+  \file{outliers.txt}).}
 \item{errors}{the structure errors: \code{kind}, the \code{row} checked, the
   \code{other_row} it names (or \code{NA}), its \code{famid} and \code{id}, and
   the report's \code{message}. With errors the screen stops before the pairs.}
@@ -96,16 +114,26 @@ An object of class \code{pedscreen}, a list with
   was used.}
 \item{preparation}{what was done to the trait, e.g. \code{"adjusted for sex,
   age (R² 0.57)"}; \code{""} when nothing.}
+\item{notes}{what the figures mean, as \command{pedscreen-prep run} notes
+  them: the flagged pairs against those expected by chance for a normal trait,
+  and a trait the screen does not suit (constant, binary, a count, strongly
+  skewed, the sexes far apart, few pairs), with the argument that helps.}
 \item{adjustment}{with \code{covar}: a data frame of \code{term},
   \code{estimate}, \code{standard_error} and \code{t}, with attributes
   \code{n} (rows fitted), \code{r_squared} and \code{lacking} (rows with the
   trait but a covariate missing); else \code{NULL}.}
+}
+\section{Printing}{
+\code{print} gives the report's figures and the counts of pairs, flagged
+pairs and outliers; \code{summary} adds the notes and the outliers with their
+value, sib and \code{D2}.
 }
 \seealso{\code{\link{pedcheck}}, \code{\link{plot.pedscreen}},
   \code{\link{write_report}}, \code{\link{family}}}
 \examples{
 x <- pedscreen(family, "height")
 x
+summary(x)
 x$outliers
 head(as.data.frame(x))
 cat(x$report)

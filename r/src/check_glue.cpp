@@ -70,9 +70,12 @@ class FrameIds {
 // [[Rcpp::export(name = ".check_codes")]]
 Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                        Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
-                       Rcpp::IntegerVector sex, Rcpp::NumericVector trait,
-                       std::string missing, std::string trait_name,
-                       Rcpp::CharacterVector fam_text, Rcpp::CharacterVector id_text) {
+                       Rcpp::IntegerVector sex, SEXP trait, std::string missing,
+                       std::string trait_name, Rcpp::CharacterVector fam_text,
+                       Rcpp::CharacterVector id_text, Rcpp::CharacterVector sex_text,
+                       std::string missing_words, bool unknown_sex_ok) {
+  if (TYPEOF(trait) != REALSXP && TYPEOF(trait) != STRSXP)
+    Rcpp::stop("pedcheck: the trait must be numbers or text");
   const R_xlen_t n = id.size();
   std::string text = "FAMID ID FATHER MOTHER SEX " + trait_name + "\n";
   text.reserve(text.size() + static_cast<std::size_t>(n) * 40);
@@ -81,13 +84,18 @@ Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
     int used = std::snprintf(line, sizeof line, "%d %d %d %d %d ", fam[k], id[k], dad[k],
                              mom[k], sex[k]);
     text.append(line, static_cast<std::size_t>(used));
-    if (ISNAN(trait[k])) {
+    const bool text_trait = TYPEOF(trait) == STRSXP;
+    if (text_trait ? STRING_ELT(trait, k) == NA_STRING : ISNAN(REAL(trait)[k])) {
       text += missing == "no" ? std::to_string(static_cast<long>(analysis::MISSING_NONE))
                               : missing;
+    } else if (text_trait) {
+      // The frame's text as a file would hold it, judged by the reader as
+      // pedscreen-prep judges a file's field.
+      text += CHAR(STRING_ELT(trait, k));
     } else {
       // Nine significant digits give back the 4-byte value the screen takes.
       used = std::snprintf(line, sizeof line, "%.9g",
-                           static_cast<double>(static_cast<float>(trait[k])));
+                           static_cast<double>(static_cast<float>(REAL(trait)[k])));
       text.append(line, static_cast<std::size_t>(used));
     }
     text += '\n';
@@ -104,6 +112,18 @@ Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
     return ids.id(family, person);
   };
   naming.missing_option = "missing =";  // pedcheck()'s argument
+  // The advice in pedscreen()'s arguments, and a sex as the frame holds it.
+  prep::Advice advice;
+  advice.unknown_sex_ok = "unknown_sex_ok = TRUE";
+  advice.mends = "";
+  advice.input = "the frame";
+  advice.missing = missing_words;
+  advice.sex = [&sex_text](std::uint64_t at, int code) -> std::string {
+    const R_xlen_t row = static_cast<R_xlen_t>(at) - 2;
+    if (row < 0 || row >= sex_text.size()) return "sex " + std::to_string(code);
+    if (sex_text[row] == NA_STRING) return "sex unknown (NA)";
+    return "sex " + Rcpp::as<std::string>(sex_text[row]);
+  };
 
   CheckOptions options;
   options.source.input = "the frame";
@@ -114,6 +134,8 @@ Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   options.answers_missing_code = true;  // as pedscreen() answers it
   options.limit = 0;
   options.naming = &naming;
+  options.advice = &advice;
+  options.source.unknown_sex_ok = unknown_sex_ok;
   const prep::CheckReport report = prep::check_pedigree(options);
   if (report.status == 2) Rcpp::stop("pedcheck: %s", report.error);
 

@@ -12,6 +12,7 @@
 
 #include "frame_screen.h"
 #include "prep/read/ids.h"
+#include "prep/results/outlier_rows.h"
 #include "report_string.h"
 
 namespace {
@@ -216,6 +217,66 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
       Rcpp::Named("error_kind") = screen.error_kind,
       Rcpp::Named("error_row") = screen.error_line,
       Rcpp::Named("error_other_row") = screen.error_other_line);
+}
+
+// Each outlier's most extreme flagged pair as outliers.txt of pedscreen-prep
+// run gives it: the sib, its D2 and D2 over the threshold, and whether the
+// pair is its sibship's only one. People are the frame's rows (1-based) and
+// come back as rows; the outlier's value is its trait in the pairs.
+// [[Rcpp::export(name = ".outlier_pairs")]]
+Rcpp::List outlier_pairs(Rcpp::IntegerVector outlier_row, Rcpp::IntegerVector row1,
+                         Rcpp::IntegerVector row2, Rcpp::NumericVector tr1,
+                         Rcpp::NumericVector tr2, Rcpp::NumericVector d2,
+                         Rcpp::LogicalVector only_pair, double threshold) {
+  trait::ReportPairs pairs;
+  pairs.threshold = threshold;
+  std::vector<prep::KeyEntry> key;
+  std::unordered_map<long, double> value_of;
+  const auto person = [&key](long row) {
+    prep::KeyEntry entry;
+    entry.id = row;
+    entry.original_id = std::to_string(row);
+    key.push_back(entry);
+  };
+  for (R_xlen_t k = 0; k < row1.size(); ++k) {
+    trait::ReportPair pair;
+    pair.first = row1[k];
+    pair.second = row2[k];
+    pair.first_value = tr1[k];
+    pair.second_value = tr2[k];
+    pair.d2 = d2[k];
+    pair.only_pair = only_pair[k] == TRUE;
+    pairs.pairs.push_back(pair);
+    person(row1[k]);
+    person(row2[k]);
+    value_of.emplace(row1[k], tr1[k]);
+    value_of.emplace(row2[k], tr2[k]);
+  }
+  std::vector<std::pair<long, long>> outliers;
+  for (const int row : outlier_row) {
+    outliers.emplace_back(0, row);
+    person(row);
+  }
+  std::vector<trait::OutlierRow> rows;
+  std::string error;
+  if (!trait::outlier_rows(outliers, pairs, key, rows, error)) Rcpp::stop(error);
+  const R_xlen_t n = static_cast<R_xlen_t>(rows.size());
+  Rcpp::IntegerVector sib(n);
+  Rcpp::NumericVector value(n), pair_d2(n), ratio(n);
+  Rcpp::LogicalVector either(n);
+  for (R_xlen_t k = 0; k < n; ++k) {
+    const trait::OutlierRow& row = rows[static_cast<std::size_t>(k)];
+    const auto found = value_of.find(outlier_row[k]);
+    value[k] = found == value_of.end() ? NA_REAL : found->second;
+    const bool paired = !row.sib.empty();
+    sib[k] = paired ? std::stoi(row.sib) : NA_INTEGER;
+    pair_d2[k] = paired ? row.d2 : NA_REAL;
+    ratio[k] = paired ? row.ratio : NA_REAL;
+    either[k] = row.either;
+  }
+  return Rcpp::List::create(Rcpp::Named("value") = value, Rcpp::Named("sib_row") = sib,
+                            Rcpp::Named("D2") = pair_d2, Rcpp::Named("ratio") = ratio,
+                            Rcpp::Named("either") = either);
 }
 
 // [[Rcpp::init]]

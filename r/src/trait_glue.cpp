@@ -9,9 +9,11 @@
 #include <regex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "prep/read/values.h"
+#include "prep/run/trait_notes.h"
 #include "prep/trait/trait_sums.h"
 #include "prep/trait/missing_code.h"
 #include "prep/trait/trait_preparation.h"
@@ -48,12 +50,13 @@ std::string in_rows(const std::string& message) {
 // Prepares `trait` (NA where missing) as pedscreen-prep does: the log, the
 // least-squares adjustment for `covariates` (character columns named by
 // `names`; those marked in `factor` are categories; the one named sex, any
-// case, holds the pedigree's sex codes) and the inverse normal ranks, as
+// case, holds the pedigree's sex codes, unless `sex_named` is false: the
+// columns of a formula's design are numbers) and the inverse normal ranks, as
 // `transform` ("", "log" or "int") asks.
 // [[Rcpp::export(name = ".prepare_trait")]]
 Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
                          Rcpp::CharacterVector names, Rcpp::LogicalVector factor,
-                         std::string transform, std::string trait_name) {
+                         std::string transform, std::string trait_name, bool sex_named) {
   trait::TraitRequest request;
   std::vector<std::string> columns;
   std::size_t sex_column = static_cast<std::size_t>(names.size());
@@ -63,7 +66,8 @@ Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
     // Listed in the given order, which is the order of the terms.
     request.covariates.push_back(name);
     if (factor[c]) request.factors.push_back(name);
-    if (prep::same_name(name, "sex")) sex_column = static_cast<std::size_t>(c);
+    if (sex_named && prep::same_name(name, "sex"))
+      sex_column = static_cast<std::size_t>(c);
   }
   request.transform = transform;
   trait::TraitPreparation preparation(request, {});
@@ -122,9 +126,60 @@ Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
       Rcpp::Named("description") = prepared.description,
       Rcpp::Named("missing_code") = static_cast<double>(trait::kMissingValues[code]),
       Rcpp::Named("extended_sums") = extended_sums,
-      Rcpp::Named("adjusted") = prepared.adjusted, Rcpp::Named("term") = term,
+      Rcpp::Named("adjusted") = prepared.adjusted,
+      Rcpp::Named("sex_adjusted") = prepared.sex_adjusted, Rcpp::Named("term") = term,
       Rcpp::Named("estimate") = estimate, Rcpp::Named("standard_error") = standard_error,
       Rcpp::Named("t") = t, Rcpp::Named("n") = static_cast<double>(prepared.fit.n),
       Rcpp::Named("r_squared") = prepared.fit.r_squared,
       Rcpp::Named("lacking") = static_cast<double>(prepared.lacking));
+}
+
+namespace {
+
+// The notes advise the command line's options; R has an argument for each.
+std::string in_arguments(std::string note) {
+  static const std::pair<const char*, const char*> kArguments[] = {
+      {"--transform int", "transform = \"int\""},
+      {"--transform log", "transform = \"log\""},
+      {"--covar sex", "covar = \"sex\""},
+  };
+  for (const auto& [option, argument] : kArguments)
+    for (std::size_t at; (at = note.find(option)) != std::string::npos;)
+      note.replace(at, std::char_traits<char>::length(option), argument);
+  return note;
+}
+
+}  // namespace
+
+// The notes pedscreen-prep run gives a trait beside its figures: its shape
+// (constant, binary, a count, skewed, the sexes apart), the preparation, the
+// flagged pairs against those expected by chance and too few pairs, from
+// `values` as screened (NA where missing) and the records' sex codes.
+// [[Rcpp::export(name = ".trait_notes")]]
+Rcpp::CharacterVector trait_notes(Rcpp::NumericVector values, Rcpp::IntegerVector sexes,
+                                  std::string description, double lacking, bool adjusted,
+                                  bool sex_adjusted, std::string transform, double pairs,
+                                  double flagged, double threshold_ratio, bool screened) {
+  trait::PreparedTrait prepared;
+  prepared.description = description;
+  prepared.lacking = static_cast<long>(lacking);
+  prepared.adjusted = adjusted;
+  prepared.sex_adjusted = sex_adjusted;
+  prepared.values.assign(values.begin(), values.end());
+  for (double& value : prepared.values)
+    if (ISNAN(value)) value = NAN;
+  prepared.sexes.reserve(static_cast<std::size_t>(sexes.size()));
+  for (const int sex : sexes)
+    prepared.sexes.push_back(static_cast<signed char>(sex == 1 || sex == 2 ? sex : 0));
+  const long screened_pairs = screened ? static_cast<long>(pairs) : -1;
+  std::vector<std::string> notes =
+      trait::trait_notes(prepared, transform == "none" ? "" : transform, screened_pairs,
+                         static_cast<long>(flagged), threshold_ratio);
+  if (screened) {
+    const std::string few = trait::few_pairs_note(screened_pairs);
+    if (!few.empty()) notes.push_back(few);
+  }
+  Rcpp::CharacterVector out(notes.size());
+  for (std::size_t k = 0; k < notes.size(); ++k) out[k] = in_arguments(notes[k]);
+  return out;
 }

@@ -43,7 +43,7 @@ prep_program <- function() {
 
 # `pedscreen-prep run` on the frame written as CSV, with pedscreen and
 # pedscreen-large of the same build on PATH: the trait folder's outlier.out
-# and adjustment.tsv (NULL when not written).
+# adjustment.tsv and outliers.txt (NULL when not written).
 prep_run <- function(frame, trait, args) {
   dir <- tempfile("prep")
   dir.create(dir)
@@ -59,5 +59,6 @@ prep_run <- function(frame, trait, args) {
     file <- file.path(out, trait, name)
     if (file.exists(file)) readChar(file, file.size(file), useBytes = TRUE)
   }
-  list(status = status, report = read("outlier.out"), adjustment = read("adjustment.tsv"))
+  list(status = status, report = read("outlier.out"), adjustment = read("adjustment.tsv"),
+       outliers = read("outliers.txt"))
 }

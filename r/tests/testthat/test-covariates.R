@@ -37,9 +37,23 @@ test_that("covar and transform give pedscreen-prep run's report and coefficients
     expect_identical(run$status, 0L, label = case$name)
     expect_identical(drop_first_line(x$report), drop_first_line(run$report),
                      label = case$name)
+    # $outliers holds what outliers.txt holds, in its precision.
+    txt <- utils::read.table(text = run$outliers, header = FALSE, comment.char = "#",
+                             col.names = c("FID", "IID", "value", "sib", "D2", "ratio", "which"),
+                             colClasses = "character")
+    shown <- x$outliers
+    expect_identical(as.character(shown$id), txt$IID, label = case$name)
+    expect_identical(as.character(shown$sib), txt$sib, label = case$name)
+    expect_identical(sprintf("%.4g", shown$value), txt$value, label = case$name)
+    expect_identical(sprintf("%.4g", shown$D2), txt$D2, label = case$name)
+    expect_identical(sprintf("%.2f", shown$ratio), txt$ratio, label = case$name)
+    expect_identical(c("farther_from_mean", "either")[shown$either + 1L], txt$which,
+                     label = case$name)
     if (is.null(case$args$covar)) next
     tsv <- utils::read.delim(text = run$adjustment, comment.char = "#")
-    expect_identical(x$adjustment$term, tsv$term)
+    # pedscreen-prep names a category's term "batch=10"; R names it by the
+    # data's level, "batch10", and the sex by its spelling, "sexF".
+    expect_identical(x$adjustment$term, sub("=", "", sub("^sex=2$", "sexF", tsv$term)))
     expect_equal(x$adjustment$estimate, tsv$estimate, tolerance = 1e-9)
     expect_equal(x$adjustment$t, tsv$t, tolerance = 1e-4)
     expect_identical(attr(x$adjustment, "n"),
@@ -80,7 +94,7 @@ test_that("the adjustment is least squares and int gives Blom's normal scores", 
   expect_equal(x$adjustment$estimate, unname(fit[, 1]), tolerance = 1e-10)
   expect_equal(x$adjustment$standard_error, unname(fit[, 2]), tolerance = 1e-10)
   expect_identical(x$adjustment$term,
-                   c("(intercept)", "sex=2", "age", "smoker=TRUE", "batch=3", "batch=10"))
+                   c("(intercept)", "sexF", "age", "smokerTRUE", "batch3", "batch10"))
   expect_identical(attr(x$adjustment, "n"), 59L)
   expect_identical(attr(x$adjustment, "lacking"), 2L)  # row 9 has no age, row 20 no batch
 
@@ -93,6 +107,27 @@ test_that("the adjustment is least squares and int gives Blom's normal scores", 
   expect_null(y$adjustment)
 })
 
+test_that("a one-sided formula is expanded by model.matrix and fitted as lm() fits it", {
+  d <- covariate_frame()
+  f <- ~ sex + age + I(age^2) + batch + smoker:age
+  x <- pedscreen(d, "height", covar = f)
+  fit <- summary(stats::lm(stats::update(f, height ~ .), d))$coefficients
+  expect_identical(x$adjustment$term, c("(intercept)", rownames(fit)[-1]))
+  expect_equal(x$adjustment$estimate, unname(fit[, 1]), tolerance = 1e-10)
+  expect_equal(x$adjustment$standard_error, unname(fit[, 2]), tolerance = 1e-10)
+  expect_identical(attr(x$adjustment, "lacking"), 2L)
+  expect_identical(x$trait, "height_res")
+  # Names and the formula of the same numeric covariates screen alike, the
+  # trait found without being named; an intercept is always fitted.
+  ref <- pedscreen(d, "height", covar = c("age", "smoker"), name = "x")
+  for (same in list(~ age + smoker, ~ age + smoker - 1))
+    expect_identical(pedscreen(d, covar = same, name = "x")$report, ref$report)
+  for (case in list(list(height ~ age, "one-sided formula"),
+                    list(~ weight, "no covariate column named 'weight'"),
+                    list(~ 1, "names no covariate")))
+    expect_error(pedscreen(d, "height", covar = case[[1]]), case[[2]], fixed = TRUE)
+})
+
 test_that("sex is the pedigree's sex column; text, factor and yes/no columns are categories", {
   d <- covariate_frame()
   ref <- pedscreen(d, "height", covar = c("sex", "batch", "smoker"), name = "x")
@@ -103,8 +138,8 @@ test_that("sex is the pedigree's sex column; text, factor and yes/no columns are
   renamed$smoker <- ifelse(d$smoker, "TRUE", "FALSE")
   x <- pedscreen(renamed, "height", covar = c("SEX", "batch", "smoker"), name = "x")
   expect_identical(x$report, ref$report)
-  expect_identical(x$adjustment$term, c("(intercept)", "SEX=2", "batch=3", "batch=10",
-                                        "smoker=TRUE"))
+  expect_identical(x$adjustment$term, c("(intercept)", "SEX2", "batch3", "batch10",
+                                        "smokerTRUE"))
 })
 
 test_that("a design that cannot be fitted, or a bad request, is an R error naming it", {

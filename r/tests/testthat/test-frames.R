@@ -78,17 +78,45 @@ test_that("sex may be 1/2, M/F or male/female, and columns go by common names", 
 
 test_that("an empty frame, a frame with no pairs and an all-NA trait are screened", {
   d <- base_frame()
-  empty <- pedscreen(d[0, ], "y")
-  expect_identical(empty$summary$N, 0L)
-  expect_identical(nrow(empty$pairs), 0L)
-  founders <- pedscreen(d[c(1, 2, 5), ], "y")
-  expect_identical(nrow(founders$pairs), 0L)
-  expect_true(is.nan(founders$summary$SibCorr))
   none <- d
   none$y <- NA
-  x <- pedscreen(none, "y")
-  expect_identical(x$summary$N, 0L)
-  expect_identical(nrow(x$pairs), 0L)
+  for (case in list(list(d[0, ], "no rows"), list(none, "missing in every row"))) {
+    expect_warning(x <- pedscreen(case[[1]], "y"), case[[2]])
+    expect_identical(x$summary$N, 0L)
+    expect_identical(nrow(x$pairs), 0L)
+    # No value has no extremes: NA, not the screen's starting 9999 and -9999.
+    expect_true(all(is.na(unlist(x$summary[-(1:2)]))))
+    expect_false(any(is.nan(unlist(x$summary[-(1:2)]))))
+  }
+  founders <- expect_silent(pedscreen(d[c(1, 2, 5), ], "y"))
+  expect_identical(nrow(founders$pairs), 0L)
+  expect_identical(founders$summary$SibCorr, NA_real_)
+  expect_equal(founders$summary$Max, 5)
+  expect_match(summary(founders)$notes, "no sib pairs: nothing can be flagged", all = FALSE)
+})
+
+test_that("summary() notes what the command line notes, in R's arguments", {
+  shaped <- function(values) transform(family, height = values)
+  heights <- family$height
+  cases <- list(
+    list(shaped(as.numeric(heights > 170)), "two values only (binary)"),
+    list(shaped(rep(3, nrow(family))), "constant: every value is 3"),
+    list(shaped(rep(0:4, length.out = nrow(family))),
+         "a count (whole numbers 0 to 4): the screen assumes a normal trait; try transform = \"int\""),
+    list(shaped(exp((heights - 150) / 10)), "strongly skewed (skewness"),
+    list(shaped(exp((heights - 150) / 10)), "try transform = \"log\""),
+    list(family, "5 flagged pairs; about 0.5 expected by chance (1.0% of 50 pairs)"))
+  for (case in cases) {
+    notes <- summary(pedscreen(case[[1]], "height"))$notes
+    expect_match(notes, case[[2]], fixed = TRUE, all = FALSE)
+    expect_false(any(grepl("--", notes, fixed = TRUE)))
+  }
+  x <- pedscreen(shaped(as.numeric(heights > 170)), "height")
+  shown <- capture.output(print(x))
+  summed <- capture.output(print(summary(x)))
+  expect_false(identical(shown, summed))
+  expect_true(any(grepl("binary", summed)))
+  expect_false(any(grepl("binary", shown)))
 })
 
 test_that("structure errors name the frame's rows", {
@@ -146,6 +174,29 @@ test_that("write_report writes outlier.out and as.data.frame gives the pairs", {
   expect_silent(plot(x))
 })
 
+test_that("plot labels stay inside the plot and clear of each other at any size", {
+  # A tight cluster of flagged pairs near the edge, as in a real screen.
+  n <- 40
+  x <- c(rep(99, n / 2), 50 + seq_len(n / 2) / 10)
+  y <- c(20 + seq_len(n / 2) / 10, rep(99, n / 2))
+  labels <- sprintf("%d/%d", 10000 + seq_len(n), 20000 + seq_len(n))
+  for (size in list(c(480, 480), c(1200, 700))) {
+    file <- tempfile(fileext = ".png")
+    grDevices::png(file, size[1], size[2])
+    plot(range(x), range(y), type = "n", xlim = c(0, 100), ylim = c(0, 100))
+    usr <- par("usr")
+    boxes <- pedscreen:::.place_labels(x, y, labels, cex = 0.7, col = "red")
+    grDevices::dev.off()
+    unlink(file)
+    expect_gt(nrow(boxes), 2L)
+    expect_true(all(boxes[, 1] >= usr[1] & boxes[, 2] <= usr[2] &
+                      boxes[, 3] >= usr[3] & boxes[, 4] <= usr[4]))
+    for (k in seq_len(nrow(boxes)))
+      expect_false(any(boxes[k, 1] < boxes[-k, 2] & boxes[k, 2] > boxes[-k, 1] &
+                         boxes[k, 3] < boxes[-k, 4] & boxes[k, 4] > boxes[-k, 3]))
+  }
+})
+
 test_that("pedcheck gives the checker's findings by row and column", {
   d <- base_frame()
   d$sex[3] <- 0
@@ -174,6 +225,53 @@ test_that("pedcheck gives the checker's findings by row and column", {
   expect_match(found$message, "-9 (2 values); if they mark missing values, give missing = CODE",
                fixed = TRUE, all = FALSE)
   expect_equal(pedscreen(coded, "height")$summary$Min, -9)
+})
+
+test_that("pedcheck judges a trait read as text value by value, in R's words", {
+  d <- base_frame()
+  d$y <- c("1.5", "2.5", "17O.5", "165,5", "", " 6 ", NA)
+  d$sex[4] <- NA
+  found <- pedcheck(d, "y")
+  expect_s3_class(found, "pedcheck")
+  trait <- found[found$column %in% "y", ]
+  expect_identical(trait$row, c(3L, 4L))
+  expect_match(trait$message[1], "\"17O.5\" is not a number", fixed = TRUE)
+  expect_match(trait$message[2], "\"165,5\" has a decimal comma", fixed = TRUE)
+  # An NA sex is unknown, and what screens such a person is an argument of R.
+  sex <- found[found$column %in% "sex", ]
+  expect_identical(sex$row, 4L)
+  expect_match(sex$message, "sex unknown (NA);", fixed = TRUE)
+  expect_match(sex$message, "(unknown_sex_ok = TRUE screens such people)", fixed = TRUE)
+  expect_false(any(grepl("--|convert|sex 0", c(found$message, attr(found, "summary")))))
+  # The closing line counts the empty and NA traits and names the first row.
+  expect_match(attr(found, "summary"), "(the frame, 2 traits missing (NA)): pedscreen would stop, first for row 3",
+               fixed = TRUE)
+  printed <- capture.output(print(found))
+  expect_identical(printed[1], paste0("row 3, column y: error: ", found$message[1]))
+  expect_identical(printed[length(printed)], attr(found, "summary"))
+  expect_false(any(pedcheck(d, "y", unknown_sex_ok = TRUE)$column %in% "sex"))
+  # The trait given as numbers, with a code for missing: both kinds counted.
+  coded <- base_frame()
+  coded$y[1:2] <- c(NA, -9)
+  expect_match(attr(pedcheck(coded, "y", missing = -9), "summary"),
+               "2 traits missing (NA or -9)", fixed = TRUE)
+})
+
+test_that("unknown_sex_ok screens people of unknown sex who are nobody's parents as men", {
+  d <- base_frame()
+  unknown <- d
+  unknown$sex[c(3, 7)] <- c(NA, 0)
+  expect_identical(pedscreen(unknown, "y")$outcome, "structure errors")
+  x <- pedscreen(unknown, "y", unknown_sex_ok = TRUE, name = "x")
+  men <- d
+  men$sex[c(3, 7)] <- 1
+  expect_identical(x$report, pedscreen(men, "y", name = "x")$report)
+  # A parent's sex is never guessed: the father of 13 and 14 stays an error.
+  parent <- unknown
+  parent$sex[1] <- NA
+  x <- pedscreen(parent, "y", unknown_sex_ok = TRUE)
+  expect_identical(x$errors$row, 1L)
+  expect_error(pedscreen(d, "y", unknown_sex_ok = NA), "'unknown_sex_ok' must be TRUE or FALSE")
 })
 
 test_that("the report, made on first use, is saved, copied and changed as any string", {

@@ -11,9 +11,14 @@ test_that("the example pedigree gives the program's report byte for byte", {
 test_that("the shipped frame with text ids names the program's outliers", {
   x <- pedscreen(family, "height")
   # F6's pair is the only one of its sibship: either sib may be in error.
-  expect_identical(x$outliers, data.frame(famid = c("F6", "F6", "F9"),
-                                          id = c("P610", "P611", "P913"),
-                                          either = c(TRUE, TRUE, FALSE)))
+  # P913 is in four flagged pairs; the most extreme is with P915.
+  expect_identical(x$outliers[c("famid", "id", "sib", "either")],
+                   data.frame(famid = c("F6", "F6", "F9"), id = c("P610", "P611", "P913"),
+                              sib = c("P611", "P610", "P915"),
+                              either = c(TRUE, TRUE, FALSE)))
+  expect_equal(x$outliers$value, c(173, 210.1, 132.8), tolerance = 1e-6)
+  expect_equal(x$outliers$D2, c(1376.41, 1376.41, 1444), tolerance = 1e-6)
+  expect_equal(x$outliers$ratio, x$outliers$D2 / x$summary$threshold)
   expect_equal(x$summary$N, 62L)
   expect_equal(nrow(x$pairs), 50L)
   expect_equal(sum(x$pairs$flagged), 5L)

@@ -1,0 +1,1 @@
+../../../outlier_report/report_reader.h

@@ -1,0 +1,1 @@
+../../../../prep/results/outlier_rows.cpp

@@ -1,0 +1,1 @@
+../../../../prep/results/report_pairs.h

@@ -1,0 +1,1 @@
+../../../../prep/run/trait_notes.h
