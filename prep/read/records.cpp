@@ -243,6 +243,9 @@ void Table::fill(Record& record, std::size_t offset) {
 void Table::read_values(Record& record) {
   const std::uint64_t line = record.line;
   std::vector<Finding>& findings = record.findings;
+  // Findings of the record's layout (over two lines, several on one) come
+  // before; they must not keep its ids from being judged.
+  const std::size_t found_before = findings.size();
   std::uint64_t phenotype_line = 0;  // where a joined trait stands
   if (is_missing_spelling(record.text[kFamily]))
     findings.push_back({FindingKind::no_family, line});
@@ -250,7 +253,7 @@ void Table::read_values(Record& record) {
     findings.push_back({FindingKind::no_individual, line});
   else if (record.text[kIndividual] == "0")
     findings.push_back({FindingKind::individual_zero, line});
-  for (int k = 0; k < 4 && findings.empty(); ++k)
+  for (int k = 0; k < 4 && findings.size() == found_before; ++k)
     if (has_control(record.text[k]))
       findings.push_back(
           {FindingKind::control_in_id, line, 0, 0, std::string(record.text[k])});

@@ -62,6 +62,10 @@ TEST(Table, RecordsAsTheyAreMeant) {
       {"over_two_lines",
        h + "1 1 0 0 1\n5\n1 2 0 0 2 6\n",
        {"2 1 1 0 0 1 5.000 [the record goes on into line 3]", "4 1 2 0 0 2 6.000"}},
+      // An id with a control byte is lost however the record is laid out.
+      {"control_in_id_over_two_lines",
+       h + "1 1 0\x01 0 1\n5\n",
+       {"2 lost [the record goes on into line 3] [the id \"0?\" holds a control character]"}},
       {"five_then_six",
        h + "1 1 0 0 1\n1 2 0 0 2 6\n",
        {"2 1 1 0 0 1 missing [five fields: the trait is missing]", "3 1 2 0 0 2 6.000"}},
