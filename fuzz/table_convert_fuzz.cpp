@@ -1,7 +1,8 @@
 // pedscreen-prep convert on arbitrary bytes as the user's table, read in
 // each form: it must either refuse with a reason or write a pedigree of
 // six integer-and-number fields per line and a key line per record, with
-// every record read either written or dropped. Most inputs also adjust the
+// every record read either written or dropped, and the same pedigree and
+// key as a run's study read once converts to. Most inputs also adjust the
 // trait for covariates named by their first line's seventh and eighth
 // fields (and the sex column), and transform it. An input whose first byte
 // is 'L' is a linkage pedigree with its data file (see linkage_input.h).
@@ -18,6 +19,7 @@
 
 #include "linkage_input.h"
 #include "prep/convert/pedigree_conversion.h"
+#include "prep/convert/study.h"
 
 namespace {
 
@@ -66,6 +68,13 @@ long count_lines(const std::string& path) {
   return lines;
 }
 
+std::string text_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t input_size) {
@@ -98,6 +107,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inp
         messages += prep::message_line(message) + "\n";
       },
       error);
+  // A run reads the study once and converts each trait from memory: the
+  // trait convert wrote must come out the same, byte for byte.
+  if (converted) {
+    prep::Study study;
+    std::string study_error;
+    if (!study.read(
+            job.source, job.preparation, {summary.trait},
+            [](const prep::ConversionMessage&) {}, study_error))
+      std::abort();
+    prep::TraitRecords records;
+    const std::string ped = std::string(work_directory()) + "/study.ped";
+    const std::string key = std::string(work_directory()) + "/study.key";
+    if (!study.convert(0, records, study_error) ||
+        records.records.size() != static_cast<std::size_t>(summary.written) ||
+        records.summary.missing_code != summary.missing_code ||
+        !study.write_pedigree(0, records, ped, study_error) ||
+        !study.write_key(key, study_error) || text_of(ped) != text_of(job.output) ||
+        text_of(key) != text_of(job.key))
+      std::abort();
+  }
   ::close(fd);
   if (dat_fd >= 0) ::close(dat_fd);
   if (!converted) {
