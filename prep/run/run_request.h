@@ -16,7 +16,7 @@ struct RunRequest {
   std::vector<std::string> traits;
   bool all_traits = false;
   std::string directory;
-  bool draw = true;     // pairs.svg through pedscreen-plot
+  bool draw = true;     // pairs.svg, drawn by the plot's library
   bool force = false;   // replace the results of another input in `directory`
   std::string command;  // the command line, shown on the run's page
 };

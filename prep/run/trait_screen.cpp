@@ -238,11 +238,13 @@ std::string screened_name(const ConversionSummary& summary, const std::string& t
 }
 
 // The trait's log: what its conversion said beyond the study's reading, and
-// how its values were written.
-std::string trait_log(const TraitRecords& converted) {
+// how its values were written, or why they could not be.
+std::string trait_log(const TraitRecords& converted, bool done,
+                      const std::string& error) {
   std::string log;
   for (const ConversionMessage& message : converted.messages)
     log += message_line(message) + "\n";
+  if (!done) return log + error + "\n";
   const ConversionSummary& summary = converted.summary;
   log += summary.trait + ": " + std::to_string(summary.written - summary.missing) +
          " values, " + std::to_string(summary.missing) +
@@ -261,14 +263,7 @@ bool convert_in(const RunStudy& run, std::size_t trait, const TraitFolder& folde
                 TraitResult& result, TraitRecords& converted) {
   std::string error;
   const bool done = run.study.convert(trait, converted, error);
-  if (!write_text_file(folder.work() / "convert.log",
-                       done ? trait_log(converted)
-                            : [&] {
-                                std::string log;
-                                for (const ConversionMessage& m : converted.messages)
-                                  log += message_line(m) + "\n";
-                                return log + error + "\n";
-                              }(),
+  if (!write_text_file(folder.work() / "convert.log", trait_log(converted, done, error),
                        result.reason, folder.shown("convert.log")))
     return false;
   if (!done) {
