@@ -5,17 +5,14 @@
 
 namespace prep {
 
-std::string conversion_totals(const ConversionSummary& summary,
-                              const ConversionJob& job) {
-  std::ostringstream out;
-  out << summary.input_name << " (" << summary.form << ", trait " << summary.trait
-      << "): " << summary.read << " records read, " << summary.written << " written, "
-      << summary.dropped << " dropped\n";
-  out << "wrote " << job.output << " and " << job.key << ": " << summary.families
-      << (summary.families == 1 ? " family" : " families") << ", " << summary.missing
-      << " missing trait values written as " << summary.missing_code << "\n";
-  if (summary.taken_as_missing.count > 0)
-    out << "note: " << describe(summary.taken_as_missing) << "\n";
+namespace {
+
+std::string families(long count) {
+  return std::to_string(count) + (count == 1 ? " family" : " families");
+}
+
+// The notes on the records as written, whatever the trait.
+void note_records(const ConversionSummary& summary, std::ostringstream& out) {
   if (summary.regrouped)
     out << "note: some families stood in more than one block; each is now one block\n";
   if (summary.unknown_sex) {
@@ -28,13 +25,38 @@ std::string conversion_totals(const ConversionSummary& summary,
           << ": add --unknown-sex-ok to screen them (their sex does not enter the screen)";
     out << "\n";
   }
+}
+
+}  // namespace
+
+std::string conversion_totals(const ConversionSummary& summary,
+                              const ConversionJob& job) {
+  std::ostringstream out;
+  out << summary.input_name << " (" << summary.form << ", trait " << summary.trait
+      << "): " << summary.read << " records read, " << summary.written << " written, "
+      << summary.dropped << " dropped\n";
+  out << "wrote " << job.output << " and " << job.key << ": "
+      << families(summary.families) << ", " << summary.missing
+      << " missing trait values written as " << summary.missing_code << "\n";
+  if (summary.taken_as_missing.count > 0)
+    out << "note: " << describe(summary.taken_as_missing) << "\n";
+  note_records(summary, out);
   if (summary.minus_nine > 0)
     out << "note: " << summary.minus_nine
         << " trait values are -9; if -9 marks a missing value, add --missing -9\n";
   if (summary.written > kRecordCapacity)
     out << "note: " << summary.written << " records are more than pedscreen's "
-        << kRecordCapacity
-        << "; pedscreen-prep run uses pedscreen-large when it is installed\n";
+        << kRecordCapacity << "; pedscreen-prep run screens them as pedscreen-large\n";
+  return out.str();
+}
+
+std::string reading_totals(const ConversionSummary& summary, const std::string& key) {
+  std::ostringstream out;
+  out << summary.input_name << " (" << summary.form << "): " << summary.read
+      << " records read, " << summary.written << " written, " << summary.dropped
+      << " dropped\n";
+  out << "wrote " << key << ": " << families(summary.families) << "\n";
+  note_records(summary, out);
   return out.str();
 }
 

@@ -16,4 +16,9 @@ inline constexpr long kRecordCapacity = analysis::kPedscreen.capacity.records;
 // The totals' lines, each ending in a newline.
 std::string conversion_totals(const ConversionSummary& summary, const ConversionJob& job);
 
+// The same for a study read once for many traits, whose key (`key`) every
+// trait shares: what does not depend on the trait. Each trait's own
+// values are counted in its own log.
+std::string reading_totals(const ConversionSummary& summary, const std::string& key);
+
 }  // namespace prep

@@ -272,13 +272,19 @@ bool read_study(const RunRequest& request, const std::vector<std::string>& trait
   // pedscreen reads for it, and the one the page's check judges.
   TraitRecords first;
   std::string unconverted;
-  ConversionJob job{request.source, request.preparation, traits[0],
-                    std::string(kPedigreeFile), key_path_for(kPedigreeFile)};
+  const std::string key = key_path_for(kPedigreeFile);
   const bool converted = study.convert(0, first, unconverted);
-  if (converted) log += conversion_totals(first.summary, job);
+  log += reading_totals(summary, key);
+  if (converted)
+    log += "wrote " + std::string(kPedigreeFile) + ": trait " + traits[0] +
+           (first.summary.prepared.name == traits[0]
+                ? std::string()
+                : " as " + first.summary.prepared.name) +
+           ", " + std::to_string(first.summary.missing) + " missing values written as " +
+           first.summary.missing_code + "\n";
   if ((converted &&
        !study.write_pedigree(0, first, (directory / kPedigreeFile).string(), error)) ||
-      !study.write_key((directory / job.key).string(), error) ||
+      !study.write_key((directory / key).string(), error) ||
       !write_text_file(directory / "convert.log", log, error)) {
     outcome.stop = error;
     outcome.status = 1;
@@ -286,10 +292,13 @@ bool read_study(const RunRequest& request, const std::vector<std::string>& trait
   }
   std::error_code ignored;
   if (!converted) fs::remove(directory / kPedigreeFile, ignored);
-  if (summary.dropped > 0 || summary.unknown_sex)
-    say(std::to_string(summary.dropped) + " records dropped" +
-        (summary.unknown_sex ? ", some sex codes written as 0" : "") +
-        "; see convert.log");
+  std::vector<std::string> lost;
+  if (summary.dropped > 0)
+    lost.push_back(std::to_string(summary.dropped) + " records dropped");
+  if (summary.unknown_sex) lost.push_back("some sex codes written as 0");
+  if (!lost.empty())
+    say((lost.size() == 2 ? lost[0] + ", " + lost[1] : lost[0]) + "; see " +
+        (directory / "convert.log").string());
   return true;
 }
 
