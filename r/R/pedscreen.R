@@ -31,6 +31,7 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   run <- .screen_codes(codes$fam, codes$id, codes$dad, codes$mom, codes$sex,
                        frame$trait$values, code, name, frame$trait$name,
                        isTRUE(prepared$extended_sums))
+  .say_joined(data, frame, run)
   x <- .screen_object(data, frame, run, missing)
   x$preparation <- if (is.null(prepared)) "" else prepared$description
   x$adjustment <- prepared$adjustment
@@ -47,6 +48,19 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
             else paste0("trait '", frame$trait$name, "' is missing in every row: ",
                         "nothing was screened"), call. = FALSE)
   x
+}
+
+# A family whose rows stand apart in the frame is screened as one block,
+# as pedscreen-prep convert writes it: said once, for every such family.
+.say_joined <- function(data, frame, run) {
+  n <- run$families_joined
+  if (n == 0) return(invisible())
+  row <- run$first_joined_row
+  family <- as.character(data[[frame$columns[["famid"]]]][row])
+  message(if (n == 1) "1 family stands" else paste(n, "families stand"),
+          " in more than one block of the frame's rows (family ", family,
+          " comes back at row ", row, "): each family's rows are screened together, ",
+          "families in the order of their first row")
 }
 
 # Rows of a frame's column, keeping its type (factor levels, integers).

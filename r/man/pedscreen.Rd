@@ -21,8 +21,13 @@ pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
 \method{as.data.frame}{pedscreen}(x, ...)
 }
 \arguments{
-\item{data}{a data frame, one row per individual, in the order pedscreen would
-  read them (sibs are paired within one unbroken run of a family's rows).}
+\item{data}{a data frame, one row per individual, in any order: a family whose
+  rows stand apart is screened as one block, as \command{pedscreen-prep
+  convert} writes it (each family's rows together, families in the order of
+  their first row, the frame's order inside each family), and a message says
+  how many families were joined. \code{$report} is then the report of the
+  joined records, its line numbers theirs; \code{$errors} names the frame's
+  rows.}
 \item{trait}{the name of the numeric trait column; when left out, the one
   numeric column besides the pedigree's and those named in \code{covar}.}
 \item{famid, id, dadid, momid, sex}{column names; each one left \code{NULL} is

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/programs.h"
 #include "analysis/screen_in_memory.h"
+#include "prep/read/family_order.h"
 
 namespace {
 
@@ -23,12 +25,43 @@ std::string with_commas(std::int32_t value) {
 
 }  // namespace
 
+JoinedFamilies join_families(std::size_t n, const int* fam) {
+  JoinedFamilies joined;
+  // Each row's family, numbered in the order of first rows.
+  std::vector<std::uint32_t> family(n);
+  std::unordered_map<int, std::uint32_t> number;
+  std::vector<char> split;
+  std::uint32_t previous = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0 && fam[k] == fam[k - 1]) {
+      family[k] = previous;
+      continue;
+    }
+    const auto [at, added] =
+        number.emplace(fam[k], static_cast<std::uint32_t>(split.size()));
+    if (added) {
+      split.push_back(0);
+    } else if (!split[at->second]) {
+      // A new block of a family seen before.
+      split[at->second] = 1;
+      if (joined.joined++ == 0) joined.first_row = k;
+    }
+    family[k] = previous = at->second;
+  }
+  if (joined.joined > 0)
+    prep::family_order(
+        n, split.size(), [&family](std::size_t k) { return family[k]; }, joined.order);
+  return joined;
+}
+
 FrameScreen screen_frame(const FrameInput& input, bool large) {
   using namespace analysis;
   std::vector<PedigreeRecord> records(input.n);
-  for (std::size_t k = 0; k < input.n; ++k)
-    records[k] = PedigreeRecord{input.fam[k], input.id[k],  input.fa[k],
-                                input.mo[k],  input.sex[k], input.trait[k]};
+  for (std::size_t k = 0; k < input.n; ++k) {
+    const std::size_t r = input.order ? input.order[k] : k;
+    records[k] = PedigreeRecord{input.fam[r], input.id[r],  input.fa[r],
+                                input.mo[r],  input.sex[r], input.trait[r]};
+  }
   const Program& program = large ? kPedscreenLarge : kPedscreen;
   MemoryScreen screen = screen_in_memory(records, input.missing_code, input.file_name,
                                          input.trait_name, program.capacity);
@@ -59,10 +92,15 @@ FrameScreen screen_frame(const FrameInput& input, bool large) {
     out.outlier_fam.push_back(o.fam);
     out.outlier_id.push_back(o.id);
   }
+  // A record's line, 1-based, as the frame's row.
+  const auto frame_row = [&input](int line) {
+    if (!input.order || line < 1 || static_cast<std::size_t>(line) > input.n) return line;
+    return static_cast<int>(input.order[line - 1]) + 1;
+  };
   for (const StructureError& e : screen.errors) {
     out.error_kind.push_back(static_cast<int>(e.kind));
-    out.error_line.push_back(e.line);
-    out.error_other_line.push_back(e.other_line);
+    out.error_line.push_back(frame_row(e.line));
+    out.error_other_line.push_back(e.other_line == 0 ? 0 : frame_row(e.other_line));
   }
   return out;
 }

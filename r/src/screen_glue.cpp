@@ -152,6 +152,10 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   input.missing_code = code;
   input.file_name = file_name;
   input.trait_name = trait_name;
+  // A family split over the frame's rows is screened as one block: row
+  // order is the frame's, not the pedigree's.
+  const JoinedFamilies joined = join_families(input.n, input.fam);
+  if (joined.joined > 0) input.order = joined.order.data();
 
   FrameScreen screen = screen_frame(input, large);
   if (beyond_capacity(screen) && !large) {
@@ -216,7 +220,9 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
       Rcpp::Named("outlier_row") = rows(screen.outlier_fam, screen.outlier_id),
       Rcpp::Named("error_kind") = screen.error_kind,
       Rcpp::Named("error_row") = screen.error_line,
-      Rcpp::Named("error_other_row") = screen.error_other_line);
+      Rcpp::Named("error_other_row") = screen.error_other_line,
+      Rcpp::Named("families_joined") = static_cast<double>(joined.joined),
+      Rcpp::Named("first_joined_row") = static_cast<double>(joined.first_row) + 1);
 }
 
 // Each outlier's most extreme flagged pair as outliers.txt of pedscreen-prep
