@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -54,7 +55,7 @@ JoinedFamilies join_families(std::size_t n, const int* fam) {
   return joined;
 }
 
-FrameScreen screen_frame(const FrameInput& input, bool large) {
+FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body) {
   using namespace analysis;
   std::vector<PedigreeRecord> records(input.n);
   for (std::size_t k = 0; k < input.n; ++k) {
@@ -64,7 +65,7 @@ FrameScreen screen_frame(const FrameInput& input, bool large) {
   }
   const Program& program = large ? kPedscreenLarge : kPedscreen;
   MemoryScreen screen = screen_in_memory(records, input.missing_code, input.file_name,
-                                         input.trait_name, program.capacity);
+                                         input.trait_name, program.capacity, report_body);
   FrameScreen out;
   out.outcome = static_cast<FrameScreen::Outcome>(static_cast<int>(screen.outcome));
   out.report = std::move(screen.report);
@@ -79,6 +80,10 @@ FrameScreen screen_frame(const FrameInput& input, bool large) {
                              screen.d2.sd,
                              screen.d2.threshold};
   std::copy(summary, summary + 9, out.summary);
+  const std::size_t pairs = screen.pairs.size();
+  for (auto* column : {&out.pair_fam, &out.pair_id1, &out.pair_id2, &out.flagged})
+    column->reserve(pairs);
+  for (auto* column : {&out.tr1, &out.tr2, &out.D2}) column->reserve(pairs);
   for (const SibPair& p : screen.pairs) {
     out.pair_fam.push_back(p.fam);
     out.pair_id1.push_back(p.id_1);
@@ -87,6 +92,21 @@ FrameScreen screen_frame(const FrameInput& input, bool large) {
     out.tr2.push_back(p.tr_2);
     out.D2.push_back(p.D2);
     out.flagged.push_back(p.D2 > screen.d2.threshold_extended);
+  }
+  // Pairs of one sibship side by side, then each marked by their number.
+  std::vector<std::uint32_t> by_sibship(screen.pairs.size());
+  for (std::uint32_t k = 0; k < by_sibship.size(); ++k) by_sibship[k] = k;
+  const auto sibship = [&screen](std::uint32_t k) {
+    const SibPair& p = screen.pairs[k];
+    return std::tuple(p.fam, p.fa, p.mo);
+  };
+  std::sort(by_sibship.begin(), by_sibship.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return sibship(a) < sibship(b); });
+  out.only_pair.assign(screen.pairs.size(), 0);
+  for (std::size_t from = 0, to = 0; from < by_sibship.size(); from = to) {
+    while (to < by_sibship.size() && sibship(by_sibship[to]) == sibship(by_sibship[from]))
+      ++to;
+    if (to - from == 1) out.only_pair[by_sibship[from]] = 1;
   }
   for (const OutlierEntry& o : screen.outliers) {
     out.outlier_fam.push_back(o.fam);

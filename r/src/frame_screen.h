@@ -37,6 +37,9 @@ struct FrameScreen {
   std::vector<int> pair_fam, pair_id1, pair_id2;
   std::vector<double> tr1, tr2, D2;
   std::vector<int> flagged;  // D2 above the threshold, as the outliers are named
+  // The pair is the only one of its sibship (family, father, mother): a
+  // flagged one names both sibs, and either may be the one in error.
+  std::vector<int> only_pair;
   std::vector<int> outlier_fam, outlier_id;
   // Structure errors; their lines are the frame's rows (1-based), the
   // report's lines those of the records as screened.
@@ -54,8 +57,9 @@ struct JoinedFamilies {
 JoinedFamilies join_families(std::size_t n, const int* fam);
 
 // The frame screened as pedscreen would screen it, or pedscreen-large when
-// `large`.
-FrameScreen screen_frame(const FrameInput& input, bool large);
+// `large`. Without `report_body` the report holds its header and error
+// lines only.
+FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body = true);
 
 // pedscreen-large's capacity, for what R says when a frame outgrows it.
 std::string large_capacity_text();
