@@ -23,7 +23,7 @@ void set_padded(char* field, int width, std::string_view text) {
 
 MemoryScreen screen_in_memory(std::span<const PedigreeRecord> records, float missing_code,
                               std::string_view file_name, std::string_view trait_name,
-                              const Capacity& capacity) {
+                              const Capacity& capacity, bool report_body) {
   MemoryScreen result;
   if (records.size() > static_cast<std::size_t>(capacity.records)) {
     result.outcome = MemoryScreen::Outcome::record_capacity;
@@ -58,7 +58,7 @@ MemoryScreen screen_in_memory(std::span<const PedigreeRecord> records, float mis
   } else if (!analyse_pairs(state)) {
     result.outcome = MemoryScreen::Outcome::pair_capacity;
   } else {
-    write_report_body(session, state);
+    if (report_body) write_report_body(session, state);
     result.outcome = MemoryScreen::Outcome::screened;
     result.pairs.assign(state.pairs.begin(), state.pairs.begin() + state.pair_count);
     result.outliers.assign(state.outliers.begin(),

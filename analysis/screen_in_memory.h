@@ -35,8 +35,10 @@ struct MemoryScreen {
 // (MISSING_NONE for "no"). `file_name` and `trait_name` stand in the report
 // where the file's name and the header's sixth name would, cut or padded to
 // their widths. The tables and the trait's sums are those of `capacity`.
+// Without `report_body` the report ends after its header lines and error
+// lines: for a caller that keeps the figures and pairs but not the text.
 MemoryScreen screen_in_memory(std::span<const PedigreeRecord> records, float missing_code,
                               std::string_view file_name, std::string_view trait_name,
-                              const Capacity& capacity);
+                              const Capacity& capacity, bool report_body = true);
 
 }  // namespace analysis

@@ -22,9 +22,9 @@
 #include "analysis/report_layout.h"
 #include "prep/convert/huge_pages.h"
 #include "prep/convert/conversion_parts.h"
+#include "prep/read/family_order.h"
 #include "prep/read/ids.h"
 #include "prep/trait/common_codes.h"
-#include "prep/trait/float_text.h"
 #include "prep/read/table.h"
 #include "prep/read/values.h"
 #include "prep/convert/text_numbers.h"
@@ -273,12 +273,10 @@ bool report_join(const Table& table, const std::string& pheno,
 
 // Families in the order of their first record, file order inside each.
 HugeVector<std::uint32_t> family_order(const Conversion& c) {
-  HugeVector<std::uint32_t> order(c.records.size());
-  std::vector<std::size_t> next(c.families.size() + 1, 0);
-  for (const Stored& r : c.records) ++next[r.family + 1];
-  for (std::size_t f = 1; f < next.size(); ++f) next[f] += next[f - 1];
-  for (std::uint32_t i = 0; i < c.records.size(); ++i)
-    order[next[c.records[i].family]++] = i;
+  HugeVector<std::uint32_t> order;
+  prep::family_order(
+      c.records.size(), c.families.size(),
+      [&c](std::size_t i) { return c.records[i].family; }, order);
   return order;
 }
 

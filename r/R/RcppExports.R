@@ -9,12 +9,16 @@
     .Call(`_pedscreen_common_column_names`)
 }
 
+.person_view <- function(fam, id, dad, mom, values, variance, sib_correlation) {
+    .Call(`_pedscreen_person_view`, fam, id, dad, mom, values, variance, sib_correlation)
+}
+
 .code_ids <- function(fam, id, dad, mom) {
     .Call(`_pedscreen_code_ids`, fam, id, dad, mom)
 }
 
-.screen_codes <- function(fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, large) {
-    .Call(`_pedscreen_screen_codes`, fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, large)
+.screen_codes <- function(fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, large, keep_report) {
+    .Call(`_pedscreen_screen_codes`, fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, large, keep_report)
 }
 
 .outlier_pairs <- function(outlier_row, row1, row2, tr1, tr2, d2, only_pair, threshold) {

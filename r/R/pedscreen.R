@@ -3,7 +3,8 @@
 
 pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
                       momid = NULL, sex = NULL, missing = NA, name = NULL,
-                      covar = NULL, transform = "none", unknown_sex_ok = FALSE) {
+                      covar = NULL, transform = "none", unknown_sex_ok = FALSE,
+                      keep_report = NULL) {
   if (is.null(name)) name <- paste(deparse(substitute(data)), collapse = "")
   if (!is.character(name) || length(name) != 1L || is.na(name))
     stop("'name' must be one string", call. = FALSE)
@@ -11,10 +12,33 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
     stop("'missing' must be a number or NA", call. = FALSE)
   if (length(missing) != 1L) stop("'missing' must be one value", call. = FALSE)
   .check_flag(unknown_sex_ok, "unknown_sex_ok")
-  frame <- .coded_frame(data, if (base::missing(trait)) NULL else trait,
+  traits <- if (base::missing(trait)) NULL else trait
+  set <- length(traits) > 1L
+  if (set && (!is.character(traits) || anyNA(traits) || anyDuplicated(traits)))
+    stop("'trait' must name each trait column once", call. = FALSE)
+  # A set's reports, of every trait, are kept only when asked for.
+  if (is.null(keep_report)) keep_report <- !set
+  .check_flag(keep_report, "keep_report")
+  frame <- .coded_frame(data, traits[1L],
                         list(famid = famid, id = id, dadid = dadid,
                              momid = momid, sex = sex), covar)
   if (unknown_sex_ok) frame$codes$sex <- .fill_unknown_sexes(frame$codes)
+  screen <- function(frame, say) {
+    .screen_trait(data, frame, missing, name, covar, transform, keep_report, say)
+  }
+  if (!set) return(screen(frame, TRUE)$object)
+  screens <- vector("list", length(traits))
+  for (k in seq_along(traits)) {
+    if (k > 1L) frame$trait <- .find_trait(data, traits[k], frame$columns, covar)
+    screens[[k]] <- screen(frame, k == 1L)
+  }
+  .screen_set(data, frame, traits, screens)
+}
+
+# One trait of the coded frame screened: the pedscreen object, the values
+# as screened (NA where missing) and the rows of its outliers.
+.screen_trait <- function(data, frame, missing, name, covar, transform, keep_report,
+                          say) {
   # No code answers "no missing value": NA traits then carry the code
   # pedscreen keeps for that answer, which it also counts as missing.
   code <- if (is.na(missing)) 999999 else as.double(missing)
@@ -30,8 +54,10 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   codes <- frame$codes
   run <- .screen_codes(codes$fam, codes$id, codes$dad, codes$mom, codes$sex,
                        frame$trait$values, code, name, frame$trait$name,
-                       isTRUE(prepared$extended_sums))
+                       isTRUE(prepared$extended_sums), keep_report)
+  if (say) .say_joined(data, frame, run)
   x <- .screen_object(data, frame, run, missing)
+  if (!keep_report) x["report"] <- list(NULL)
   x$preparation <- if (is.null(prepared)) "" else prepared$description
   x$adjustment <- prepared$adjustment
   screened <- frame$trait$values
@@ -46,7 +72,20 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
     warning(if (nrow(data) == 0L) "the frame has no rows: nothing was screened"
             else paste0("trait '", frame$trait$name, "' is missing in every row: ",
                         "nothing was screened"), call. = FALSE)
-  x
+  list(object = x, screened = screened, outlier_row = run$outlier_row)
+}
+
+# A family whose rows stand apart in the frame is screened as one block,
+# as pedscreen-prep convert writes it: said once, for every such family.
+.say_joined <- function(data, frame, run) {
+  n <- run$families_joined
+  if (n == 0) return(invisible())
+  row <- run$first_joined_row
+  family <- as.character(data[[frame$columns[["famid"]]]][row])
+  message(if (n == 1) "1 family stands" else paste(n, "families stand"),
+          " in more than one block of the frame's rows (family ", family,
+          " comes back at row ", row, "): each family's rows are screened together, ",
+          "families in the order of their first row")
 }
 
 # Rows of a frame's column, keeping its type (factor levels, integers).
@@ -86,8 +125,7 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   # A flagged pair that is the only pair of its sibship (family, father,
   # mother) names both sibs: the screen cannot tell which of the two is
   # off, and either may be the one in error.
-  sibship <- paste(pairs$famid, pairs$dadid, pairs$momid, sep = "\r")
-  only <- !(sibship %in% sibship[duplicated(sibship)])
+  only <- run$only_pair
   # Each outlier with its most extreme flagged pair, as outliers.txt of
   # pedscreen-prep run lists it: the outlier's value, the sib, the pair's D2
   # and D2 over the threshold.
@@ -120,6 +158,8 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
 
 write_report <- function(x, file = "outlier.out") {
   if (!inherits(x, "pedscreen")) stop("'x' must be a pedscreen result", call. = FALSE)
+  if (is.null(x$report))
+    stop("the report was not kept: screen with keep_report = TRUE", call. = FALSE)
   con <- file(file, "wb")
   on.exit(close(con))
   writeBin(charToRaw(x$report), con)

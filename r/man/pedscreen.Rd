@@ -4,6 +4,8 @@
 \alias{summary.pedscreen}
 \alias{print.summary.pedscreen}
 \alias{as.data.frame.pedscreen}
+\alias{print.pedscreen_set}
+\alias{[[.pedscreen_set}
 \title{Screen a pedigree data frame for structure errors and within-family outliers}
 \description{
 Runs pedscreen's screen on a data frame in the R process: the structure
@@ -15,16 +17,25 @@ the report \file{outlier.out} that pedscreen writes for the same records.
 \usage{
 pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
           sex = NULL, missing = NA, name = NULL, covar = NULL,
-          transform = "none", unknown_sex_ok = FALSE)
+          transform = "none", unknown_sex_ok = FALSE, keep_report = NULL)
 \method{print}{pedscreen}(x, ...)
+\method{print}{pedscreen_set}(x, ...)
+\method{[[}{pedscreen_set}(x, i, ...)
 \method{summary}{pedscreen}(object, ...)
 \method{as.data.frame}{pedscreen}(x, ...)
 }
 \arguments{
-\item{data}{a data frame, one row per individual, in the order pedscreen would
-  read them (sibs are paired within one unbroken run of a family's rows).}
+\item{data}{a data frame, one row per individual, in any order: a family whose
+  rows stand apart is screened as one block, as \command{pedscreen-prep
+  convert} writes it (each family's rows together, families in the order of
+  their first row, the frame's order inside each family), and a message says
+  how many families were joined. \code{$report} is then the report of the
+  joined records, its line numbers theirs; \code{$errors} names the frame's
+  rows.}
 \item{trait}{the name of the numeric trait column; when left out, the one
-  numeric column besides the pedigree's and those named in \code{covar}.}
+  numeric column besides the pedigree's and those named in \code{covar}.
+  Several names screen each of those traits of the same pedigree and give a
+  \code{pedscreen_set}.}
 \item{famid, id, dadid, momid, sex}{column names; each one left \code{NULL} is
   found by the field's common names (\code{famid/id/dadid/momid/sex},
   \code{ped/father/mother}, \code{FID/IID/PAT/MAT/SEX},
@@ -57,7 +68,13 @@ pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
   \code{pedscreen-prep convert --unknown-sex-ok} does: a sex enters the screen
   only through a parent's role. Otherwise any sex but male or female is a
   structure error.}
-\item{x, object}{a \code{pedscreen} result.}
+\item{keep_report}{whether \code{$report} keeps the text of
+  \file{outlier.out}; by default \code{TRUE} for one trait and \code{FALSE}
+  for a set, whose reports would hold the pair table of every trait. Without
+  it the screen is the same and \code{write_report} cannot write it.}
+\item{x, object}{a \code{pedscreen} result, or a \code{pedscreen_set}.}
+\item{i}{a trait of the set: the name of its column (or its screened name,
+  such as \code{height_res}), or its number.}
 \item{...}{not used.}
 }
 \details{
@@ -123,6 +140,37 @@ An object of class \code{pedscreen}, a list with
   \code{n} (rows fitted), \code{r_squared} and \code{lacking} (rows with the
   trait but a covariate missing); else \code{NULL}.}
 }
+\section{Many traits}{
+\code{pedscreen(data, c("t1", "t2", ...))} screens each trait of the same
+pedigree, coded once, and gives an object of class \code{pedscreen_set}, a
+list with
+\describe{
+\item{\code{summary}}{one row per trait, the columns of one trait's
+  \code{$summary}.}
+\item{\code{outliers}}{the outliers of every trait, its \code{trait} in
+  front.}
+\item{\code{persons}}{the view across traits that \command{pedscreen-prep
+  run} writes to \file{persons.tsv}, by the same code: one row per person
+  with a value, most discordant with their family first: \code{famid},
+  \code{id}, \code{traits} with a value, \code{outlier_traits} and
+  \code{outlier_in} (the traits in which the person is an outlier, counted
+  and named, \code{""} when none), \code{compared} (the traits in which the
+  person was compared with both parents, or else with their sibs),
+  \code{mean_capped_z2}, \code{score} and \code{p_value}. In each trait the
+  person's difference from the parents' mean (or the sibs' mean) is squared
+  over its expected variance, from the trait's \code{Var} and \code{SibCorr},
+  and capped at 9; the sum over the traits, standardised, is the
+  \code{score}, large for a person whose values are someone else's (a
+  swapped sample). Correlated traits make \code{p_value} too small: rank by
+  it, do not test. People with no family to compare come last, with
+  \code{NA}.}
+\item{\code{traits}}{each trait's \code{pedscreen} object, by its column's
+  name; \code{x[["t1"]]} or \code{x[[1]]} gives it, the same as
+  \code{pedscreen(data, "t1", keep_report = FALSE)}.}
+}
+Only the traits that were screened enter \code{$persons}. A family split
+over the rows is said once, for the first trait.
+}
 \section{Printing}{
 \code{print} gives the report's figures and the counts of pairs, flagged
 pairs and outliers; \code{summary} adds the notes and the outliers with their
@@ -140,4 +188,9 @@ cat(x$report)
 family$age <- 20 + seq_len(nrow(family)) \%\% 40
 adjusted <- pedscreen(family, "height", covar = c("sex", "age"))
 adjusted$adjustment
+family$weight <- round(family$height / 2.5 + seq_len(nrow(family)) \%\% 7, 1)
+both <- pedscreen(family, c("height", "weight"))
+both
+both[["weight"]]
+head(both$persons)
 }

@@ -55,6 +55,30 @@ RcppExport SEXP _pedscreen_common_column_names() {
   return rcpp_result_gen;
   END_RCPP
 }
+// person_view
+Rcpp::List person_view(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
+                       Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
+                       Rcpp::List values, Rcpp::NumericVector variance,
+                       Rcpp::NumericVector sib_correlation);
+RcppExport SEXP _pedscreen_person_view(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
+                                       SEXP momSEXP, SEXP valuesSEXP, SEXP varianceSEXP,
+                                       SEXP sib_correlationSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type fam(famSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type id(idSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type dad(dadSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type mom(momSEXP);
+  Rcpp::traits::input_parameter<Rcpp::List>::type values(valuesSEXP);
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type variance(varianceSEXP);
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type sib_correlation(
+      sib_correlationSEXP);
+  rcpp_result_gen =
+      Rcpp::wrap(person_view(fam, id, dad, mom, values, variance, sib_correlation));
+  return rcpp_result_gen;
+  END_RCPP
+}
 // code_ids
 Rcpp::List code_ids(SEXP fam, SEXP id, SEXP dad, SEXP mom);
 RcppExport SEXP _pedscreen_code_ids(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
@@ -75,11 +99,12 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                         Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
                         Rcpp::IntegerVector sex, Rcpp::NumericVector trait,
                         double missing_code, std::string file_name,
-                        std::string trait_name, bool large);
+                        std::string trait_name, bool large, bool keep_report);
 RcppExport SEXP _pedscreen_screen_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
                                         SEXP momSEXP, SEXP sexSEXP, SEXP traitSEXP,
                                         SEXP missing_codeSEXP, SEXP file_nameSEXP,
-                                        SEXP trait_nameSEXP, SEXP largeSEXP) {
+                                        SEXP trait_nameSEXP, SEXP largeSEXP,
+                                        SEXP keep_reportSEXP) {
   BEGIN_RCPP
   Rcpp::RObject rcpp_result_gen;
   Rcpp::RNGScope rcpp_rngScope_gen;
@@ -93,8 +118,9 @@ RcppExport SEXP _pedscreen_screen_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
   Rcpp::traits::input_parameter<std::string>::type file_name(file_nameSEXP);
   Rcpp::traits::input_parameter<std::string>::type trait_name(trait_nameSEXP);
   Rcpp::traits::input_parameter<bool>::type large(largeSEXP);
+  Rcpp::traits::input_parameter<bool>::type keep_report(keep_reportSEXP);
   rcpp_result_gen = Rcpp::wrap(screen_codes(fam, id, dad, mom, sex, trait, missing_code,
-                                            file_name, trait_name, large));
+                                            file_name, trait_name, large, keep_report));
   return rcpp_result_gen;
   END_RCPP
 }
@@ -181,8 +207,9 @@ RcppExport SEXP _pedscreen_trait_notes(SEXP valuesSEXP, SEXP sexesSEXP,
 static const R_CallMethodDef CallEntries[] = {
     {"_pedscreen_check_codes", (DL_FUNC)&_pedscreen_check_codes, 13},
     {"_pedscreen_common_column_names", (DL_FUNC)&_pedscreen_common_column_names, 0},
+    {"_pedscreen_person_view", (DL_FUNC)&_pedscreen_person_view, 7},
     {"_pedscreen_code_ids", (DL_FUNC)&_pedscreen_code_ids, 4},
-    {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 10},
+    {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 11},
     {"_pedscreen_outlier_pairs", (DL_FUNC)&_pedscreen_outlier_pairs, 8},
     {"_pedscreen_prepare_trait", (DL_FUNC)&_pedscreen_prepare_trait, 7},
     {"_pedscreen_trait_notes", (DL_FUNC)&_pedscreen_trait_notes, 11},

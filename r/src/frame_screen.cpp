@@ -6,10 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/programs.h"
 #include "analysis/screen_in_memory.h"
+#include "prep/read/family_order.h"
 
 namespace {
 
@@ -23,15 +26,46 @@ std::string with_commas(std::int32_t value) {
 
 }  // namespace
 
-FrameScreen screen_frame(const FrameInput& input, bool large) {
+JoinedFamilies join_families(std::size_t n, const int* fam) {
+  JoinedFamilies joined;
+  // Each row's family, numbered in the order of first rows.
+  std::vector<std::uint32_t> family(n);
+  std::unordered_map<int, std::uint32_t> number;
+  std::vector<char> split;
+  std::uint32_t previous = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0 && fam[k] == fam[k - 1]) {
+      family[k] = previous;
+      continue;
+    }
+    const auto [at, added] =
+        number.emplace(fam[k], static_cast<std::uint32_t>(split.size()));
+    if (added) {
+      split.push_back(0);
+    } else if (!split[at->second]) {
+      // A new block of a family seen before.
+      split[at->second] = 1;
+      if (joined.joined++ == 0) joined.first_row = k;
+    }
+    family[k] = previous = at->second;
+  }
+  if (joined.joined > 0)
+    prep::family_order(
+        n, split.size(), [&family](std::size_t k) { return family[k]; }, joined.order);
+  return joined;
+}
+
+FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body) {
   using namespace analysis;
   std::vector<PedigreeRecord> records(input.n);
-  for (std::size_t k = 0; k < input.n; ++k)
-    records[k] = PedigreeRecord{input.fam[k], input.id[k],  input.fa[k],
-                                input.mo[k],  input.sex[k], input.trait[k]};
+  for (std::size_t k = 0; k < input.n; ++k) {
+    const std::size_t r = input.order ? input.order[k] : k;
+    records[k] = PedigreeRecord{input.fam[r], input.id[r],  input.fa[r],
+                                input.mo[r],  input.sex[r], input.trait[r]};
+  }
   const Program& program = large ? kPedscreenLarge : kPedscreen;
   MemoryScreen screen = screen_in_memory(records, input.missing_code, input.file_name,
-                                         input.trait_name, program.capacity);
+                                         input.trait_name, program.capacity, report_body);
   FrameScreen out;
   out.outcome = static_cast<FrameScreen::Outcome>(static_cast<int>(screen.outcome));
   out.report = std::move(screen.report);
@@ -46,6 +80,10 @@ FrameScreen screen_frame(const FrameInput& input, bool large) {
                              screen.d2.sd,
                              screen.d2.threshold};
   std::copy(summary, summary + 9, out.summary);
+  const std::size_t pairs = screen.pairs.size();
+  for (auto* column : {&out.pair_fam, &out.pair_id1, &out.pair_id2, &out.flagged})
+    column->reserve(pairs);
+  for (auto* column : {&out.tr1, &out.tr2, &out.D2}) column->reserve(pairs);
   for (const SibPair& p : screen.pairs) {
     out.pair_fam.push_back(p.fam);
     out.pair_id1.push_back(p.id_1);
@@ -55,14 +93,34 @@ FrameScreen screen_frame(const FrameInput& input, bool large) {
     out.D2.push_back(p.D2);
     out.flagged.push_back(p.D2 > screen.d2.threshold_extended);
   }
+  // Pairs of one sibship side by side, then each marked by their number.
+  std::vector<std::uint32_t> by_sibship(screen.pairs.size());
+  for (std::uint32_t k = 0; k < by_sibship.size(); ++k) by_sibship[k] = k;
+  const auto sibship = [&screen](std::uint32_t k) {
+    const SibPair& p = screen.pairs[k];
+    return std::tuple(p.fam, p.fa, p.mo);
+  };
+  std::sort(by_sibship.begin(), by_sibship.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return sibship(a) < sibship(b); });
+  out.only_pair.assign(screen.pairs.size(), 0);
+  for (std::size_t from = 0, to = 0; from < by_sibship.size(); from = to) {
+    while (to < by_sibship.size() && sibship(by_sibship[to]) == sibship(by_sibship[from]))
+      ++to;
+    if (to - from == 1) out.only_pair[by_sibship[from]] = 1;
+  }
   for (const OutlierEntry& o : screen.outliers) {
     out.outlier_fam.push_back(o.fam);
     out.outlier_id.push_back(o.id);
   }
+  // A record's line, 1-based, as the frame's row.
+  const auto frame_row = [&input](int line) {
+    if (!input.order || line < 1 || static_cast<std::size_t>(line) > input.n) return line;
+    return static_cast<int>(input.order[line - 1]) + 1;
+  };
   for (const StructureError& e : screen.errors) {
     out.error_kind.push_back(static_cast<int>(e.kind));
-    out.error_line.push_back(e.line);
-    out.error_other_line.push_back(e.other_line);
+    out.error_line.push_back(frame_row(e.line));
+    out.error_other_line.push_back(e.other_line == 0 ? 0 : frame_row(e.other_line));
   }
   return out;
 }

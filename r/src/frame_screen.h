@@ -15,6 +15,8 @@ struct FrameInput {
   const int* mo = nullptr;
   const int* sex = nullptr;
   const float* trait = nullptr;  // missing values already hold missing_code
+  // The rows in the order they are screened (join_families); null: as given.
+  const std::uint32_t* order = nullptr;
   float missing_code = 0.0f;
   std::string file_name;
   std::string trait_name;
@@ -35,13 +37,29 @@ struct FrameScreen {
   std::vector<int> pair_fam, pair_id1, pair_id2;
   std::vector<double> tr1, tr2, D2;
   std::vector<int> flagged;  // D2 above the threshold, as the outliers are named
+  // The pair is the only one of its sibship (family, father, mother): a
+  // flagged one names both sibs, and either may be the one in error.
+  std::vector<int> only_pair;
   std::vector<int> outlier_fam, outlier_id;
+  // Structure errors; their lines are the frame's rows (1-based), the
+  // report's lines those of the records as screened.
   std::vector<int> error_kind, error_line, error_other_line;
 };
 
+// A frame's families as pedscreen-prep convert writes them: each family's
+// rows together, families in the order of their first row, the frame's
+// order inside each family.
+struct JoinedFamilies {
+  std::vector<std::uint32_t> order;  // 0-based rows, empty when no family is split
+  std::size_t joined = 0;            // families found in more than one block of rows
+  std::size_t first_row = 0;         // 0-based row where a family first comes back
+};
+JoinedFamilies join_families(std::size_t n, const int* fam);
+
 // The frame screened as pedscreen would screen it, or pedscreen-large when
-// `large`.
-FrameScreen screen_frame(const FrameInput& input, bool large);
+// `large`. Without `report_body` the report holds its header and error
+// lines only.
+FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body = true);
 
 // pedscreen-large's capacity, for what R says when a frame outgrows it.
 std::string large_capacity_text();

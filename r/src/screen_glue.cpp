@@ -129,13 +129,14 @@ bool beyond_capacity(const FrameScreen& screen) {
 
 // Screens the coded frame: with pedscreen's capacities, or pedscreen-large's
 // when the frame outgrows them or `large` asks for its extended sums. Rows
-// are 1-based rows of the frame.
+// are 1-based rows of the frame. The report is given back when kept, and
+// with structure errors, whose messages are its lines.
 // [[Rcpp::export(name = ".screen_codes")]]
 Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                         Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
                         Rcpp::IntegerVector sex, Rcpp::NumericVector trait,
                         double missing_code, std::string file_name,
-                        std::string trait_name, bool large) {
+                        std::string trait_name, bool large, bool keep_report) {
   const R_xlen_t n = id.size();
   std::vector<float> traits(n);
   const float code = static_cast<float>(missing_code);
@@ -152,11 +153,15 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   input.missing_code = code;
   input.file_name = file_name;
   input.trait_name = trait_name;
+  // A family split over the frame's rows is screened as one block: row
+  // order is the frame's, not the pedigree's.
+  const JoinedFamilies joined = join_families(input.n, input.fam);
+  if (joined.joined > 0) input.order = joined.order.data();
 
-  FrameScreen screen = screen_frame(input, large);
+  FrameScreen screen = screen_frame(input, large, keep_report);
   if (beyond_capacity(screen) && !large) {
     large = true;
-    screen = screen_frame(input, large);
+    screen = screen_frame(input, large, keep_report);
   }
   if (beyond_capacity(screen))
     Rcpp::stop(
@@ -205,7 +210,10 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
       "N", "Min", "Max", "Mean", "Var", "SibCorr", "ED2", "SDD2", "threshold");
   return Rcpp::List::create(
       Rcpp::Named("outcome") = outcome_name(screen.outcome), Rcpp::Named("large") = large,
-      Rcpp::Named("report") = report_string(screen.report),
+      Rcpp::Named("report") =
+          keep_report || screen.outcome == FrameScreen::Outcome::structure_errors
+              ? report_string(screen.report)
+              : R_NilValue,
       Rcpp::Named("summary") = summary,
       Rcpp::Named("row1") = rows(screen.pair_fam, screen.pair_id1),
       Rcpp::Named("row2") = rows(screen.pair_fam, screen.pair_id2),
@@ -213,10 +221,14 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
       Rcpp::Named("D2") = screen.D2,
       Rcpp::Named("flagged") =
           Rcpp::LogicalVector(screen.flagged.begin(), screen.flagged.end()),
+      Rcpp::Named("only_pair") =
+          Rcpp::LogicalVector(screen.only_pair.begin(), screen.only_pair.end()),
       Rcpp::Named("outlier_row") = rows(screen.outlier_fam, screen.outlier_id),
       Rcpp::Named("error_kind") = screen.error_kind,
       Rcpp::Named("error_row") = screen.error_line,
-      Rcpp::Named("error_other_row") = screen.error_other_line);
+      Rcpp::Named("error_other_row") = screen.error_other_line,
+      Rcpp::Named("families_joined") = static_cast<double>(joined.joined),
+      Rcpp::Named("first_joined_row") = static_cast<double>(joined.first_row) + 1);
 }
 
 // Each outlier's most extreme flagged pair as outliers.txt of pedscreen-prep

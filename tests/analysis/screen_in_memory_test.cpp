@@ -46,6 +46,25 @@ TEST(ScreenInMemory, GivesTheReportOfARunOnTheFile) {
   EXPECT_TRUE(screen.errors.empty());
 }
 
+// A caller that keeps no report text gets the same figures, pairs and
+// outliers, and only the report's header lines.
+TEST(ScreenInMemory, WithoutTheReportBodyGivesTheSameFindings) {
+  const MemoryScreen whole = screen_in_memory(example_records(), -9.0f, "family.ped",
+                                              "HEIGHT", kPedscreenCapacity);
+  const MemoryScreen bare = screen_in_memory(example_records(), -9.0f, "family.ped",
+                                             "HEIGHT", kPedscreenCapacity, false);
+  EXPECT_EQ(bare.outcome, MemoryScreen::Outcome::screened);
+  EXPECT_EQ(bare.report, " INPUT FILE: family.ped          \n MISSING VALUE: -9.\n\n");
+  EXPECT_EQ(bare.summary.Var, whole.summary.Var);
+  EXPECT_EQ(bare.summary.SibCorr, whole.summary.SibCorr);
+  EXPECT_EQ(bare.d2.threshold, whole.d2.threshold);
+  ASSERT_EQ(bare.pairs.size(), whole.pairs.size());
+  for (std::size_t k = 0; k < bare.pairs.size(); ++k)
+    EXPECT_EQ(bare.pairs[k].D2, whole.pairs[k].D2);
+  ASSERT_EQ(bare.outliers.size(), 3u);
+  EXPECT_EQ(bare.outliers[2].id, 913);
+}
+
 TEST(ScreenInMemory, StopsAtStructureErrorsWithTheirLines) {
   std::vector<PedigreeRecord> rows = example_records();
   rows[2].sex = 0;

@@ -62,3 +62,21 @@ prep_run <- function(frame, trait, args) {
   list(status = status, report = read("outlier.out"), adjustment = read("adjustment.tsv"),
        outliers = read("outliers.txt"))
 }
+
+# persons.tsv of `pedscreen-prep run --all-traits` on the frame written as
+# CSV (NULL when the run writes none).
+prep_persons <- function(frame) {
+  dir <- tempfile("prep")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE))
+  csv <- file.path(dir, "frame.csv")
+  utils::write.csv(frame, csv, row.names = FALSE, na = "")
+  out <- file.path(dir, "out")
+  path <- paste(Sys.getenv("PEDSCREEN_BIN_DIR"), Sys.getenv("PATH"), sep = ":")
+  system2(prep_program(), shQuote(c("run", csv, "--all-traits", "-d", out, "--no-plot")),
+          stdout = FALSE, stderr = FALSE, env = paste0("PATH=", shQuote(path)))
+  file <- file.path(out, "persons.tsv")
+  if (file.exists(file))
+    utils::read.delim(file, colClasses = c(FID = "character", IID = "character",
+                                           outlier_in = "character"))
+}

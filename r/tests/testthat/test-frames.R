@@ -130,6 +130,46 @@ test_that("structure errors name the frame's rows", {
   expect_identical(x$errors$other_row, c(NA, 7L))
   expect_match(x$errors$message[2], "duplicated in lines")
   expect_identical(nrow(x$pairs), 0L)
+  # Family 1 split over the rows: its records are checked as one block, and
+  # the errors still name the frame's own rows.
+  expect_message(x <- pedscreen(d[c(1, 2, 5, 6, 3, 4, 7), ], "y", name = "x"),
+                 "^2 families stand in more than one block .*family 1 comes back at row 5")
+  expect_identical(x$errors$row, c(5L, 4L))
+  expect_identical(x$errors$other_row, c(NA, 7L))
+})
+
+test_that("row order does not change the screen: split families are screened whole", {
+  path <- file.path(real, "minnbreast_endage.ped")
+  skip_if_not(file.exists(path), "the real pedigrees (../shared) are not beside the project")
+  d <- read_ped_frame(path)
+  grouped <- expect_silent(pedscreen(d, "endage", name = "m"))
+  # Pairs and outliers whatever the order of the sibs in the frame.
+  pairs <- function(x) {
+    p <- x$pairs
+    first <- p$id1 < p$id2
+    key <- paste(p$famid, ifelse(first, p$id1, p$id2), ifelse(first, p$id2, p$id1))
+    out <- data.frame(key = key, D2 = p$D2, flagged = p$flagged)[order(key), ]
+    `rownames<-`(out, NULL)
+  }
+  outliers <- function(x) {
+    # Of two sibs of one value, the most extreme pair names the earlier.
+    o <- x$outliers[c("famid", "id", "value", "D2")]
+    `rownames<-`(o[order(o$famid, o$id), ], NULL)
+  }
+  set.seed(26)
+  frames <- list(sorted = d[order(d$endage), ], shuffled = d[sample(nrow(d)), ])
+  expect_gt(nrow(grouped$pairs), 13000)
+  for (order_name in names(frames)) {
+    expect_message(x <- pedscreen(frames[[order_name]], "endage", name = "m"),
+                   "families stand in more than one block")
+    # pedscreen's 4-byte sums run in another order inside each family: the
+    # figures are the same but for their rounding.
+    expect_identical(x$summary[c("trait", "N", "Min", "Max")],
+                     grouped$summary[c("trait", "N", "Min", "Max")], label = order_name)
+    expect_equal(x$summary, grouped$summary, tolerance = 1e-4, label = order_name)
+    expect_identical(pairs(x), pairs(grouped), label = order_name)
+    expect_identical(outliers(x), outliers(grouped), label = order_name)
+  }
 })
 
 test_that("bad input is a clear R error", {

@@ -33,9 +33,18 @@ test_that("every real pedigree gives the program's report, pairs and outliers", 
   for (path in list.files(real, pattern = "[.]ped$", full.names = TRUE)) {
     d <- read_ped_frame(path)
     trait <- names(d)[6]
-    x <- pedscreen(d, trait, missing = -9, name = "p.ped")
+    x <- suppressMessages(pedscreen(d, trait, missing = -9, name = "p.ped"))
     program <- if (nrow(d) > 30000 || isTRUE(x$large)) "pedscreen-large" else "pedscreen"
-    report <- cli_report(cli_program(program), path, "p.ped")
+    # A family split over the file's blocks is screened whole: the program's
+    # report is that of the file grouped as pedscreen-prep convert groups it.
+    joined <- order(match(d$famid, unique(d$famid)))
+    file <- path
+    if (is.unsorted(joined)) {
+      lines <- readLines(path)
+      file <- tempfile(fileext = ".ped")
+      writeLines(c(lines[1], lines[-1][joined]), file)
+    }
+    report <- cli_report(cli_program(program), file, "p.ped")
     expect_identical(drop_first_line(x$report), drop_first_line(report), label = basename(path))
     if (x$outcome == "screened") {
       # The report's outliers, read back, are the frame's outliers.
