@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,17 +27,21 @@ class RunReportsTest : public PrepProgramTest {
     args.insert(args.end(), {"-o", folder + "/pedigree.ped"});
     EXPECT_EQ(prep(args), 0) << console_;
     // The missing code the conversion chose, as its totals name it.
-    std::smatch code;
     const std::string said = console_;
-    if (!std::regex_search(said, code, std::regex("written as (\\S+)"))) {
+    const std::string lead = "written as ";
+    const std::size_t at = said.find(lead);
+    if (at == std::string::npos) {
       ADD_FAILURE() << "no missing code in: " << said;
       return "";
     }
+    const std::size_t start = at + lead.size();
+    const std::string code = said.substr(start, said.find_first_of(" \n", start) - start);
     int status = -1;
     std::string error;
+    std::string answers = "pedigree.ped\n";
+    answers.append(code).append("\n\n");
     EXPECT_TRUE(prep::run_program(large ? PEDSCREEN_LARGE_BINARY : PEDSCREEN_BINARY, {},
-                                  (dir_ / folder).string(),
-                                  "pedigree.ped\n" + code[1].str() + "\n\n",
+                                  (dir_ / folder).string(), answers,
                                   (dir_ / folder / "console").string(), status, error))
         << error;
     return read(dir_ / folder / "outlier.out");
@@ -55,8 +58,8 @@ class RunReportsTest : public PrepProgramTest {
     for (std::size_t t = 0; t < traits.size(); ++t) {
       const std::string report = read(dir_ / "out" / traits[t] / "outlier.out");
       ASSERT_FALSE(report.empty()) << traits[t];
-      EXPECT_EQ(report, converted_report(args, traits[t], "c" + std::to_string(t)))
-          << traits[t];
+      const std::string folder = std::string("c").append(std::to_string(t));
+      EXPECT_EQ(report, converted_report(args, traits[t], folder)) << traits[t];
     }
   }
 };
@@ -131,7 +134,7 @@ TEST_F(RunReportsTest, RealPedigreesReportAsTheirConvertedFiles) {
       return std::string();
     }();
     ASSERT_FALSE(trait.empty());
-    const std::string folder_name = "c" + std::to_string(screened++);
+    const std::string folder_name = std::string("c").append(std::to_string(screened++));
     // Where 4-byte sums would misstate the trait, the run screens it as
     // pedscreen-large does, and says so.
     const bool large =
