@@ -19,7 +19,6 @@
 #include <unordered_set>
 
 #include "analysis/key_layout.h"
-#include "analysis/report_layout.h"
 #include "prep/convert/huge_pages.h"
 #include "prep/convert/conversion_parts.h"
 #include "prep/read/family_order.h"
@@ -28,17 +27,11 @@
 #include "prep/read/table.h"
 #include "prep/read/values.h"
 #include "prep/convert/text_numbers.h"
+#include "prep/read/kept_ids.h"
 #include "prep/trait/missing_code.h"
 
 namespace prep {
 namespace conversion {
-
-// Identifiers kept as they are must fit the report's columns: the family
-// in those of an outlier row, the individual in those of an error line.
-constexpr auto kLargestKeptFamily =
-    static_cast<int>(report_layout::largest_in_width(report_layout::kOutlierFamWidth));
-constexpr auto kLargestKeptId =
-    static_cast<int>(report_layout::largest_in_width(report_layout::kErrorPersonWidth));
 
 using trait::kMissingCodes;
 constexpr std::size_t kMissingCodeCount = std::size(kMissingCodes);
@@ -62,13 +55,9 @@ std::string_view arena_text(const HugeText& arena, std::size_t& offset) {
   return {start, length};
 }
 
-// The value of an id that is a positive number not above `largest`, as
-// pedscreen reads it (0067 and +67 are 67): a family whose ids all are
-// such is written with them kept.
+// A written id kept as it is (see kept_ids.h).
 std::optional<int> kept_id(std::string_view text, int largest) {
-  const Id id = id_of(text);
-  if (!id.is_number() || id.value <= 0 || id.value > largest) return std::nullopt;
-  return id.value;
+  return prep::kept_id(id_of(text), largest);
 }
 
 // `shown` is the name the user gave: the file is written beside it first.
