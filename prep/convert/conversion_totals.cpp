@@ -41,9 +41,7 @@ std::string conversion_totals(const ConversionSummary& summary,
   if (summary.taken_as_missing.count > 0)
     out << "note: " << describe(summary.taken_as_missing) << "\n";
   note_records(summary, out);
-  if (summary.minus_nine > 0)
-    out << "note: " << summary.minus_nine
-        << " trait values are -9; if -9 marks a missing value, add --missing -9\n";
+  out << minus_nine_note(summary.minus_nine);
   if (summary.written > kRecordCapacity)
     out << "note: " << summary.written << " records are more than pedscreen's "
         << kRecordCapacity << "; pedscreen-prep run screens them as pedscreen-large\n";
@@ -58,6 +56,13 @@ std::string reading_totals(const ConversionSummary& summary, const std::string& 
   out << "wrote " << key << ": " << families(summary.families) << "\n";
   note_records(summary, out);
   return out.str();
+}
+
+std::string minus_nine_note(long count) {
+  if (count <= 0) return "";
+  return "note: " + std::to_string(count) +
+         (count == 1 ? " trait value is" : " trait values are") +
+         " -9; if -9 marks a missing value, add --missing -9\n";
 }
 
 }  // namespace prep

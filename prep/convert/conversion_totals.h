@@ -21,4 +21,8 @@ std::string conversion_totals(const ConversionSummary& summary, const Conversion
 // values are counted in its own log.
 std::string reading_totals(const ConversionSummary& summary, const std::string& key);
 
+// The note on trait values equal to -9, often a missing value written as a
+// number, with its newline; empty when there are none.
+std::string minus_nine_note(long count);
+
 }  // namespace prep

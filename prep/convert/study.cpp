@@ -181,6 +181,9 @@ bool Study::convert(std::size_t t, TraitRecords& out, std::string& error) const 
   ConversionSummary& summary = out.summary;
   summary = s.summary;
   summary.trait = s.traits[t];
+  // The reading counted the trait it opened with; each trait counts its own.
+  summary.missing = 0;
+  summary.minus_nine = 0;
   out.fatal = s.request.active();
   const std::string& input = s.source.input;
   const ConversionMessages say = [&out](const ConversionMessage& message) {

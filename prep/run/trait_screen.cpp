@@ -251,10 +251,7 @@ std::string trait_log(const TraitRecords& converted, bool done,
          " missing trait values written as " + summary.missing_code + "\n";
   if (summary.taken_as_missing.count > 0)
     log += "note: " + describe(summary.taken_as_missing) + "\n";
-  if (summary.minus_nine > 0)
-    log += "note: " + std::to_string(summary.minus_nine) +
-           " trait values are -9; if -9 marks a missing value, add --missing -9\n";
-  return log;
+  return log + minus_nine_note(summary.minus_nine);
 }
 
 // Converts the trait from the study, with its log; the trait's row takes

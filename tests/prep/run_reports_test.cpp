@@ -115,6 +115,25 @@ TEST_F(RunReportsTest, PreparedTraitsReportAsTheirConvertedFiles) {
       {"crp", "ldl"});
 }
 
+// A trait missing in most people, as parents' values often are: screened
+// all the same, its missing values (-9 among them, the layout's missing
+// code) counted once.
+TEST_F(RunReportsTest, TraitMissingInMostPeopleIsScreenedAndCountedOnce) {
+  std::string ped = "FAM ID FA MO SEX y\n";
+  for (int f = 1; f <= 3; ++f) {
+    const std::string fam = std::to_string(f);
+    ped.append(fam + " 1 0 0 1 NA\n" + fam + " 2 0 0 2 NA\n");
+    ped.append(fam + " 3 1 2 1 " + std::to_string(160 + f) + "\n");
+    ped.append(fam + " 4 1 2 2 " +
+               (f == 1 ? std::string("-9") : std::to_string(170 - f)) + "\n");
+    ped.append(fam + " 5 1 2 2 NA\n");
+  }
+  write("study.ped", ped);
+  expect_reports_as_converted({"study.ped"}, {"y"});
+  const std::string log = read(dir_ / "out" / "y" / "convert.log");
+  EXPECT_NE(log.find("y: 5 values, 10 missing trait values"), std::string::npos) << log;
+}
+
 // The real pedigrees, each one trait, and the first trait's converted file
 // at the top of the results beside the key every trait shares.
 TEST_F(RunReportsTest, RealPedigreesReportAsTheirConvertedFiles) {
