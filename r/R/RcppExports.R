@@ -9,12 +9,20 @@
     .Call(`_pedscreen_common_column_names`)
 }
 
-.person_view <- function(fam, id, dad, mom, values, variance, sib_correlation) {
-    .Call(`_pedscreen_person_view`, fam, id, dad, mom, values, variance, sib_correlation)
+.read_frame <- function(fam, id, dad, mom, sex) {
+    .Call(`_pedscreen_read_frame`, fam, id, dad, mom, sex)
 }
 
-.code_ids <- function(fam, id, dad, mom) {
-    .Call(`_pedscreen_code_ids`, fam, id, dad, mom)
+.sex_codes <- function(x) {
+    .Call(`_pedscreen_sex_codes_of`, x)
+}
+
+.plain_name <- function(name) {
+    .Call(`_pedscreen_plain_name_of`, name)
+}
+
+.person_view <- function(fam, id, dad, mom, values, variance, sib_correlation) {
+    .Call(`_pedscreen_person_view`, fam, id, dad, mom, values, variance, sib_correlation)
 }
 
 .screen_codes <- function(fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, large, keep_report) {

@@ -87,16 +87,14 @@
   paste0(paste(utils::head(rows, 5L), collapse = ", "), more)
 }
 
-# One id column as integer or text: factors by their labels, whole numbers
-# as integers, other numbers as their text.
+# One id column as the reading takes it: integers, text or a factor as
+# they are; whole numbers as integers, other numbers as their text.
 .id_values <- function(x, role) {
   if (is.list(x))
     stop("column ", role, " is a list; ids must be character, factor or integer",
          call. = FALSE)
-  if (is.factor(x)) return(enc2utf8(as.character(x)))
-  if (is.character(x)) return(enc2utf8(x))
+  if (is.factor(x) || is.character(x) || is.integer(x)) return(x)
   if (is.logical(x) && all(is.na(x))) return(rep(NA_integer_, length(x)))
-  if (is.integer(x)) return(x)
   if (is.double(x)) {
     ok <- is.na(x) | (x == trunc(x) & abs(x) <= .Machine$integer.max)
     if (all(ok)) return(as.integer(x))
@@ -106,36 +104,9 @@
        "; ids must be character, factor or integer", call. = FALSE)
 }
 
-# Sex as pedscreen's codes: 1 male, 2 female; any other value stays as it
-# is (a whole number) or becomes 0, which the structure check reports.
-.sex_codes <- function(x) {
-  if (is.list(x)) stop("column sex is a list", call. = FALSE)
-  if (is.factor(x)) x <- as.character(x)
-  if (is.character(x)) {
-    # The common spellings at once; the rest case and blanks aside.
-    spelled <- c("1", "2", "M", "F", "m", "f", "male", "female", "Male", "Female")
-    out <- c(1L, 2L, 1L, 2L, 1L, 2L, 1L, 2L, 1L, 2L)[match(x, spelled)]
-    rest <- which(is.na(out))
-    if (length(rest)) {
-      key <- tolower(trimws(x[rest]))
-      code <- match(key, c("m", "male", "f", "female"))
-      number <- suppressWarnings(as.integer(key))
-      number[is.na(number) | as.character(number) != key] <- 0L
-      out[rest] <- ifelse(is.na(code), number, ifelse(code <= 2L, 1L, 2L))
-    }
-    return(out)
-  }
-  if (is.logical(x) && all(is.na(x))) return(integer(length(x)))
-  if (!is.numeric(x)) stop("column sex holds ", class(x)[1L], call. = FALSE)
-  x <- as.double(x)
-  ok <- !is.na(x) & x == trunc(x) & abs(x) <= .Machine$integer.max
-  out <- integer(length(x))
-  out[ok] <- as.integer(x[ok])
-  out
-}
-
 # The frame as the screen's integer codes, with everything needed to map
-# its findings back.
+# its findings back. What each value means (an id, an unknown parent, a
+# sex) is pedscreen-prep's reading of the same text in a file.
 .coded_frame <- function(data, trait, given, covar = NULL, trait_as_text = FALSE) {
   .check_frame(data)
   cols <- .find_columns(data, given)
@@ -145,17 +116,16 @@
                 function(role) .id_values(data[[cols[[role]]]], role))
   # The three columns of individuals in one type, so that a parent matches
   # the id that names them.
-  if (any(vapply(ids, is.character, logical(1))))
-    ids <- lapply(ids, function(x) if (is.character(x)) x else
-      ifelse(is.na(x), NA_character_, as.character(x)))
-  bad <- which(is.na(fam))
-  if (length(bad))
-    stop("famid is missing in rows ", .rows_text(bad), call. = FALSE)
-  bad <- which(is.na(ids[[1L]]))
-  if (length(bad))
-    stop("id is missing in rows ", .rows_text(bad), call. = FALSE)
-  codes <- .code_ids(fam, ids[[1L]], ids[[2L]], ids[[3L]])
-  codes$sex <- .sex_codes(data[[cols[["sex"]]]])
+  text <- vapply(ids, function(x) is.character(x) || is.factor(x), logical(1))
+  if (any(text) && !all(text))
+    ids <- lapply(ids, function(x) if (is.integer(x)) as.character(x) else x)
+  sex <- data[[cols[["sex"]]]]
+  if (is.list(sex)) stop("column sex is a list", call. = FALSE)
+  codes <- .read_frame(fam, ids[[1L]], ids[[2L]], ids[[3L]], sex)
+  if (length(codes$missing_family))
+    stop("famid is missing in rows ", .rows_text(codes$missing_family), call. = FALSE)
+  if (length(codes$missing_id))
+    stop("id is missing in rows ", .rows_text(codes$missing_id), call. = FALSE)
   list(columns = cols, trait = tr, codes = codes)
 }
 

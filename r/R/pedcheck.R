@@ -15,7 +15,7 @@ pedcheck <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   codes <- frame$codes
   cols <- frame$columns
   values <- frame$trait$values
-  trait_name <- gsub("[^A-Za-z0-9_.]", "_", frame$trait$name)
+  trait_name <- .plain_name(frame$trait$name)
   # The words name the frame's own ids and sexes, as the frame spells them.
   found <- .check_codes(codes$fam, codes$id, codes$dad, codes$mom, codes$sex,
                         values, answer, trait_name,

@@ -52,8 +52,9 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
     code <- prepared$missing_code
   }
   codes <- frame$codes
+  # The report names the trait as pedscreen-prep writes it in a file.
   run <- .screen_codes(codes$fam, codes$id, codes$dad, codes$mom, codes$sex,
-                       frame$trait$values, code, name, frame$trait$name,
+                       frame$trait$values, code, name, .plain_name(frame$trait$name),
                        isTRUE(prepared$extended_sums), keep_report)
   if (say) .say_joined(data, frame, run)
   x <- .screen_object(data, frame, run, missing)

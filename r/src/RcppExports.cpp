@@ -55,6 +55,44 @@ RcppExport SEXP _pedscreen_common_column_names() {
   return rcpp_result_gen;
   END_RCPP
 }
+// read_frame
+Rcpp::List read_frame(SEXP fam, SEXP id, SEXP dad, SEXP mom, SEXP sex);
+RcppExport SEXP _pedscreen_read_frame(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
+                                      SEXP momSEXP, SEXP sexSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<SEXP>::type fam(famSEXP);
+  Rcpp::traits::input_parameter<SEXP>::type id(idSEXP);
+  Rcpp::traits::input_parameter<SEXP>::type dad(dadSEXP);
+  Rcpp::traits::input_parameter<SEXP>::type mom(momSEXP);
+  Rcpp::traits::input_parameter<SEXP>::type sex(sexSEXP);
+  rcpp_result_gen = Rcpp::wrap(read_frame(fam, id, dad, mom, sex));
+  return rcpp_result_gen;
+  END_RCPP
+}
+// sex_codes_of
+Rcpp::IntegerVector sex_codes_of(SEXP x);
+RcppExport SEXP _pedscreen_sex_codes_of(SEXP xSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<SEXP>::type x(xSEXP);
+  rcpp_result_gen = Rcpp::wrap(sex_codes_of(x));
+  return rcpp_result_gen;
+  END_RCPP
+}
+// plain_name_of
+std::string plain_name_of(std::string name);
+RcppExport SEXP _pedscreen_plain_name_of(SEXP nameSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<std::string>::type name(nameSEXP);
+  rcpp_result_gen = Rcpp::wrap(plain_name_of(name));
+  return rcpp_result_gen;
+  END_RCPP
+}
 // person_view
 Rcpp::List person_view(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                        Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
@@ -76,21 +114,6 @@ RcppExport SEXP _pedscreen_person_view(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
       sib_correlationSEXP);
   rcpp_result_gen =
       Rcpp::wrap(person_view(fam, id, dad, mom, values, variance, sib_correlation));
-  return rcpp_result_gen;
-  END_RCPP
-}
-// code_ids
-Rcpp::List code_ids(SEXP fam, SEXP id, SEXP dad, SEXP mom);
-RcppExport SEXP _pedscreen_code_ids(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
-                                    SEXP momSEXP) {
-  BEGIN_RCPP
-  Rcpp::RObject rcpp_result_gen;
-  Rcpp::RNGScope rcpp_rngScope_gen;
-  Rcpp::traits::input_parameter<SEXP>::type fam(famSEXP);
-  Rcpp::traits::input_parameter<SEXP>::type id(idSEXP);
-  Rcpp::traits::input_parameter<SEXP>::type dad(dadSEXP);
-  Rcpp::traits::input_parameter<SEXP>::type mom(momSEXP);
-  rcpp_result_gen = Rcpp::wrap(code_ids(fam, id, dad, mom));
   return rcpp_result_gen;
   END_RCPP
 }
@@ -207,8 +230,10 @@ RcppExport SEXP _pedscreen_trait_notes(SEXP valuesSEXP, SEXP sexesSEXP,
 static const R_CallMethodDef CallEntries[] = {
     {"_pedscreen_check_codes", (DL_FUNC)&_pedscreen_check_codes, 13},
     {"_pedscreen_common_column_names", (DL_FUNC)&_pedscreen_common_column_names, 0},
+    {"_pedscreen_read_frame", (DL_FUNC)&_pedscreen_read_frame, 5},
+    {"_pedscreen_sex_codes_of", (DL_FUNC)&_pedscreen_sex_codes_of, 1},
+    {"_pedscreen_plain_name_of", (DL_FUNC)&_pedscreen_plain_name_of, 1},
     {"_pedscreen_person_view", (DL_FUNC)&_pedscreen_person_view, 7},
-    {"_pedscreen_code_ids", (DL_FUNC)&_pedscreen_code_ids, 4},
     {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 11},
     {"_pedscreen_outlier_pairs", (DL_FUNC)&_pedscreen_outlier_pairs, 8},
     {"_pedscreen_prepare_trait", (DL_FUNC)&_pedscreen_prepare_trait, 7},

@@ -1,106 +1,16 @@
-// The package's entry points: a frame's ids coded as the integers the screen
-// takes, the screen with the program's capacity that fits, and its findings
-// mapped back to the frame's rows.
+// The screen of a frame's coded records with the program's capacity that
+// fits, and its findings mapped back to the frame's rows.
 #include <Rcpp.h>
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
-#include <unordered_set>
 
 #include "frame_screen.h"
-#include "prep/read/ids.h"
 #include "prep/results/outlier_rows.h"
+#include "prep/trait/trait_sums.h"
 #include "report_string.h"
-
-namespace {
-
-// One id column: integers, or text. What a text id means (a number however
-// it is signed or padded, a spelling of a missing value, or a text) is the
-// reader's, as for pedscreen-prep.
-struct IdColumn {
-  SEXP values;
-  bool text;
-  explicit IdColumn(SEXP x) : values(x), text(TYPEOF(x) == STRSXP) {
-    if (!text && TYPEOF(x) != INTSXP) Rcpp::stop("an id column must be integer or text");
-  }
-  bool na(R_xlen_t k) const {
-    if (!text) return INTEGER(values)[k] == NA_INTEGER;
-    return STRING_ELT(values, k) == NA_STRING;
-  }
-  std::string_view text_at(R_xlen_t k) const { return CHAR(STRING_ELT(values, k)); }
-  prep::Id id(R_xlen_t k) const {
-    if (na(k)) return {prep::IdKind::missing, 0};
-    if (!text) return {prep::IdKind::number, INTEGER(values)[k]};
-    return prep::id_of(text_at(k));
-  }
-};
-
-}  // namespace
-
-// Codes for families and individuals. A family column of numbers keeps
-// them, else families are numbered in the order of their first row.
-// Within a family whose ids and parents are all numbers they are kept; in
-// any other family every id is numbered in the order of its first
-// appearance, the rows' own ids first. Unknown parents are 0.
-// [[Rcpp::export(name = ".code_ids")]]
-Rcpp::List code_ids(SEXP fam, SEXP id, SEXP dad, SEXP mom) {
-  const IdColumn famc(fam), idc(id), dadc(dad), momc(mom);
-  const R_xlen_t n = Rf_xlength(id);
-  Rcpp::IntegerVector F(n), I(n), D(n), M(n);
-  std::string scratch;
-
-  bool families_plain = true;
-  for (R_xlen_t k = 0; k < n && families_plain; ++k) {
-    const prep::Id family = famc.id(k);
-    families_plain = family.is_number();
-    F[k] = family.value;
-  }
-  if (!families_plain) {
-    std::unordered_map<std::string, int> numbers;
-    for (R_xlen_t k = 0; k < n; ++k) {
-      const std::string key(prep::id_key(famc.text_at(k), scratch));
-      F[k] = numbers.emplace(key, static_cast<int>(numbers.size()) + 1).first->second;
-    }
-  }
-
-  std::unordered_set<int> numbered;  // families with an id that is no number
-  const IdColumn* columns[3] = {&idc, &dadc, &momc};
-  Rcpp::IntegerVector* codes[3] = {&I, &D, &M};
-  const auto unknown = [&](int c, R_xlen_t k) {
-    return c > 0 && columns[c]->id(k).unknown_parent();
-  };
-  for (int c = 0; c < 3; ++c) {
-    for (R_xlen_t k = 0; k < n; ++k) {
-      const prep::Id meant = columns[c]->id(k);
-      (*codes[c])[k] = meant.value;
-      if (!meant.is_number() && !unknown(c, k)) numbered.insert(F[k]);
-    }
-  }
-  if (!numbered.empty()) {
-    std::unordered_map<std::string, int> number_of;  // family, tab, id key
-    std::unordered_map<int, int> used;               // ids numbered so far in each family
-    std::string key;
-    for (int c = 0; c < 3; ++c) {
-      for (R_xlen_t k = 0; k < n; ++k) {
-        if (numbered.count(F[k]) == 0 || unknown(c, k)) continue;
-        key = std::to_string(F[k]);
-        key += '\t';
-        if (columns[c]->text)
-          key += prep::id_key(columns[c]->text_at(k), scratch);
-        else
-          key += std::to_string((*codes[c])[k]);
-        auto [at, added] = number_of.emplace(key, 0);
-        if (added) at->second = ++used[F[k]];
-        (*codes[c])[k] = at->second;
-      }
-    }
-  }
-  return Rcpp::List::create(Rcpp::Named("fam") = F, Rcpp::Named("id") = I,
-                            Rcpp::Named("dad") = D, Rcpp::Named("mom") = M);
-}
 
 namespace {
 
@@ -157,6 +67,15 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   // order is the frame's, not the pedigree's.
   const JoinedFamilies joined = join_families(input.n, input.fam);
   if (joined.joined > 0) input.order = joined.order.data();
+  // pedscreen-large's extended sums where pedscreen's 4-byte sums would
+  // misstate Mean or Var, the rule run follows for every trait: summed in
+  // the order the records are screened.
+  if (!large) {
+    std::vector<float> in_order(traits.size());
+    for (std::size_t k = 0; k < in_order.size(); ++k)
+      in_order[k] = traits[input.order ? input.order[k] : k];
+    large = prep::sums_misstate(prep::sum_trait_values(in_order, code));
+  }
 
   FrameScreen screen = screen_frame(input, large, keep_report);
   if (beyond_capacity(screen) && !large) {

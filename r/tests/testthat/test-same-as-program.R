@@ -38,11 +38,16 @@ test_that("every real pedigree gives the program's report, pairs and outliers", 
     # A family split over the file's blocks is screened whole: the program's
     # report is that of the file grouped as pedscreen-prep convert groups it.
     joined <- order(match(d$famid, unique(d$famid)))
+    # A sex other than 1 or 2 is unknown, as pedscreen-prep reads it: the
+    # program's report is that of the file convert writes, with 0.
+    unknown_sex <- !(d$sex %in% c("1", "2"))
     file <- path
-    if (is.unsorted(joined)) {
-      lines <- readLines(path)
+    if (is.unsorted(joined) || any(unknown_sex)) {
+      fields <- utils::read.table(path, header = TRUE, colClasses = "character",
+                                  check.names = FALSE)
+      fields[unknown_sex, 5] <- "0"
       file <- tempfile(fileext = ".ped")
-      writeLines(c(lines[1], lines[-1][joined]), file)
+      utils::write.table(fields[joined, ], file, quote = FALSE, row.names = FALSE)
     }
     report <- cli_report(cli_program(program), file, "p.ped")
     expect_identical(drop_first_line(x$report), drop_first_line(report), label = basename(path))

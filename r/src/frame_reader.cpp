@@ -1,0 +1,325 @@
+// A frame's pedigree columns read as pedscreen-prep reads a file's fields,
+// and coded as convert writes them: what an id, an unknown parent and a sex
+// mean is the reader's (prep/read), and which ids are kept or numbered is
+// convert's (kept_ids.h), so that a frame and the file written from it are
+// the same records.
+#include <Rcpp.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "prep/read/ids.h"
+#include "prep/read/kept_ids.h"
+#include "prep/read/values.h"
+
+namespace {
+
+// A table from keys to small numbers, open-addressed: a frame of a million
+// rows asks it several million times, once per value.
+class NumberTable {
+ public:
+  explicit NumberTable(std::size_t expected) {
+    std::size_t size = 16;
+    while (size < 2 * expected) size *= 2;
+    keys_.assign(size, 0);
+    values_.assign(size, kEmpty);
+    mask_ = size - 1;
+  }
+  // The number of `key`, or UINT32_MAX when it has none yet; `slot` is
+  // where it goes.
+  std::uint32_t find(std::uint64_t key, std::size_t& slot) const {
+    slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) & mask_;
+    while (values_[slot] != kEmpty && keys_[slot] != key) slot = (slot + 1) & mask_;
+    return values_[slot];
+  }
+  void put(std::size_t slot, std::uint64_t key, std::uint32_t value) {
+    keys_[slot] = key;
+    values_[slot] = value;
+    if (2 * ++count_ > keys_.size()) grow();
+  }
+
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+
+ private:
+  void grow() {
+    std::vector<std::uint64_t> keys;
+    std::vector<std::uint32_t> values;
+    keys.swap(keys_);
+    values.swap(values_);
+    keys_.assign(2 * keys.size(), 0);
+    values_.assign(2 * keys.size(), kEmpty);
+    mask_ = keys_.size() - 1;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      if (values[k] == kEmpty) continue;
+      std::size_t slot = 0;
+      find(keys[k], slot);
+      keys_[slot] = keys[k];
+      values_[slot] = values[k];
+    }
+  }
+
+  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint32_t> values_;
+  std::size_t mask_ = 0;
+  std::size_t count_ = 0;
+};
+
+// What one spelling of an id means, and which person it is: for a number,
+// the number (flagged above any text's index); for any other text, the
+// index of its one spelling (id_key) among the frame's texts.
+struct Meaning {
+  prep::Id id;
+  std::uint64_t person = 0;
+};
+
+constexpr std::uint64_t kNumberPerson = std::uint64_t{1} << 32;
+
+// The meanings of the frame's id texts. A number is read where it stands;
+// a text that is no number is read once, as R keeps one string for equal
+// texts and it is found again by its address, and spellings of one person
+// meet in a table of their one spelling.
+class IdTexts {
+ public:
+  explicit IdTexts(std::size_t expected) : by_string_(expected), by_key_(expected) {}
+
+  Meaning of(SEXP string) {
+    // A text's bytes as a file would hold them: UTF-8.
+    const std::string_view text = Rf_translateCharUTF8(string);
+    const prep::Id id = prep::id_of(text);
+    if (id.is_number()) return {id, kNumberPerson | static_cast<std::uint32_t>(id.value)};
+    const auto address = reinterpret_cast<std::uintptr_t>(string);
+    std::size_t slot = 0;
+    const std::uint32_t known = by_string_.find(address, slot);
+    if (known != NumberTable::kEmpty) return {id, known};
+    const std::uint32_t person = person_of(prep::id_key(text, scratch_));
+    by_string_.put(slot, address, person);
+    return {id, person};
+  }
+
+ private:
+  std::uint32_t person_of(std::string_view key) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    // Texts of equal hash are told apart by a probe of their own.
+    for (std::uint64_t probe = h;; probe = probe * 31 + 7) {
+      std::size_t slot = 0;
+      const std::uint32_t found = by_key_.find(probe, slot);
+      if (found == NumberTable::kEmpty) {
+        by_key_.put(slot, probe, static_cast<std::uint32_t>(keys_.size()));
+        keys_.emplace_back(key);
+        return static_cast<std::uint32_t>(keys_.size() - 1);
+      }
+      if (keys_[found] == key) return found;
+    }
+  }
+
+  NumberTable by_string_, by_key_;
+  std::vector<std::string> keys_;
+  std::string scratch_;
+};
+
+// R's NA: no id, as an empty field or "NA" in a file.
+constexpr Meaning kNoId{{prep::IdKind::missing, 0}, UINT32_MAX};
+
+// One column of ids: integers (NA for none), or texts (a character vector,
+// or a factor's labels).
+class IdColumn {
+ public:
+  explicit IdColumn(SEXP x) : values_(x) {
+    if (Rf_isFactor(x)) {
+      levels_ = Rf_getAttrib(x, R_LevelsSymbol);
+    } else if (TYPEOF(x) != STRSXP && TYPEOF(x) != INTSXP) {
+      Rcpp::stop("an id column must be integer, text or a factor");
+    }
+  }
+  bool text() const { return TYPEOF(values_) == STRSXP || levels_ != R_NilValue; }
+
+  // The row's value: its meaning and its person, a number for an integer
+  // column.
+  Meaning at(R_xlen_t k, IdTexts& texts) const {
+    if (TYPEOF(values_) == STRSXP) {
+      SEXP s = STRING_ELT(values_, k);
+      if (s == NA_STRING) return kNoId;
+      return texts.of(s);
+    }
+    const int v = INTEGER(values_)[k];
+    if (v == NA_INTEGER) return kNoId;
+    if (levels_ != R_NilValue) return texts.of(STRING_ELT(levels_, v - 1));
+    return {{prep::IdKind::number, v}, kNumberPerson | static_cast<std::uint32_t>(v)};
+  }
+
+ private:
+  SEXP values_;
+  SEXP levels_ = R_NilValue;
+};
+
+// A missing value's Meaning: no id at all.
+bool no_id(const Meaning& m) { return m.id.kind == prep::IdKind::missing; }
+
+// The sex codes of a column as the reader takes a file's sex field: 1 for
+// 1, M, male; 2 for 2, F, female (any case); 0, unknown, for anything else.
+Rcpp::IntegerVector sex_codes(SEXP x) {
+  const R_xlen_t n = Rf_xlength(x);
+  Rcpp::IntegerVector out(n);
+  const auto text_code = [](SEXP s) {
+    if (s == NA_STRING) return 0;
+    return prep::sex_code(Rf_translateCharUTF8(s)).value_or(0);
+  };
+  const auto number_code = [](double v) { return v == 1.0 ? 1 : v == 2.0 ? 2 : 0; };
+  if (Rf_isFactor(x)) {
+    SEXP levels = Rf_getAttrib(x, R_LevelsSymbol);
+    std::vector<int> level_codes(static_cast<std::size_t>(Rf_xlength(levels)));
+    for (R_xlen_t k = 0; k < Rf_xlength(levels); ++k)
+      level_codes[static_cast<std::size_t>(k)] = text_code(STRING_ELT(levels, k));
+    const int* v = INTEGER(x);
+    for (R_xlen_t k = 0; k < n; ++k)
+      out[k] = v[k] == NA_INTEGER ? 0 : level_codes[static_cast<std::size_t>(v[k] - 1)];
+    return out;
+  }
+  switch (TYPEOF(x)) {
+    case STRSXP: {
+      // Few distinct spellings: each read once.
+      SEXP last = nullptr;
+      int last_code = 0;
+      for (R_xlen_t k = 0; k < n; ++k) {
+        SEXP s = STRING_ELT(x, k);
+        if (s != last) {
+          last = s;
+          last_code = text_code(s);
+        }
+        out[k] = last_code;
+      }
+      return out;
+    }
+    case INTSXP:
+    case LGLSXP: {
+      const int* v = TYPEOF(x) == INTSXP ? INTEGER(x) : LOGICAL(x);
+      for (R_xlen_t k = 0; k < n; ++k)
+        out[k] = v[k] == NA_INTEGER ? 0 : number_code(v[k]);
+      return out;
+    }
+    case REALSXP: {
+      const double* v = REAL(x);
+      for (R_xlen_t k = 0; k < n; ++k) out[k] = number_code(v[k]);
+      return out;
+    }
+    default:
+      Rcpp::stop("the sex column must be text, a factor or numbers");
+  }
+}
+
+}  // namespace
+
+// The pedigree's columns as the screen's integer codes, as convert writes
+// the same records. Families keep their numbers when every one is a
+// positive number that fits the report, else they are numbered in the order
+// of their first row. A family keeps its ids when all of them and its known
+// parents are such numbers; in any other family the individuals are
+// numbered in the order of their rows, then the parents without a row of
+// their own in the order of their first mention (each row's father, then
+// its mother), as convert numbers a family's records in the order it writes
+// them. Unknown parents are 0. `missing_family` and `missing_id` are the
+// rows (1-based) whose family or individual is no id at all.
+// [[Rcpp::export(name = ".read_frame")]]
+Rcpp::List read_frame(SEXP fam, SEXP id, SEXP dad, SEXP mom, SEXP sex) {
+  const IdColumn family_column(fam),
+      columns[3] = {IdColumn(id), IdColumn(dad), IdColumn(mom)};
+  const R_xlen_t n = Rf_xlength(id);
+  IdTexts texts(1024);
+  Rcpp::IntegerVector F(n), I(n), D(n), M(n);
+  Rcpp::IntegerVector* codes[3] = {&I, &D, &M};
+  std::vector<int> missing_family, missing_id;
+
+  // Families: each row's family by its first row, and whether every family
+  // keeps its number.
+  std::vector<std::uint32_t> family(static_cast<std::size_t>(n));
+  std::vector<int> kept_number;  // per family; 0 when not kept
+  {
+    NumberTable number_of(1024);
+    bool kept = true;
+    std::uint64_t previous_key = UINT64_MAX;
+    std::uint32_t previous = 0;
+    for (R_xlen_t k = 0; k < n; ++k) {
+      const Meaning m = family_column.at(k, texts);
+      if (no_id(m)) missing_family.push_back(static_cast<int>(k) + 1);
+      // Integers and texts never share a column: the person index is the key.
+      const std::uint64_t key = m.person;
+      if (key != previous_key) {
+        std::size_t slot = 0;
+        previous = number_of.find(key, slot);
+        if (previous == NumberTable::kEmpty) {
+          previous = static_cast<std::uint32_t>(kept_number.size());
+          number_of.put(slot, key, previous);
+          const auto value = prep::kept_id(m.id, prep::kLargestKeptFamily);
+          kept = kept && value;
+          kept_number.push_back(value.value_or(0));
+        }
+        previous_key = key;
+      }
+      family[static_cast<std::size_t>(k)] = previous;
+    }
+    for (R_xlen_t k = 0; k < n; ++k) {
+      const std::uint32_t f = family[static_cast<std::size_t>(k)];
+      F[k] = kept ? kept_number[f] : static_cast<int>(f) + 1;
+    }
+  }
+
+  // Individuals and parents; which families keep their ids.
+  std::vector<char> renumbered(kept_number.size(), 0);
+  for (R_xlen_t k = 0; k < n; ++k) {
+    const std::uint32_t f = family[static_cast<std::size_t>(k)];
+    for (int c = 0; c < 3; ++c) {
+      const Meaning m = columns[c].at(k, texts);
+      const bool unknown = c > 0 && m.id.unknown_parent();
+      if (c == 0 && no_id(m)) missing_id.push_back(static_cast<int>(k) + 1);
+      (*codes[c])[k] = unknown ? 0 : m.id.value;
+      if (!unknown && !prep::kept_id(m.id, prep::kLargestKeptId)) renumbered[f] = 1;
+    }
+  }
+  bool any_renumbered = false;
+  for (char r : renumbered) any_renumbered = any_renumbered || r;
+  if (any_renumbered) {
+    NumberTable number_of(static_cast<std::size_t>(n) + 16);
+    std::vector<int> used(kept_number.size(), 0);  // numbers given in each family
+    const auto number = [&](std::uint32_t f, const Meaning& m) {
+      const std::uint64_t key = (static_cast<std::uint64_t>(f) << 33) | m.person;
+      std::size_t slot = 0;
+      std::uint32_t found = number_of.find(key, slot);
+      if (found == NumberTable::kEmpty) {
+        found = static_cast<std::uint32_t>(++used[f]);
+        number_of.put(slot, key, found);
+      }
+      return static_cast<int>(found);
+    };
+    // The rows' own ids first, then the parents, as convert writes a family.
+    for (R_xlen_t k = 0; k < n; ++k) {
+      const std::uint32_t f = family[static_cast<std::size_t>(k)];
+      if (renumbered[f]) I[k] = number(f, columns[0].at(k, texts));
+    }
+    for (R_xlen_t k = 0; k < n; ++k) {
+      const std::uint32_t f = family[static_cast<std::size_t>(k)];
+      if (!renumbered[f]) continue;
+      for (int c = 1; c < 3; ++c) {
+        const Meaning m = columns[c].at(k, texts);
+        (*codes[c])[k] = m.id.unknown_parent() ? 0 : number(f, m);
+      }
+    }
+  }
+  return Rcpp::List::create(Rcpp::Named("fam") = F, Rcpp::Named("id") = I,
+                            Rcpp::Named("dad") = D, Rcpp::Named("mom") = M,
+                            Rcpp::Named("sex") = sex_codes(sex),
+                            Rcpp::Named("missing_family") = missing_family,
+                            Rcpp::Named("missing_id") = missing_id);
+}
+
+// The sex codes of a column, as the frame's reading gives them.
+// [[Rcpp::export(name = ".sex_codes")]]
+Rcpp::IntegerVector sex_codes_of(SEXP x) { return sex_codes(x); }
+
+// A name as the report and a results folder hold it: letters, digits, '_',
+// '.' and '-', any other character '_'.
+// [[Rcpp::export(name = ".plain_name")]]
+std::string plain_name_of(std::string name) { return prep::plain_name(name); }
