@@ -21,6 +21,10 @@
     .Call(`_pedscreen_plain_name_of`, name)
 }
 
+.trait_texts <- function(text) {
+    .Call(`_pedscreen_trait_texts`, text)
+}
+
 .person_view <- function(fam, id, dad, mom, values, variance, sib_correlation) {
     .Call(`_pedscreen_person_view`, fam, id, dad, mom, values, variance, sib_correlation)
 }

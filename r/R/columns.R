@@ -46,9 +46,10 @@
 }
 
 # The trait column: as given, or the one numeric column left over besides
-# the pedigree's and the covariates (as pedscreen-prep chooses it). With
-# `as_text`, a column of any other type comes back as its text, each value
-# to be judged as a file's field is.
+# the pedigree's and the covariates (as pedscreen-prep chooses it). A column
+# of text or a factor is read value by value as a file's trait field; with
+# `as_text`, a column of any type but numbers comes back as its text, each
+# value to be judged as a file's field is.
 .find_trait <- function(data, trait, roles, covar = NULL, as_text = FALSE) {
   nm <- names(data)
   if (missing(trait) || is.null(trait)) {
@@ -75,6 +76,22 @@
     text <- gsub("[[:space:]]+", "_", trimws(enc2utf8(as.character(x))))
     text[!is.na(text) & !nzchar(text)] <- NA_character_
     return(list(name = trait, values = text))
+  }
+  if (is.character(x) || is.factor(x)) {
+    # Read value by value as pedscreen-prep reads a file's trait field (a
+    # CSV read with "." for a missing value gives such a column).
+    read <- .trait_texts(trimws(enc2utf8(as.character(x))))
+    if (length(read$not_finite))
+      stop("trait column '", trait, "' is not finite in rows ", .rows_text(read$not_finite),
+           "; mend them or mark them NA", call. = FALSE)
+    if (length(read$not_number))
+      warning(sprintf("trait column '%s': %d %s no number and %s taken as missing (rows %s); ",
+                      trait, length(read$not_number),
+                      if (length(read$not_number) == 1L) "value is" else "values are",
+                      if (length(read$not_number) == 1L) "is" else "are",
+                      .rows_text(read$not_number)),
+              "pedcheck() names them", call. = FALSE)
+    return(list(name = trait, values = read$values))
   }
   if (!is.numeric(x) || is.object(x))
     stop("trait column '", trait, "' is not numeric (it is ", class(x)[1L], ")",

@@ -32,8 +32,13 @@ pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
   how many families were joined. \code{$report} is then the report of the
   joined records, its line numbers theirs; \code{$errors} names the frame's
   rows.}
-\item{trait}{the name of the numeric trait column; when left out, the one
-  numeric column besides the pedigree's and those named in \code{covar}.
+\item{trait}{the name of the trait column; when left out, the one
+  numeric column besides the pedigree's and those named in \code{covar}. A
+  column of text (as \code{read.csv} gives for a file that writes a missing
+  value as \code{.}) is read value by value as \code{pedscreen-prep} reads
+  the file: \code{.}, \code{-}, \code{NA}, \code{NULL} and the empty value
+  are missing, \code{165,5} is 165.5, and a value that is no number is taken
+  as missing with a warning that names its rows.
   Several names screen each of those traits of the same pedigree and give a
   \code{pedscreen_set}.}
 \item{famid, id, dadid, momid, sex}{column names; each one left \code{NULL} is
@@ -88,6 +93,17 @@ mapped back to the frame's own values and types. Sex may be 1/2, \code{M/F} or
 A frame of more than 30000 records or 35000 sib pairs is screened with
 pedscreen-large's capacities (10,000,000 records, 20,000,000 pairs) and its
 extended-precision sums, as that program would screen it.
+
+The frame's values mean what \code{pedscreen-prep} makes of the same values in
+a file: an id is a number however it is signed or padded (\code{+104},
+\code{0104} and \code{104} are one person) or a text; an unknown parent is
+\code{NA}, \code{0}, or \code{""}, \code{.}, \code{-}, \code{NA} as text;
+sex is 1, \code{M} or \code{male}, 2, \code{F} or \code{female} (any case),
+and any other sex is unknown. Families and people are numbered as
+\code{pedscreen-prep convert} numbers them, so that \code{$report} is the report
+of the file it would write. With no \code{covar} or \code{transform} too,
+pedscreen-large's extended sums are used where pedscreen's 4-byte sums would
+misstate Mean or Var, as \code{pedscreen-prep run} decides for every trait.
 
 With \code{covar} or \code{transform} the trait is prepared by the same
 code as \code{pedscreen-prep run --covar/--transform}, with the same numbers:

@@ -93,6 +93,17 @@ RcppExport SEXP _pedscreen_plain_name_of(SEXP nameSEXP) {
   return rcpp_result_gen;
   END_RCPP
 }
+// trait_texts
+Rcpp::List trait_texts(Rcpp::CharacterVector text);
+RcppExport SEXP _pedscreen_trait_texts(SEXP textSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type text(textSEXP);
+  rcpp_result_gen = Rcpp::wrap(trait_texts(text));
+  return rcpp_result_gen;
+  END_RCPP
+}
 // person_view
 Rcpp::List person_view(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                        Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
@@ -233,6 +244,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_pedscreen_read_frame", (DL_FUNC)&_pedscreen_read_frame, 5},
     {"_pedscreen_sex_codes_of", (DL_FUNC)&_pedscreen_sex_codes_of, 1},
     {"_pedscreen_plain_name_of", (DL_FUNC)&_pedscreen_plain_name_of, 1},
+    {"_pedscreen_trait_texts", (DL_FUNC)&_pedscreen_trait_texts, 1},
     {"_pedscreen_person_view", (DL_FUNC)&_pedscreen_person_view, 7},
     {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 11},
     {"_pedscreen_outlier_pairs", (DL_FUNC)&_pedscreen_outlier_pairs, 8},

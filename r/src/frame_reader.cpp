@@ -6,6 +6,7 @@
 #include <Rcpp.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "prep/read/ids.h"
 #include "prep/read/kept_ids.h"
+#include "prep/read/table.h"
 #include "prep/read/values.h"
 
 namespace {
@@ -323,3 +325,42 @@ Rcpp::IntegerVector sex_codes_of(SEXP x) { return sex_codes(x); }
 // '.' and '-', any other character '_'.
 // [[Rcpp::export(name = ".plain_name")]]
 std::string plain_name_of(std::string name) { return prep::plain_name(name); }
+
+// A trait column of text read as the reader reads a file's trait field: a
+// spelling of a missing value is missing, a number may have a decimal comma
+// or an exponent letter d, and any other text is no number, taken as
+// missing and named. Values are the doubles nearest the numbers, as a
+// numeric column read by R holds them. `not_number` and `not_finite` are
+// rows (1-based).
+// [[Rcpp::export(name = ".trait_texts")]]
+Rcpp::List trait_texts(Rcpp::CharacterVector text) {
+  prep::Header header;  // no spelling of a missing value besides the common ones
+  header.missing_code = std::numeric_limits<float>::quiet_NaN();
+  const R_xlen_t n = text.size();
+  Rcpp::NumericVector values(n, NA_REAL);
+  std::vector<int> not_number, not_finite;
+  for (R_xlen_t k = 0; k < n; ++k) {
+    SEXP s = STRING_ELT(text, k);
+    if (s == NA_STRING) continue;
+    const std::string_view field = Rf_translateCharUTF8(s);
+    float value = 0.0f;
+    switch (prep::trait_of(field, header, value)) {
+      case prep::TraitState::value: {
+        double exact = 0.0;
+        values[k] = prep::double_of(field, exact) ? exact : static_cast<double>(value);
+        break;
+      }
+      case prep::TraitState::missing:
+        break;
+      case prep::TraitState::not_number:
+        not_number.push_back(static_cast<int>(k) + 1);
+        break;
+      case prep::TraitState::not_finite:
+        not_finite.push_back(static_cast<int>(k) + 1);
+        break;
+    }
+  }
+  return Rcpp::List::create(Rcpp::Named("values") = values,
+                            Rcpp::Named("not_number") = not_number,
+                            Rcpp::Named("not_finite") = not_finite);
+}

@@ -181,7 +181,7 @@ test_that("bad input is a clear R error", {
   cases <- list(
     list(quote(pedscreen(d[, -3], "y")), "no dadid column"),
     list(quote(pedscreen(d, "nothing")), "'nothing' is not in"),
-    list(quote(pedscreen(transform(d, y = as.character(y)), "y")), "is not numeric"),
+    list(quote(pedscreen(transform(d, y = y > 170), "y")), "is not numeric (it is logical)"),
     list(quote(pedscreen(dup, "sex")), "duplicated column names: sex"),
     list(quote(pedscreen(lst, "y")), "id is a list"),
     list(quote(pedscreen(transform(d, id = replace(id, 2, NA)), "y")), "id is missing in rows 2"),
@@ -337,4 +337,20 @@ test_that("the report, made on first use, is saved, copied and changed as any st
 test_that("the package is cited by its authors and year, without a warning", {
   expect_silent(cited <- format(citation("pedscreen"), style = "text"))
   expect_match(cited, "The pedscreen developers (2026)", fixed = TRUE)
+})
+
+test_that("a trait column of text is read as pedscreen-prep reads the file's field", {
+  d <- family
+  d$height <- format(d$height, trim = TRUE)
+  d$height[c(2, 5, 9)] <- c(".", "17O.5", "NULL")
+  d$height[12] <- sub(".", ",", d$height[12], fixed = TRUE)
+  expect_warning(x <- pedscreen(d, "height"),
+                 "1 value is no number and is taken as missing (rows 5)", fixed = TRUE)
+  expected <- family$height
+  expected[c(2, 5, 9)] <- NA
+  y <- pedscreen(transform(family, height = expected), "height")
+  expect_identical(x$summary, y$summary)
+  expect_identical(x$pairs, y$pairs)
+  d$height[7] <- "1e40"
+  expect_error(pedscreen(d, "height"), "not finite in rows 7")
 })

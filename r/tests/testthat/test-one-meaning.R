@@ -34,8 +34,8 @@ variant_numeric <- function(p, trait) {
 # spelt 104, 0104, +104 or 00104 at random (one person, as pedscreen's
 # reader takes them). An unknown parent is "", "0", "." or "NA"; sex 1 is
 # M, male, Male or 1 and sex 2 is F, female, Female or 2 (other codes stay
-# as they are, and both read them as unknown); a missing trait is NA or
-# empty. Other column names too.
+# as they are, and both read them as unknown); a missing trait is NA, empty
+# or "." (read.csv then gives a column of text). Other column names too.
 variant_text <- function(p, trait) {
   n <- nrow(p)
   fams <- unique(p$famid)
@@ -58,7 +58,7 @@ variant_text <- function(p, trait) {
   sex[female] <- pick(c("F", "female", "Female", "2"), sum(female))
   t <- p[[trait]]
   gone <- t == "-9"
-  t[gone] <- pick(c("NA", ""), sum(gone))
+  t[gone] <- pick(c("NA", "", "."), sum(gone))
   list(header = c("FID", "IID", "father", "mother", "Sex", trait),
        fields = list(famid, person(p$id), person(p$dadid), person(p$momid), sex, t))
 }
