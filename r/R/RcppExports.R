@@ -45,3 +45,7 @@
     .Call(`_pedscreen_trait_notes`, values, sexes, description, lacking, adjusted, sex_adjusted, transform, pairs, flagged, threshold_ratio, screened)
 }
 
+.free_missing_code <- function(values) {
+    .Call(`_pedscreen_free_missing_code_of`, values)
+}
+

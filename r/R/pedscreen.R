@@ -39,11 +39,18 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
 # as screened (NA where missing) and the rows of its outliers.
 .screen_trait <- function(data, frame, missing, name, covar, transform, keep_report,
                           say) {
-  # No code answers "no missing value": NA traits then carry the code
-  # pedscreen keeps for that answer, which it also counts as missing.
-  code <- if (is.na(missing)) 999999 else as.double(missing)
   prepared <- .prepared_trait(data, frame, covar, transform, missing)
-  if (!is.null(prepared)) {
+  if (is.null(prepared)) {
+    # The missing code run writes in the file it converts, and answers:
+    # the first of its codes that no value takes, so that the report is
+    # run's. A value equal to `missing` is missing, written with that code.
+    if (!is.na(missing))
+      frame$trait$values[!is.na(frame$trait$values) & frame$trait$values == missing] <- NA
+    code <- .free_missing_code(frame$trait$values)
+    if (is.na(code))
+      stop("every missing code tried is a value of trait '", frame$trait$name, "'",
+           call. = FALSE)
+  } else {
     # Screened as pedscreen-prep run screens it: new values and name, the
     # missing code it chooses among those no value takes, and
     # pedscreen-large where pedscreen's 4-byte sums would drift.
@@ -62,7 +69,6 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   x$preparation <- if (is.null(prepared)) "" else prepared$description
   x$adjustment <- prepared$adjustment
   screened <- frame$trait$values
-  if (is.null(prepared) && !is.na(missing)) screened[screened %in% missing] <- NA
   ratio <- x$summary$threshold / x$summary$ED2
   x$notes <- .trait_notes(screened, codes$sex, x$preparation,
                           if (is.null(prepared)) 0 else prepared$lacking,

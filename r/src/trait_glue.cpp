@@ -183,3 +183,13 @@ Rcpp::CharacterVector trait_notes(Rcpp::NumericVector values, Rcpp::IntegerVecto
   for (std::size_t k = 0; k < notes.size(); ++k) out[k] = in_arguments(notes[k]);
   return out;
 }
+
+// The code pedscreen-prep writes for a missing trait in the file it
+// converts: the first of its codes that no value of the trait takes; NA when
+// every one is a value.
+// [[Rcpp::export(name = ".free_missing_code")]]
+double free_missing_code_of(const std::vector<double>& values) {
+  const std::size_t code = trait::free_missing_code(values);
+  return code == std::size(trait::kMissingValues) ? NA_REAL
+                                                  : static_cast<double>(trait::kMissingValues[code]);
+}

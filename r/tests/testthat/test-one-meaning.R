@@ -230,13 +230,11 @@ same_meaning <- function(v, trait, label) {
     expect_identical(r_errors(x), run_errors(run), label = paste(label, "structure errors"))
   }
   # pedscreen()'s report is run's outlier.out byte for byte but for its
-  # first two lines: the file's name, and the missing value (run writes the
-  # code it chose for the converted file, such as -9., pedscreen() "no" for
-  # NA). Both number families and persons alike, so the rest is the same.
+  # first line, the file's name: both number families and persons alike and
+  # answer the missing value with the same code.
   if (!is.null(x$report) && !is.null(run$report))
-    expect_identical(sub("^[^\n]*\n[^\n]*\n", "", x$report),
-                     sub("^[^\n]*\n[^\n]*\n", "", run$report),
-                     label = paste(label, "report but for its first two lines"))
+    expect_identical(sub("^[^\n]*\n", "", x$report), sub("^[^\n]*\n", "", run$report),
+                     label = paste(label, "report but for its first line"))
 }
 
 test_that("pedscreen() and pedscreen-prep run mean the same by every spelling of a CSV file", {
