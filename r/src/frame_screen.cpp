@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -24,10 +25,80 @@ std::string with_commas(std::int32_t value) {
   return digits;
 }
 
+// Pairs of one sibship side by side, then each marked by their number.
+void mark_sorted(std::span<const analysis::SibPair> pairs,
+                 std::vector<std::uint32_t>& order, std::vector<int>& only) {
+  const auto sibship = [&pairs](std::uint32_t k) {
+    const analysis::SibPair& p = pairs[k];
+    return std::tuple(p.fam, p.fa, p.mo);
+  };
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return sibship(a) < sibship(b); });
+  for (std::size_t from = 0, to = 0; from < order.size(); from = to) {
+    while (to < order.size() && sibship(order[to]) == sibship(order[from])) ++to;
+    for (std::size_t k = from; k < to; ++k) only[order[k]] = to - from == 1 ? 1 : 0;
+  }
+}
+
+// Whether each pair is the only one of its sibship (family, father,
+// mother). Pairs come family block by family block, and within a block a
+// sibship's pairs stand together when its sibs' rows do, as in most files:
+// each sibship is then counted as it comes, with no sort. A block where a
+// sibship comes back, or that holds too many sibships to look through, is
+// sorted on its own; a family that holds more than one block, all pairs.
+std::vector<int> only_pairs(std::span<const analysis::SibPair> pairs) {
+  std::vector<int> only(pairs.size(), 0);
+  std::vector<int> block_families;
+  std::vector<std::pair<int, int>> parents;  // sibships met in the block
+  std::vector<std::uint32_t> order;
+  constexpr std::size_t kLookedThrough = 32;
+  for (std::size_t from = 0, to = 0; from < pairs.size(); from = to) {
+    while (to < pairs.size() && pairs[to].fam == pairs[from].fam) ++to;
+    block_families.push_back(pairs[from].fam);
+    parents.clear();
+    bool together = true;
+    for (std::size_t a = from, b = from; a < to && together; a = b) {
+      const std::pair<int, int> sibship(pairs[a].fa, pairs[a].mo);
+      while (b < to && pairs[b].fa == sibship.first && pairs[b].mo == sibship.second) ++b;
+      together = parents.size() < kLookedThrough &&
+                 std::find(parents.begin(), parents.end(), sibship) == parents.end();
+      parents.push_back(sibship);
+      only[a] = b - a == 1 ? 1 : 0;
+    }
+    if (!together) {
+      order.resize(to - from);
+      for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<std::uint32_t>(from + k);
+      mark_sorted(pairs, order, only);
+    }
+  }
+  // Blocks of distinct families hold each sibship whole. Families coded in
+  // the order of their first row, or numbered in a sorted file, rise.
+  const auto not_rising = [](int a, int b) { return a >= b; };
+  if (std::adjacent_find(block_families.begin(), block_families.end(), not_rising) !=
+      block_families.end()) {
+    std::sort(block_families.begin(), block_families.end());
+    if (std::adjacent_find(block_families.begin(), block_families.end()) !=
+        block_families.end()) {
+      order.resize(pairs.size());
+      for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<std::uint32_t>(k);
+      mark_sorted(pairs, order, only);
+    }
+  }
+  return only;
+}
+
 }  // namespace
 
 JoinedFamilies join_families(std::size_t n, const int* fam) {
   JoinedFamilies joined;
+  // Families whose codes rise from block to block are each in one block:
+  // families coded in the order of their first row, or a sorted file's
+  // numbers. Most frames are found whole so, without a table.
+  std::size_t rising = 1;
+  while (rising < n && fam[rising] >= fam[rising - 1]) ++rising;
+  if (rising >= n) return joined;
   // Each row's family, numbered in the order of first rows.
   std::vector<std::uint32_t> family(n);
   std::unordered_map<int, std::uint32_t> number;
@@ -93,21 +164,7 @@ FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body) 
     out.D2.push_back(p.D2);
     out.flagged.push_back(p.D2 > screen.d2.threshold_extended);
   }
-  // Pairs of one sibship side by side, then each marked by their number.
-  std::vector<std::uint32_t> by_sibship(screen.pairs.size());
-  for (std::uint32_t k = 0; k < by_sibship.size(); ++k) by_sibship[k] = k;
-  const auto sibship = [&screen](std::uint32_t k) {
-    const SibPair& p = screen.pairs[k];
-    return std::tuple(p.fam, p.fa, p.mo);
-  };
-  std::sort(by_sibship.begin(), by_sibship.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return sibship(a) < sibship(b); });
-  out.only_pair.assign(screen.pairs.size(), 0);
-  for (std::size_t from = 0, to = 0; from < by_sibship.size(); from = to) {
-    while (to < by_sibship.size() && sibship(by_sibship[to]) == sibship(by_sibship[from]))
-      ++to;
-    if (to - from == 1) out.only_pair[by_sibship[from]] = 1;
-  }
+  out.only_pair = only_pairs(screen.pairs);
   for (const OutlierEntry& o : screen.outliers) {
     out.outlier_fam.push_back(o.fam);
     out.outlier_id.push_back(o.id);
