@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 #include <tuple>
@@ -126,17 +127,26 @@ JoinedFamilies join_families(std::size_t n, const int* fam) {
   return joined;
 }
 
-FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body) {
+std::size_t screened_record_bytes() { return sizeof(analysis::PedigreeRecord); }
+
+FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body,
+                         void* kept_records) {
   using namespace analysis;
-  std::vector<PedigreeRecord> records(input.n);
+  std::vector<PedigreeRecord> own;
+  PedigreeRecord* records = static_cast<PedigreeRecord*>(kept_records);
+  if (records == nullptr) {
+    own.resize(input.n);
+    records = own.data();
+  }
   for (std::size_t k = 0; k < input.n; ++k) {
     const std::size_t r = input.order ? input.order[k] : k;
-    records[k] = PedigreeRecord{input.fam[r], input.id[r],  input.fa[r],
-                                input.mo[r],  input.sex[r], input.trait[r]};
+    new (records + k) PedigreeRecord{input.fam[r], input.id[r],  input.fa[r],
+                                     input.mo[r],  input.sex[r], input.trait[r]};
   }
   const Program& program = large ? kPedscreenLarge : kPedscreen;
-  MemoryScreen screen = screen_in_memory(records, input.missing_code, input.file_name,
-                                         input.trait_name, program.capacity, report_body);
+  MemoryScreen screen = screen_in_memory(
+      std::span<const PedigreeRecord>(records, input.n), input.missing_code,
+      input.file_name, input.trait_name, program.capacity, report_body);
   FrameScreen out;
   out.outcome = static_cast<FrameScreen::Outcome>(static_cast<int>(screen.outcome));
   out.report = std::move(screen.report);
@@ -180,6 +190,20 @@ FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body) 
     out.error_other_line.push_back(e.other_line == 0 ? 0 : frame_row(e.other_line));
   }
   return out;
+}
+
+bool frame_report(const void* kept_records, std::size_t n, float missing_code,
+                  std::string_view file_name, std::string_view trait_name, bool large,
+                  std::string& report) {
+  using namespace analysis;
+  const Program& program = large ? kPedscreenLarge : kPedscreen;
+  MemoryScreen screen =
+      screen_in_memory(std::span<const PedigreeRecord>(
+                           static_cast<const PedigreeRecord*>(kept_records), n),
+                       missing_code, file_name, trait_name, program.capacity, true);
+  if (screen.outcome == MemoryScreen::Outcome::no_storage) return false;
+  report = std::move(screen.report);
+  return true;
 }
 
 std::string large_capacity_text() {

@@ -158,10 +158,15 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   const JoinedFamilies joined = join_families(input.n, input.fam);
   if (joined.joined > 0) input.order = joined.order.data();
 
-  FrameScreen screen = screen_frame(input, large, keep_report);
+  // A kept report is written when first read, from the records as screened:
+  // most calls never read it.
+  Rcpp::RawVector kept(Rcpp::no_init(
+      keep_report ? n * static_cast<R_xlen_t>(screened_record_bytes()) : 0));
+  void* const kept_records = keep_report ? static_cast<void*>(kept.begin()) : nullptr;
+  FrameScreen screen = screen_frame(input, large, false, kept_records);
   if (beyond_capacity(screen) && !large) {
     large = true;
-    screen = screen_frame(input, large, keep_report);
+    screen = screen_frame(input, large, false, kept_records);
   }
   if (beyond_capacity(screen))
     Rcpp::stop(
@@ -205,16 +210,19 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
       r[k] = rows_at[slot_of(person(f[k], i[k]))];
     return r;
   };
+  // The report of structure errors is their lines, which the screen wrote.
+  SEXP report = R_NilValue;
+  if (keep_report && screen.outcome == FrameScreen::Outcome::screened)
+    report = written_report_string(kept, code, file_name, trait_name, large);
+  else if (keep_report || screen.outcome == FrameScreen::Outcome::structure_errors)
+    report = report_string(screen.report);
+  Rcpp::Shield<SEXP> kept_report(report);
   Rcpp::NumericVector summary(screen.summary, screen.summary + 9);
   summary.attr("names") = Rcpp::CharacterVector::create(
       "N", "Min", "Max", "Mean", "Var", "SibCorr", "ED2", "SDD2", "threshold");
   return Rcpp::List::create(
       Rcpp::Named("outcome") = outcome_name(screen.outcome), Rcpp::Named("large") = large,
-      Rcpp::Named("report") =
-          keep_report || screen.outcome == FrameScreen::Outcome::structure_errors
-              ? report_string(screen.report)
-              : R_NilValue,
-      Rcpp::Named("summary") = summary,
+      Rcpp::Named("report") = report, Rcpp::Named("summary") = summary,
       Rcpp::Named("row1") = rows(screen.pair_fam, screen.pair_id1),
       Rcpp::Named("row2") = rows(screen.pair_fam, screen.pair_id2),
       Rcpp::Named("tr1") = screen.tr1, Rcpp::Named("tr2") = screen.tr2,

@@ -338,12 +338,19 @@ test_that("the report, made on first use, is saved, copied and changed as any st
   copy <- x$report
   copy[1] <- "changed"
   expect_identical(x$report, text)
-  # Saved before it was ever read: the string is made for the file.
+  # Saved before it was ever read: the string is written for the file, and
+  # saved as a plain string, which an R without this package reads back.
+  fresh <- pedscreen(base_frame(), "y", name = "x")
+  expect_identical(serialize(fresh$report, NULL), serialize(paste0(text), NULL))
   fresh <- pedscreen(base_frame(), "y", name = "x")
   file <- tempfile(fileext = ".rds")
   saveRDS(fresh, file)
   expect_identical(readRDS(file)$report, text)
   unlink(file)
+  # Read twice, it is the one text; a report not kept is NULL.
+  expect_identical(fresh$report, fresh$report)
+  expect_identical(fresh$report, text)
+  expect_null(pedscreen(base_frame(), "y", keep_report = FALSE)$report)
 })
 
 test_that("the package is cited by its authors and year, without a warning", {
