@@ -177,7 +177,8 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
     Rcpp::stop("the screen's tables could not be obtained (out of memory)");
 
   // The row of each (family, individual); the first, should one repeat. An
-  // open-addressed table: one probe for most, and no allocation per row.
+  // open-addressed table of rows, which hold their own keys: one probe for
+  // most, and no allocation per row.
   auto person = [](int f, int i) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(f)) << 32) |
            static_cast<std::uint32_t>(i);
@@ -185,23 +186,20 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   std::size_t slots = 2;
   int bits = 1;
   for (; slots < 2 * static_cast<std::size_t>(n); slots *= 2) ++bits;
-  std::vector<std::uint64_t> keys;
-  std::vector<int> rows_at;  // 0: empty slot
+  const int* const row_fam = fam.begin();
+  const int* const row_id = id.begin();
+  std::vector<int> rows_at;  // 1-based rows; 0: empty slot
   auto slot_of = [&](std::uint64_t k) {
     std::size_t at = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-    while (rows_at[at] != 0 && keys[at] != k) at = (at + 1) & (slots - 1);
+    for (int r; (r = rows_at[at]) != 0 && person(row_fam[r - 1], row_id[r - 1]) != k;)
+      at = (at + 1) & (slots - 1);
     return at;
   };
   if (!screen.pair_fam.empty()) {
-    keys.assign(slots, 0);
     rows_at.assign(slots, 0);
     for (R_xlen_t k = 0; k < n; ++k) {
-      const std::uint64_t key = person(fam[k], id[k]);
-      const std::size_t at = slot_of(key);
-      if (rows_at[at] == 0) {
-        keys[at] = key;
-        rows_at[at] = static_cast<int>(k) + 1;
-      }
+      const std::size_t at = slot_of(person(row_fam[k], row_id[k]));
+      if (rows_at[at] == 0) rows_at[at] = static_cast<int>(k) + 1;
     }
   }
   auto rows = [&](const std::vector<int>& f, const std::vector<int>& i) {
