@@ -141,7 +141,7 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   std::vector<float> traits(n);
   const float code = static_cast<float>(missing_code);
   for (R_xlen_t k = 0; k < n; ++k)
-    traits[k] = ISNAN(trait[k]) ? code : static_cast<float>(trait[k]);
+    traits[k] = std::isnan(trait[k]) ? code : static_cast<float>(trait[k]);
   FrameInput input;
   input.n = static_cast<std::size_t>(n);
   input.fam = fam.begin();
