@@ -76,7 +76,9 @@ pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
 \item{keep_report}{whether \code{$report} keeps the text of
   \file{outlier.out}; by default \code{TRUE} for one trait and \code{FALSE}
   for a set, whose reports would hold the pair table of every trait. Without
-  it the screen is the same and \code{write_report} cannot write it.}
+  it the screen is the same and \code{write_report} cannot write it. A kept
+  text is written when \code{$report} is first read, from the records as
+  screened, which the object holds until then; saved, it is a plain string.}
 \item{x, object}{a \code{pedscreen} result, or a \code{pedscreen_set}.}
 \item{i}{a trait of the set: the name of its column (or its screened name,
   such as \code{height_res}), or its number.}

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -24,10 +26,80 @@ std::string with_commas(std::int32_t value) {
   return digits;
 }
 
+// Pairs of one sibship side by side, then each marked by their number.
+void mark_sorted(std::span<const analysis::SibPair> pairs,
+                 std::vector<std::uint32_t>& order, std::vector<int>& only) {
+  const auto sibship = [&pairs](std::uint32_t k) {
+    const analysis::SibPair& p = pairs[k];
+    return std::tuple(p.fam, p.fa, p.mo);
+  };
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return sibship(a) < sibship(b); });
+  for (std::size_t from = 0, to = 0; from < order.size(); from = to) {
+    while (to < order.size() && sibship(order[to]) == sibship(order[from])) ++to;
+    for (std::size_t k = from; k < to; ++k) only[order[k]] = to - from == 1 ? 1 : 0;
+  }
+}
+
+// Whether each pair is the only one of its sibship (family, father,
+// mother). Pairs come family block by family block, and within a block a
+// sibship's pairs stand together when its sibs' rows do, as in most files:
+// each sibship is then counted as it comes, with no sort. A block where a
+// sibship comes back, or that holds too many sibships to look through, is
+// sorted on its own; a family that holds more than one block, all pairs.
+std::vector<int> only_pairs(std::span<const analysis::SibPair> pairs) {
+  std::vector<int> only(pairs.size(), 0);
+  std::vector<int> block_families;
+  std::vector<std::pair<int, int>> parents;  // sibships met in the block
+  std::vector<std::uint32_t> order;
+  constexpr std::size_t kLookedThrough = 32;
+  for (std::size_t from = 0, to = 0; from < pairs.size(); from = to) {
+    while (to < pairs.size() && pairs[to].fam == pairs[from].fam) ++to;
+    block_families.push_back(pairs[from].fam);
+    parents.clear();
+    bool together = true;
+    for (std::size_t a = from, b = from; a < to && together; a = b) {
+      const std::pair<int, int> sibship(pairs[a].fa, pairs[a].mo);
+      while (b < to && pairs[b].fa == sibship.first && pairs[b].mo == sibship.second) ++b;
+      together = parents.size() < kLookedThrough &&
+                 std::find(parents.begin(), parents.end(), sibship) == parents.end();
+      parents.push_back(sibship);
+      only[a] = b - a == 1 ? 1 : 0;
+    }
+    if (!together) {
+      order.resize(to - from);
+      for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<std::uint32_t>(from + k);
+      mark_sorted(pairs, order, only);
+    }
+  }
+  // Blocks of distinct families hold each sibship whole. Families coded in
+  // the order of their first row, or numbered in a sorted file, rise.
+  const auto not_rising = [](int a, int b) { return a >= b; };
+  if (std::adjacent_find(block_families.begin(), block_families.end(), not_rising) !=
+      block_families.end()) {
+    std::sort(block_families.begin(), block_families.end());
+    if (std::adjacent_find(block_families.begin(), block_families.end()) !=
+        block_families.end()) {
+      order.resize(pairs.size());
+      for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<std::uint32_t>(k);
+      mark_sorted(pairs, order, only);
+    }
+  }
+  return only;
+}
+
 }  // namespace
 
 JoinedFamilies join_families(std::size_t n, const int* fam) {
   JoinedFamilies joined;
+  // Families whose codes rise from block to block are each in one block:
+  // families coded in the order of their first row, or a sorted file's
+  // numbers. Most frames are found whole so, without a table.
+  std::size_t rising = 1;
+  while (rising < n && fam[rising] >= fam[rising - 1]) ++rising;
+  if (rising >= n) return joined;
   // Each row's family, numbered in the order of first rows.
   std::vector<std::uint32_t> family(n);
   std::unordered_map<int, std::uint32_t> number;
@@ -55,17 +127,26 @@ JoinedFamilies join_families(std::size_t n, const int* fam) {
   return joined;
 }
 
-FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body) {
+std::size_t screened_record_bytes() { return sizeof(analysis::PedigreeRecord); }
+
+FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body,
+                         void* kept_records) {
   using namespace analysis;
-  std::vector<PedigreeRecord> records(input.n);
+  std::vector<PedigreeRecord> own;
+  PedigreeRecord* records = static_cast<PedigreeRecord*>(kept_records);
+  if (records == nullptr) {
+    own.resize(input.n);
+    records = own.data();
+  }
   for (std::size_t k = 0; k < input.n; ++k) {
     const std::size_t r = input.order ? input.order[k] : k;
-    records[k] = PedigreeRecord{input.fam[r], input.id[r],  input.fa[r],
-                                input.mo[r],  input.sex[r], input.trait[r]};
+    new (records + k) PedigreeRecord{input.fam[r], input.id[r],  input.fa[r],
+                                     input.mo[r],  input.sex[r], input.trait[r]};
   }
   const Program& program = large ? kPedscreenLarge : kPedscreen;
-  MemoryScreen screen = screen_in_memory(records, input.missing_code, input.file_name,
-                                         input.trait_name, program.capacity, report_body);
+  MemoryScreen screen = screen_in_memory(
+      std::span<const PedigreeRecord>(records, input.n), input.missing_code,
+      input.file_name, input.trait_name, program.capacity, report_body);
   FrameScreen out;
   out.outcome = static_cast<FrameScreen::Outcome>(static_cast<int>(screen.outcome));
   out.report = std::move(screen.report);
@@ -93,21 +174,7 @@ FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body) 
     out.D2.push_back(p.D2);
     out.flagged.push_back(p.D2 > screen.d2.threshold_extended);
   }
-  // Pairs of one sibship side by side, then each marked by their number.
-  std::vector<std::uint32_t> by_sibship(screen.pairs.size());
-  for (std::uint32_t k = 0; k < by_sibship.size(); ++k) by_sibship[k] = k;
-  const auto sibship = [&screen](std::uint32_t k) {
-    const SibPair& p = screen.pairs[k];
-    return std::tuple(p.fam, p.fa, p.mo);
-  };
-  std::sort(by_sibship.begin(), by_sibship.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return sibship(a) < sibship(b); });
-  out.only_pair.assign(screen.pairs.size(), 0);
-  for (std::size_t from = 0, to = 0; from < by_sibship.size(); from = to) {
-    while (to < by_sibship.size() && sibship(by_sibship[to]) == sibship(by_sibship[from]))
-      ++to;
-    if (to - from == 1) out.only_pair[by_sibship[from]] = 1;
-  }
+  out.only_pair = only_pairs(screen.pairs);
   for (const OutlierEntry& o : screen.outliers) {
     out.outlier_fam.push_back(o.fam);
     out.outlier_id.push_back(o.id);
@@ -123,6 +190,20 @@ FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body) 
     out.error_other_line.push_back(e.other_line == 0 ? 0 : frame_row(e.other_line));
   }
   return out;
+}
+
+bool frame_report(const void* kept_records, std::size_t n, float missing_code,
+                  std::string_view file_name, std::string_view trait_name, bool large,
+                  std::string& report) {
+  using namespace analysis;
+  const Program& program = large ? kPedscreenLarge : kPedscreen;
+  MemoryScreen screen =
+      screen_in_memory(std::span<const PedigreeRecord>(
+                           static_cast<const PedigreeRecord*>(kept_records), n),
+                       missing_code, file_name, trait_name, program.capacity, true);
+  if (screen.outcome == MemoryScreen::Outcome::no_storage) return false;
+  report = std::move(screen.report);
+  return true;
 }
 
 std::string large_capacity_text() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct FrameInput {
@@ -56,10 +57,23 @@ struct JoinedFamilies {
 };
 JoinedFamilies join_families(std::size_t n, const int* fam);
 
+// The bytes a screened record takes in `kept_records` of screen_frame.
+std::size_t screened_record_bytes();
+
 // The frame screened as pedscreen would screen it, or pedscreen-large when
 // `large`. Without `report_body` the report holds its header and error
-// lines only.
-FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body = true);
+// lines only. Given `kept_records`, room for input.n records of
+// screened_record_bytes() each (aligned as an int), the records are made
+// there, in the order screened, and left for frame_report.
+FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body = true,
+                         void* kept_records = nullptr);
+
+// The full report of records that screen_frame kept, byte for byte the one
+// screen_frame writes with `report_body`, for a report read long after its
+// screen. False when the screen's tables could not be obtained.
+bool frame_report(const void* kept_records, std::size_t n, float missing_code,
+                  std::string_view file_name, std::string_view trait_name, bool large,
+                  std::string& report);
 
 // pedscreen-large's capacity, for what R says when a frame outgrows it.
 std::string large_capacity_text();

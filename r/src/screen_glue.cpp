@@ -51,7 +51,7 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   std::vector<float> traits(n);
   const float code = static_cast<float>(missing_code);
   for (R_xlen_t k = 0; k < n; ++k)
-    traits[k] = ISNAN(trait[k]) ? code : static_cast<float>(trait[k]);
+    traits[k] = std::isnan(trait[k]) ? code : static_cast<float>(trait[k]);
   FrameInput input;
   input.n = static_cast<std::size_t>(n);
   input.fam = fam.begin();
@@ -77,10 +77,15 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
     large = prep::sums_misstate(prep::sum_trait_values(in_order, code));
   }
 
-  FrameScreen screen = screen_frame(input, large, keep_report);
+  // A kept report is written when first read, from the records as screened:
+  // most calls never read it.
+  Rcpp::RawVector kept(Rcpp::no_init(
+      keep_report ? n * static_cast<R_xlen_t>(screened_record_bytes()) : 0));
+  void* const kept_records = keep_report ? static_cast<void*>(kept.begin()) : nullptr;
+  FrameScreen screen = screen_frame(input, large, false, kept_records);
   if (beyond_capacity(screen) && !large) {
     large = true;
-    screen = screen_frame(input, large, keep_report);
+    screen = screen_frame(input, large, false, kept_records);
   }
   if (beyond_capacity(screen))
     Rcpp::stop(
@@ -91,7 +96,8 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
     Rcpp::stop("the screen's tables could not be obtained (out of memory)");
 
   // The row of each (family, individual); the first, should one repeat. An
-  // open-addressed table: one probe for most, and no allocation per row.
+  // open-addressed table of rows, which hold their own keys: one probe for
+  // most, and no allocation per row.
   auto person = [](int f, int i) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(f)) << 32) |
            static_cast<std::uint32_t>(i);
@@ -99,23 +105,20 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   std::size_t slots = 2;
   int bits = 1;
   for (; slots < 2 * static_cast<std::size_t>(n); slots *= 2) ++bits;
-  std::vector<std::uint64_t> keys;
-  std::vector<int> rows_at;  // 0: empty slot
+  const int* const row_fam = fam.begin();
+  const int* const row_id = id.begin();
+  std::vector<int> rows_at;  // 1-based rows; 0: empty slot
   auto slot_of = [&](std::uint64_t k) {
     std::size_t at = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-    while (rows_at[at] != 0 && keys[at] != k) at = (at + 1) & (slots - 1);
+    for (int r; (r = rows_at[at]) != 0 && person(row_fam[r - 1], row_id[r - 1]) != k;)
+      at = (at + 1) & (slots - 1);
     return at;
   };
   if (!screen.pair_fam.empty()) {
-    keys.assign(slots, 0);
     rows_at.assign(slots, 0);
     for (R_xlen_t k = 0; k < n; ++k) {
-      const std::uint64_t key = person(fam[k], id[k]);
-      const std::size_t at = slot_of(key);
-      if (rows_at[at] == 0) {
-        keys[at] = key;
-        rows_at[at] = static_cast<int>(k) + 1;
-      }
+      const std::size_t at = slot_of(person(row_fam[k], row_id[k]));
+      if (rows_at[at] == 0) rows_at[at] = static_cast<int>(k) + 1;
     }
   }
   auto rows = [&](const std::vector<int>& f, const std::vector<int>& i) {
@@ -124,16 +127,19 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
       r[k] = rows_at[slot_of(person(f[k], i[k]))];
     return r;
   };
+  // The report of structure errors is their lines, which the screen wrote.
+  SEXP report = R_NilValue;
+  if (keep_report && screen.outcome == FrameScreen::Outcome::screened)
+    report = written_report_string(kept, code, file_name, trait_name, large);
+  else if (keep_report || screen.outcome == FrameScreen::Outcome::structure_errors)
+    report = report_string(screen.report);
+  Rcpp::Shield<SEXP> kept_report(report);
   Rcpp::NumericVector summary(screen.summary, screen.summary + 9);
   summary.attr("names") = Rcpp::CharacterVector::create(
       "N", "Min", "Max", "Mean", "Var", "SibCorr", "ED2", "SDD2", "threshold");
   return Rcpp::List::create(
       Rcpp::Named("outcome") = outcome_name(screen.outcome), Rcpp::Named("large") = large,
-      Rcpp::Named("report") =
-          keep_report || screen.outcome == FrameScreen::Outcome::structure_errors
-              ? report_string(screen.report)
-              : R_NilValue,
-      Rcpp::Named("summary") = summary,
+      Rcpp::Named("report") = report, Rcpp::Named("summary") = summary,
       Rcpp::Named("row1") = rows(screen.pair_fam, screen.pair_id1),
       Rcpp::Named("row2") = rows(screen.pair_fam, screen.pair_id2),
       Rcpp::Named("tr1") = screen.tr1, Rcpp::Named("tr2") = screen.tr2,

@@ -167,7 +167,7 @@ Rcpp::CharacterVector trait_notes(Rcpp::NumericVector values, Rcpp::IntegerVecto
   prepared.sex_adjusted = sex_adjusted;
   prepared.values.assign(values.begin(), values.end());
   for (double& value : prepared.values)
-    if (ISNAN(value)) value = NAN;
+    if (std::isnan(value)) value = NAN;  // NA too
   prepared.sexes.reserve(static_cast<std::size_t>(sexes.size()));
   for (const int sex : sexes)
     prepared.sexes.push_back(static_cast<signed char>(sex == 1 || sex == 2 ? sex : 0));

@@ -153,9 +153,20 @@ test_that("row order does not change the screen: split families are screened who
   }
   outliers <- function(x) {
     # Of two sibs of one value, the most extreme pair names the earlier.
-    o <- x$outliers[c("famid", "id", "value", "D2")]
+    o <- x$outliers[c("famid", "id", "value", "D2", "either")]
     `rownames<-`(o[order(o$famid, o$id), ], NULL)
   }
+  # Either sib of a flagged pair may be in error exactly when the pair is
+  # its sibship's only one, however the sibs' rows lie in the frame.
+  expect_either <- function(x, frame, label) {
+    p <- x$pairs
+    pairs_of <- table(paste(p$famid, p$dadid, p$momid))
+    row <- match(paste(x$outliers$famid, x$outliers$id), paste(frame$famid, frame$id))
+    sibship <- paste(frame$famid[row], frame$dadid[row], frame$momid[row])
+    expect_identical(x$outliers$either, as.vector(pairs_of[sibship] == 1), label = label)
+  }
+  expect_either(grouped, d, "grouped")
+  expect_true(any(grouped$outliers$either))
   set.seed(26)
   frames <- list(sorted = d[order(d$endage), ], shuffled = d[sample(nrow(d)), ])
   expect_gt(nrow(grouped$pairs), 13000)
@@ -169,6 +180,7 @@ test_that("row order does not change the screen: split families are screened who
     expect_equal(x$summary, grouped$summary, tolerance = 1e-4, label = order_name)
     expect_identical(pairs(x), pairs(grouped), label = order_name)
     expect_identical(outliers(x), outliers(grouped), label = order_name)
+    expect_either(x, frames[[order_name]], order_name)
   }
 })
 
@@ -326,12 +338,19 @@ test_that("the report, made on first use, is saved, copied and changed as any st
   copy <- x$report
   copy[1] <- "changed"
   expect_identical(x$report, text)
-  # Saved before it was ever read: the string is made for the file.
+  # Saved before it was ever read: the string is written for the file, and
+  # saved as a plain string, which an R without this package reads back.
+  fresh <- pedscreen(base_frame(), "y", name = "x")
+  expect_identical(serialize(fresh$report, NULL), serialize(paste0(text), NULL))
   fresh <- pedscreen(base_frame(), "y", name = "x")
   file <- tempfile(fileext = ".rds")
   saveRDS(fresh, file)
   expect_identical(readRDS(file)$report, text)
   unlink(file)
+  # Read twice, it is the one text; a report not kept is NULL.
+  expect_identical(fresh$report, fresh$report)
+  expect_identical(fresh$report, text)
+  expect_null(pedscreen(base_frame(), "y", keep_report = FALSE)$report)
 })
 
 test_that("the package is cited by its authors and year, without a warning", {
