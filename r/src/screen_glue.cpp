@@ -2,6 +2,7 @@
 // fits, and its findings mapped back to the frame's rows.
 #include <Rcpp.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
