@@ -6,216 +6,267 @@
 using namespace Rcpp;
 
 #ifdef RCPP_USE_GLOBAL_ROSTREAM
-Rcpp::Rostream<true>&  Rcpp::Rcout = Rcpp::Rcpp_cout_get();
+Rcpp::Rostream<true>& Rcpp::Rcout = Rcpp::Rcpp_cout_get();
 Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
 // check_codes
-Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id, Rcpp::IntegerVector dad, Rcpp::IntegerVector mom, Rcpp::IntegerVector sex, SEXP trait, std::string missing, std::string trait_name, Rcpp::CharacterVector fam_text, Rcpp::CharacterVector id_text, Rcpp::CharacterVector sex_text, std::string missing_words, bool unknown_sex_ok);
-RcppExport SEXP _pedscreen_check_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP, SEXP momSEXP, SEXP sexSEXP, SEXP traitSEXP, SEXP missingSEXP, SEXP trait_nameSEXP, SEXP fam_textSEXP, SEXP id_textSEXP, SEXP sex_textSEXP, SEXP missing_wordsSEXP, SEXP unknown_sex_okSEXP) {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type fam(famSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type id(idSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type dad(dadSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type mom(momSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type sex(sexSEXP);
-    Rcpp::traits::input_parameter< SEXP >::type trait(traitSEXP);
-    Rcpp::traits::input_parameter< std::string >::type missing(missingSEXP);
-    Rcpp::traits::input_parameter< std::string >::type trait_name(trait_nameSEXP);
-    Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type fam_text(fam_textSEXP);
-    Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type id_text(id_textSEXP);
-    Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type sex_text(sex_textSEXP);
-    Rcpp::traits::input_parameter< std::string >::type missing_words(missing_wordsSEXP);
-    Rcpp::traits::input_parameter< bool >::type unknown_sex_ok(unknown_sex_okSEXP);
-    rcpp_result_gen = Rcpp::wrap(check_codes(fam, id, dad, mom, sex, trait, missing, trait_name, fam_text, id_text, sex_text, missing_words, unknown_sex_ok));
-    return rcpp_result_gen;
-END_RCPP
+Rcpp::List check_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
+                       Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
+                       Rcpp::IntegerVector sex, SEXP trait, std::string missing,
+                       std::string trait_name, Rcpp::CharacterVector fam_text,
+                       Rcpp::CharacterVector id_text, Rcpp::CharacterVector sex_text,
+                       std::string missing_words, bool unknown_sex_ok);
+RcppExport SEXP _pedscreen_check_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
+                                       SEXP momSEXP, SEXP sexSEXP, SEXP traitSEXP,
+                                       SEXP missingSEXP, SEXP trait_nameSEXP,
+                                       SEXP fam_textSEXP, SEXP id_textSEXP,
+                                       SEXP sex_textSEXP, SEXP missing_wordsSEXP,
+                                       SEXP unknown_sex_okSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type fam(famSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type id(idSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type dad(dadSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type mom(momSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type sex(sexSEXP);
+  Rcpp::traits::input_parameter<SEXP>::type trait(traitSEXP);
+  Rcpp::traits::input_parameter<std::string>::type missing(missingSEXP);
+  Rcpp::traits::input_parameter<std::string>::type trait_name(trait_nameSEXP);
+  Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type fam_text(fam_textSEXP);
+  Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type id_text(id_textSEXP);
+  Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type sex_text(sex_textSEXP);
+  Rcpp::traits::input_parameter<std::string>::type missing_words(missing_wordsSEXP);
+  Rcpp::traits::input_parameter<bool>::type unknown_sex_ok(unknown_sex_okSEXP);
+  rcpp_result_gen =
+      Rcpp::wrap(check_codes(fam, id, dad, mom, sex, trait, missing, trait_name, fam_text,
+                             id_text, sex_text, missing_words, unknown_sex_ok));
+  return rcpp_result_gen;
+  END_RCPP
 }
 // common_column_names
 Rcpp::List common_column_names();
 RcppExport SEXP _pedscreen_common_column_names() {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    rcpp_result_gen = Rcpp::wrap(common_column_names());
-    return rcpp_result_gen;
-END_RCPP
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  rcpp_result_gen = Rcpp::wrap(common_column_names());
+  return rcpp_result_gen;
+  END_RCPP
 }
 // read_frame
 Rcpp::List read_frame(SEXP fam, SEXP id, SEXP dad, SEXP mom, SEXP sex);
-RcppExport SEXP _pedscreen_read_frame(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP, SEXP momSEXP, SEXP sexSEXP) {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< SEXP >::type fam(famSEXP);
-    Rcpp::traits::input_parameter< SEXP >::type id(idSEXP);
-    Rcpp::traits::input_parameter< SEXP >::type dad(dadSEXP);
-    Rcpp::traits::input_parameter< SEXP >::type mom(momSEXP);
-    Rcpp::traits::input_parameter< SEXP >::type sex(sexSEXP);
-    rcpp_result_gen = Rcpp::wrap(read_frame(fam, id, dad, mom, sex));
-    return rcpp_result_gen;
-END_RCPP
+RcppExport SEXP _pedscreen_read_frame(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
+                                      SEXP momSEXP, SEXP sexSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<SEXP>::type fam(famSEXP);
+  Rcpp::traits::input_parameter<SEXP>::type id(idSEXP);
+  Rcpp::traits::input_parameter<SEXP>::type dad(dadSEXP);
+  Rcpp::traits::input_parameter<SEXP>::type mom(momSEXP);
+  Rcpp::traits::input_parameter<SEXP>::type sex(sexSEXP);
+  rcpp_result_gen = Rcpp::wrap(read_frame(fam, id, dad, mom, sex));
+  return rcpp_result_gen;
+  END_RCPP
 }
 // sex_codes_of
 Rcpp::IntegerVector sex_codes_of(SEXP x);
 RcppExport SEXP _pedscreen_sex_codes_of(SEXP xSEXP) {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< SEXP >::type x(xSEXP);
-    rcpp_result_gen = Rcpp::wrap(sex_codes_of(x));
-    return rcpp_result_gen;
-END_RCPP
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<SEXP>::type x(xSEXP);
+  rcpp_result_gen = Rcpp::wrap(sex_codes_of(x));
+  return rcpp_result_gen;
+  END_RCPP
 }
 // plain_name_of
 std::string plain_name_of(std::string name);
 RcppExport SEXP _pedscreen_plain_name_of(SEXP nameSEXP) {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< std::string >::type name(nameSEXP);
-    rcpp_result_gen = Rcpp::wrap(plain_name_of(name));
-    return rcpp_result_gen;
-END_RCPP
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<std::string>::type name(nameSEXP);
+  rcpp_result_gen = Rcpp::wrap(plain_name_of(name));
+  return rcpp_result_gen;
+  END_RCPP
 }
 // trait_texts
 Rcpp::List trait_texts(Rcpp::CharacterVector text);
 RcppExport SEXP _pedscreen_trait_texts(SEXP textSEXP) {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type text(textSEXP);
-    rcpp_result_gen = Rcpp::wrap(trait_texts(text));
-    return rcpp_result_gen;
-END_RCPP
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type text(textSEXP);
+  rcpp_result_gen = Rcpp::wrap(trait_texts(text));
+  return rcpp_result_gen;
+  END_RCPP
 }
 // person_view
-Rcpp::List person_view(Rcpp::IntegerVector fam, Rcpp::IntegerVector id, Rcpp::IntegerVector dad, Rcpp::IntegerVector mom, Rcpp::List values, Rcpp::NumericVector variance, Rcpp::NumericVector sib_correlation);
-RcppExport SEXP _pedscreen_person_view(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP, SEXP momSEXP, SEXP valuesSEXP, SEXP varianceSEXP, SEXP sib_correlationSEXP) {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type fam(famSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type id(idSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type dad(dadSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type mom(momSEXP);
-    Rcpp::traits::input_parameter< Rcpp::List >::type values(valuesSEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type variance(varianceSEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type sib_correlation(sib_correlationSEXP);
-    rcpp_result_gen = Rcpp::wrap(person_view(fam, id, dad, mom, values, variance, sib_correlation));
-    return rcpp_result_gen;
-END_RCPP
+Rcpp::List person_view(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
+                       Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
+                       Rcpp::List values, Rcpp::NumericVector variance,
+                       Rcpp::NumericVector sib_correlation);
+RcppExport SEXP _pedscreen_person_view(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
+                                       SEXP momSEXP, SEXP valuesSEXP, SEXP varianceSEXP,
+                                       SEXP sib_correlationSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type fam(famSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type id(idSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type dad(dadSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type mom(momSEXP);
+  Rcpp::traits::input_parameter<Rcpp::List>::type values(valuesSEXP);
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type variance(varianceSEXP);
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type sib_correlation(
+      sib_correlationSEXP);
+  rcpp_result_gen =
+      Rcpp::wrap(person_view(fam, id, dad, mom, values, variance, sib_correlation));
+  return rcpp_result_gen;
+  END_RCPP
 }
 // screen_codes
-Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id, Rcpp::IntegerVector dad, Rcpp::IntegerVector mom, Rcpp::IntegerVector sex, Rcpp::NumericVector trait, double missing_code, std::string file_name, std::string trait_name, bool large, bool keep_report);
-RcppExport SEXP _pedscreen_screen_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP, SEXP momSEXP, SEXP sexSEXP, SEXP traitSEXP, SEXP missing_codeSEXP, SEXP file_nameSEXP, SEXP trait_nameSEXP, SEXP largeSEXP, SEXP keep_reportSEXP) {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type fam(famSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type id(idSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type dad(dadSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type mom(momSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type sex(sexSEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type trait(traitSEXP);
-    Rcpp::traits::input_parameter< double >::type missing_code(missing_codeSEXP);
-    Rcpp::traits::input_parameter< std::string >::type file_name(file_nameSEXP);
-    Rcpp::traits::input_parameter< std::string >::type trait_name(trait_nameSEXP);
-    Rcpp::traits::input_parameter< bool >::type large(largeSEXP);
-    Rcpp::traits::input_parameter< bool >::type keep_report(keep_reportSEXP);
-    rcpp_result_gen = Rcpp::wrap(screen_codes(fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, large, keep_report));
-    return rcpp_result_gen;
-END_RCPP
+Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
+                        Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
+                        Rcpp::IntegerVector sex, Rcpp::NumericVector trait,
+                        double missing_code, std::string file_name,
+                        std::string trait_name, bool large, bool keep_report);
+RcppExport SEXP _pedscreen_screen_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
+                                        SEXP momSEXP, SEXP sexSEXP, SEXP traitSEXP,
+                                        SEXP missing_codeSEXP, SEXP file_nameSEXP,
+                                        SEXP trait_nameSEXP, SEXP largeSEXP,
+                                        SEXP keep_reportSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type fam(famSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type id(idSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type dad(dadSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type mom(momSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type sex(sexSEXP);
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type trait(traitSEXP);
+  Rcpp::traits::input_parameter<double>::type missing_code(missing_codeSEXP);
+  Rcpp::traits::input_parameter<std::string>::type file_name(file_nameSEXP);
+  Rcpp::traits::input_parameter<std::string>::type trait_name(trait_nameSEXP);
+  Rcpp::traits::input_parameter<bool>::type large(largeSEXP);
+  Rcpp::traits::input_parameter<bool>::type keep_report(keep_reportSEXP);
+  rcpp_result_gen = Rcpp::wrap(screen_codes(fam, id, dad, mom, sex, trait, missing_code,
+                                            file_name, trait_name, large, keep_report));
+  return rcpp_result_gen;
+  END_RCPP
 }
 // outlier_pairs
-Rcpp::List outlier_pairs(Rcpp::IntegerVector outlier_row, Rcpp::IntegerVector row1, Rcpp::IntegerVector row2, Rcpp::NumericVector tr1, Rcpp::NumericVector tr2, Rcpp::NumericVector d2, Rcpp::LogicalVector only_pair, double threshold);
-RcppExport SEXP _pedscreen_outlier_pairs(SEXP outlier_rowSEXP, SEXP row1SEXP, SEXP row2SEXP, SEXP tr1SEXP, SEXP tr2SEXP, SEXP d2SEXP, SEXP only_pairSEXP, SEXP thresholdSEXP) {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type outlier_row(outlier_rowSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type row1(row1SEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type row2(row2SEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type tr1(tr1SEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type tr2(tr2SEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type d2(d2SEXP);
-    Rcpp::traits::input_parameter< Rcpp::LogicalVector >::type only_pair(only_pairSEXP);
-    Rcpp::traits::input_parameter< double >::type threshold(thresholdSEXP);
-    rcpp_result_gen = Rcpp::wrap(outlier_pairs(outlier_row, row1, row2, tr1, tr2, d2, only_pair, threshold));
-    return rcpp_result_gen;
-END_RCPP
+Rcpp::List outlier_pairs(Rcpp::IntegerVector outlier_row, Rcpp::IntegerVector row1,
+                         Rcpp::IntegerVector row2, Rcpp::NumericVector tr1,
+                         Rcpp::NumericVector tr2, Rcpp::NumericVector d2,
+                         Rcpp::LogicalVector only_pair, double threshold);
+RcppExport SEXP _pedscreen_outlier_pairs(SEXP outlier_rowSEXP, SEXP row1SEXP,
+                                         SEXP row2SEXP, SEXP tr1SEXP, SEXP tr2SEXP,
+                                         SEXP d2SEXP, SEXP only_pairSEXP,
+                                         SEXP thresholdSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type outlier_row(outlier_rowSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type row1(row1SEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type row2(row2SEXP);
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type tr1(tr1SEXP);
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type tr2(tr2SEXP);
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type d2(d2SEXP);
+  Rcpp::traits::input_parameter<Rcpp::LogicalVector>::type only_pair(only_pairSEXP);
+  Rcpp::traits::input_parameter<double>::type threshold(thresholdSEXP);
+  rcpp_result_gen = Rcpp::wrap(
+      outlier_pairs(outlier_row, row1, row2, tr1, tr2, d2, only_pair, threshold));
+  return rcpp_result_gen;
+  END_RCPP
 }
 // prepare_trait
-Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates, Rcpp::CharacterVector names, Rcpp::LogicalVector factor, std::string transform, std::string trait_name, bool sex_named);
-RcppExport SEXP _pedscreen_prepare_trait(SEXP traitSEXP, SEXP covariatesSEXP, SEXP namesSEXP, SEXP factorSEXP, SEXP transformSEXP, SEXP trait_nameSEXP, SEXP sex_namedSEXP) {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type trait(traitSEXP);
-    Rcpp::traits::input_parameter< Rcpp::List >::type covariates(covariatesSEXP);
-    Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type names(namesSEXP);
-    Rcpp::traits::input_parameter< Rcpp::LogicalVector >::type factor(factorSEXP);
-    Rcpp::traits::input_parameter< std::string >::type transform(transformSEXP);
-    Rcpp::traits::input_parameter< std::string >::type trait_name(trait_nameSEXP);
-    Rcpp::traits::input_parameter< bool >::type sex_named(sex_namedSEXP);
-    rcpp_result_gen = Rcpp::wrap(prepare_trait(trait, covariates, names, factor, transform, trait_name, sex_named));
-    return rcpp_result_gen;
-END_RCPP
+Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
+                         Rcpp::CharacterVector names, Rcpp::LogicalVector factor,
+                         std::string transform, std::string trait_name, bool sex_named);
+RcppExport SEXP _pedscreen_prepare_trait(SEXP traitSEXP, SEXP covariatesSEXP,
+                                         SEXP namesSEXP, SEXP factorSEXP,
+                                         SEXP transformSEXP, SEXP trait_nameSEXP,
+                                         SEXP sex_namedSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type trait(traitSEXP);
+  Rcpp::traits::input_parameter<Rcpp::List>::type covariates(covariatesSEXP);
+  Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type names(namesSEXP);
+  Rcpp::traits::input_parameter<Rcpp::LogicalVector>::type factor(factorSEXP);
+  Rcpp::traits::input_parameter<std::string>::type transform(transformSEXP);
+  Rcpp::traits::input_parameter<std::string>::type trait_name(trait_nameSEXP);
+  Rcpp::traits::input_parameter<bool>::type sex_named(sex_namedSEXP);
+  rcpp_result_gen = Rcpp::wrap(
+      prepare_trait(trait, covariates, names, factor, transform, trait_name, sex_named));
+  return rcpp_result_gen;
+  END_RCPP
 }
 // trait_notes
-Rcpp::CharacterVector trait_notes(Rcpp::NumericVector values, Rcpp::IntegerVector sexes, std::string description, double lacking, bool adjusted, bool sex_adjusted, std::string transform, double pairs, double flagged, double threshold_ratio, bool screened);
-RcppExport SEXP _pedscreen_trait_notes(SEXP valuesSEXP, SEXP sexesSEXP, SEXP descriptionSEXP, SEXP lackingSEXP, SEXP adjustedSEXP, SEXP sex_adjustedSEXP, SEXP transformSEXP, SEXP pairsSEXP, SEXP flaggedSEXP, SEXP threshold_ratioSEXP, SEXP screenedSEXP) {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type values(valuesSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type sexes(sexesSEXP);
-    Rcpp::traits::input_parameter< std::string >::type description(descriptionSEXP);
-    Rcpp::traits::input_parameter< double >::type lacking(lackingSEXP);
-    Rcpp::traits::input_parameter< bool >::type adjusted(adjustedSEXP);
-    Rcpp::traits::input_parameter< bool >::type sex_adjusted(sex_adjustedSEXP);
-    Rcpp::traits::input_parameter< std::string >::type transform(transformSEXP);
-    Rcpp::traits::input_parameter< double >::type pairs(pairsSEXP);
-    Rcpp::traits::input_parameter< double >::type flagged(flaggedSEXP);
-    Rcpp::traits::input_parameter< double >::type threshold_ratio(threshold_ratioSEXP);
-    Rcpp::traits::input_parameter< bool >::type screened(screenedSEXP);
-    rcpp_result_gen = Rcpp::wrap(trait_notes(values, sexes, description, lacking, adjusted, sex_adjusted, transform, pairs, flagged, threshold_ratio, screened));
-    return rcpp_result_gen;
-END_RCPP
+Rcpp::CharacterVector trait_notes(Rcpp::NumericVector values, Rcpp::IntegerVector sexes,
+                                  std::string description, double lacking, bool adjusted,
+                                  bool sex_adjusted, std::string transform, double pairs,
+                                  double flagged, double threshold_ratio, bool screened);
+RcppExport SEXP _pedscreen_trait_notes(SEXP valuesSEXP, SEXP sexesSEXP,
+                                       SEXP descriptionSEXP, SEXP lackingSEXP,
+                                       SEXP adjustedSEXP, SEXP sex_adjustedSEXP,
+                                       SEXP transformSEXP, SEXP pairsSEXP,
+                                       SEXP flaggedSEXP, SEXP threshold_ratioSEXP,
+                                       SEXP screenedSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type values(valuesSEXP);
+  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type sexes(sexesSEXP);
+  Rcpp::traits::input_parameter<std::string>::type description(descriptionSEXP);
+  Rcpp::traits::input_parameter<double>::type lacking(lackingSEXP);
+  Rcpp::traits::input_parameter<bool>::type adjusted(adjustedSEXP);
+  Rcpp::traits::input_parameter<bool>::type sex_adjusted(sex_adjustedSEXP);
+  Rcpp::traits::input_parameter<std::string>::type transform(transformSEXP);
+  Rcpp::traits::input_parameter<double>::type pairs(pairsSEXP);
+  Rcpp::traits::input_parameter<double>::type flagged(flaggedSEXP);
+  Rcpp::traits::input_parameter<double>::type threshold_ratio(threshold_ratioSEXP);
+  Rcpp::traits::input_parameter<bool>::type screened(screenedSEXP);
+  rcpp_result_gen =
+      Rcpp::wrap(trait_notes(values, sexes, description, lacking, adjusted, sex_adjusted,
+                             transform, pairs, flagged, threshold_ratio, screened));
+  return rcpp_result_gen;
+  END_RCPP
 }
 // free_missing_code_of
 double free_missing_code_of(const std::vector<double>& values);
 RcppExport SEXP _pedscreen_free_missing_code_of(SEXP valuesSEXP) {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< const std::vector<double>& >::type values(valuesSEXP);
-    rcpp_result_gen = Rcpp::wrap(free_missing_code_of(values));
-    return rcpp_result_gen;
-END_RCPP
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<const std::vector<double>&>::type values(valuesSEXP);
+  rcpp_result_gen = Rcpp::wrap(free_missing_code_of(values));
+  return rcpp_result_gen;
+  END_RCPP
 }
 
 static const R_CallMethodDef CallEntries[] = {
-    {"_pedscreen_check_codes", (DL_FUNC) &_pedscreen_check_codes, 13},
-    {"_pedscreen_common_column_names", (DL_FUNC) &_pedscreen_common_column_names, 0},
-    {"_pedscreen_read_frame", (DL_FUNC) &_pedscreen_read_frame, 5},
-    {"_pedscreen_sex_codes_of", (DL_FUNC) &_pedscreen_sex_codes_of, 1},
-    {"_pedscreen_plain_name_of", (DL_FUNC) &_pedscreen_plain_name_of, 1},
-    {"_pedscreen_trait_texts", (DL_FUNC) &_pedscreen_trait_texts, 1},
-    {"_pedscreen_person_view", (DL_FUNC) &_pedscreen_person_view, 7},
-    {"_pedscreen_screen_codes", (DL_FUNC) &_pedscreen_screen_codes, 11},
-    {"_pedscreen_outlier_pairs", (DL_FUNC) &_pedscreen_outlier_pairs, 8},
-    {"_pedscreen_prepare_trait", (DL_FUNC) &_pedscreen_prepare_trait, 7},
-    {"_pedscreen_trait_notes", (DL_FUNC) &_pedscreen_trait_notes, 11},
-    {"_pedscreen_free_missing_code_of", (DL_FUNC) &_pedscreen_free_missing_code_of, 1},
-    {NULL, NULL, 0}
-};
+    {"_pedscreen_check_codes", (DL_FUNC)&_pedscreen_check_codes, 13},
+    {"_pedscreen_common_column_names", (DL_FUNC)&_pedscreen_common_column_names, 0},
+    {"_pedscreen_read_frame", (DL_FUNC)&_pedscreen_read_frame, 5},
+    {"_pedscreen_sex_codes_of", (DL_FUNC)&_pedscreen_sex_codes_of, 1},
+    {"_pedscreen_plain_name_of", (DL_FUNC)&_pedscreen_plain_name_of, 1},
+    {"_pedscreen_trait_texts", (DL_FUNC)&_pedscreen_trait_texts, 1},
+    {"_pedscreen_person_view", (DL_FUNC)&_pedscreen_person_view, 7},
+    {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 11},
+    {"_pedscreen_outlier_pairs", (DL_FUNC)&_pedscreen_outlier_pairs, 8},
+    {"_pedscreen_prepare_trait", (DL_FUNC)&_pedscreen_prepare_trait, 7},
+    {"_pedscreen_trait_notes", (DL_FUNC)&_pedscreen_trait_notes, 11},
+    {"_pedscreen_free_missing_code_of", (DL_FUNC)&_pedscreen_free_missing_code_of, 1},
+    {NULL, NULL, 0}};
 
 void register_classes(DllInfo* dll);
-RcppExport void R_init_pedscreen(DllInfo *dll) {
-    R_registerRoutines(dll, NULL, CallEntries, NULL, NULL);
-    R_useDynamicSymbols(dll, FALSE);
-    register_classes(dll);
+RcppExport void R_init_pedscreen(DllInfo* dll) {
+  R_registerRoutines(dll, NULL, CallEntries, NULL, NULL);
+  R_useDynamicSymbols(dll, FALSE);
+  register_classes(dll);
 }

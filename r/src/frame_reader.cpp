@@ -69,6 +69,16 @@ class NumberTable {
   std::size_t count_ = 0;
 };
 
+// A text's bytes as a file would hold them: UTF-8. Ids are mostly short and
+// plain ASCII, taken as they stand; only others are translated.
+std::string_view utf8_text(SEXP string) {
+  const char* bytes = CHAR(string);
+  const auto length = static_cast<std::size_t>(LENGTH(string));
+  for (std::size_t k = 0; k < length; ++k)
+    if (static_cast<unsigned char>(bytes[k]) >= 0x80) return Rf_translateCharUTF8(string);
+  return {bytes, length};
+}
+
 // What one spelling of an id means, and which person it is: for a number,
 // the number (flagged above any text's index); for any other text, the
 // index of its one spelling (id_key) among the frame's texts.
@@ -88,8 +98,7 @@ class IdTexts {
   explicit IdTexts(std::size_t expected) : by_string_(expected), by_key_(expected) {}
 
   Meaning of(SEXP string) {
-    // A text's bytes as a file would hold them: UTF-8.
-    const std::string_view text = Rf_translateCharUTF8(string);
+    const std::string_view text = utf8_text(string);
     const prep::Id id = prep::id_of(text);
     if (id.is_number()) return {id, kNumberPerson | static_cast<std::uint32_t>(id.value)};
     const auto address = reinterpret_cast<std::uintptr_t>(string);
@@ -165,10 +174,10 @@ bool no_id(const Meaning& m) { return m.id.kind == prep::IdKind::missing; }
 // 1, M, male; 2 for 2, F, female (any case); 0, unknown, for anything else.
 Rcpp::IntegerVector sex_codes(SEXP x) {
   const R_xlen_t n = Rf_xlength(x);
-  Rcpp::IntegerVector out(n);
+  Rcpp::IntegerVector out(Rcpp::no_init(n));
   const auto text_code = [](SEXP s) {
     if (s == NA_STRING) return 0;
-    return prep::sex_code(Rf_translateCharUTF8(s)).value_or(0);
+    return prep::sex_code(utf8_text(s)).value_or(0);
   };
   const auto number_code = [](double v) { return v == 1.0 ? 1 : v == 2.0 ? 2 : 0; };
   if (Rf_isFactor(x)) {
@@ -231,7 +240,9 @@ Rcpp::List read_frame(SEXP fam, SEXP id, SEXP dad, SEXP mom, SEXP sex) {
       columns[3] = {IdColumn(id), IdColumn(dad), IdColumn(mom)};
   const R_xlen_t n = Rf_xlength(id);
   IdTexts texts(1024);
-  Rcpp::IntegerVector F(n), I(n), D(n), M(n);
+  // Every element is written below: no need to clear them first.
+  Rcpp::IntegerVector F(Rcpp::no_init(n)), I(Rcpp::no_init(n)), D(Rcpp::no_init(n)),
+      M(Rcpp::no_init(n));
   Rcpp::IntegerVector* codes[3] = {&I, &D, &M};
   std::vector<int> missing_family, missing_id;
 
@@ -342,7 +353,7 @@ Rcpp::List trait_texts(Rcpp::CharacterVector text) {
   for (R_xlen_t k = 0; k < n; ++k) {
     SEXP s = STRING_ELT(text, k);
     if (s == NA_STRING) continue;
-    const std::string_view field = Rf_translateCharUTF8(s);
+    const std::string_view field = utf8_text(s);
     float value = 0.0f;
     switch (prep::trait_of(field, header, value)) {
       case prep::TraitState::value: {

@@ -190,6 +190,7 @@ Rcpp::CharacterVector trait_notes(Rcpp::NumericVector values, Rcpp::IntegerVecto
 // [[Rcpp::export(name = ".free_missing_code")]]
 double free_missing_code_of(const std::vector<double>& values) {
   const std::size_t code = trait::free_missing_code(values);
-  return code == std::size(trait::kMissingValues) ? NA_REAL
-                                                  : static_cast<double>(trait::kMissingValues[code]);
+  return code == std::size(trait::kMissingValues)
+             ? NA_REAL
+             : static_cast<double>(trait::kMissingValues[code]);
 }
