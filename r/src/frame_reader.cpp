@@ -28,12 +28,13 @@ class NumberTable {
     while (size < 2 * expected) size *= 2;
     keys_.assign(size, 0);
     values_.assign(size, kEmpty);
-    mask_ = size - 1;
+    set_size(size);
   }
   // The number of `key`, or UINT32_MAX when it has none yet; `slot` is
   // where it goes.
   std::uint32_t find(std::uint64_t key, std::size_t& slot) const {
-    slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) & mask_;
+    // The product's top bits, which every bit of the key moves.
+    slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
     while (values_[slot] != kEmpty && keys_[slot] != key) slot = (slot + 1) & mask_;
     return values_[slot];
   }
@@ -53,7 +54,7 @@ class NumberTable {
     values.swap(values_);
     keys_.assign(2 * keys.size(), 0);
     values_.assign(2 * keys.size(), kEmpty);
-    mask_ = keys_.size() - 1;
+    set_size(keys_.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {
       if (values[k] == kEmpty) continue;
       std::size_t slot = 0;
@@ -63,9 +64,16 @@ class NumberTable {
     }
   }
 
+  void set_size(std::size_t size) {
+    mask_ = size - 1;
+    shift_ = 64;
+    for (std::size_t s = size; s > 1; s /= 2) --shift_;
+  }
+
   std::vector<std::uint64_t> keys_;
   std::vector<std::uint32_t> values_;
   std::size_t mask_ = 0;
+  int shift_ = 64;
   std::size_t count_ = 0;
 };
 
