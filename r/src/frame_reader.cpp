@@ -166,7 +166,11 @@ class IdColumn {
     }
     const int v = INTEGER(values_)[k];
     if (v == NA_INTEGER) return kNoId;
-    if (levels_ != R_NilValue) return texts.of(STRING_ELT(levels_, v - 1));
+    if (levels_ != R_NilValue) {
+      // A code past the levels (a factor built by hand) names nobody.
+      if (v < 1 || v > Rf_xlength(levels_)) return kNoId;
+      return texts.of(STRING_ELT(levels_, v - 1));
+    }
     return {{prep::IdKind::number, v}, kNumberPerson | static_cast<std::uint32_t>(v)};
   }
 
@@ -195,7 +199,9 @@ Rcpp::IntegerVector sex_codes(SEXP x) {
       level_codes[static_cast<std::size_t>(k)] = text_code(STRING_ELT(levels, k));
     const int* v = INTEGER(x);
     for (R_xlen_t k = 0; k < n; ++k)
-      out[k] = v[k] == NA_INTEGER ? 0 : level_codes[static_cast<std::size_t>(v[k] - 1)];
+      out[k] = v[k] < 1 || static_cast<std::size_t>(v[k]) > level_codes.size()
+                   ? 0
+                   : level_codes[static_cast<std::size_t>(v[k] - 1)];
     return out;
   }
   switch (TYPEOF(x)) {

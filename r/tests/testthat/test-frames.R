@@ -373,3 +373,19 @@ test_that("a trait column of text is read as pedscreen-prep reads the file's fie
   d$height[7] <- "1e40"
   expect_error(pedscreen(d, "height"), "not finite in rows 7")
 })
+
+test_that("a factor whose codes run past its levels names nobody and no sex", {
+  d <- family
+  d$id <- factor(d$id)
+  d$sex <- factor(d$sex)
+  broken <- d
+  codes <- unclass(broken$id)
+  codes[3] <- length(levels(d$id)) + 5L
+  broken$id <- structure(codes, levels = levels(d$id), class = "factor")
+  expect_error(pedscreen(broken, "height"), "id is missing in rows 3")
+  sexes <- unclass(d$sex)
+  sexes[4] <- 99L
+  broken <- d
+  broken$sex <- structure(sexes, levels = levels(d$sex), class = "factor")
+  expect_s3_class(pedscreen(broken, "height"), "pedscreen")
+})
