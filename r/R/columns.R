@@ -82,10 +82,10 @@
     # CSV read with "." for a missing value gives such a column).
     read <- .trait_texts(trimws(enc2utf8(as.character(x))))
     if (length(read$not_finite))
-      stop("trait column '", trait, "' is not finite in rows ", .rows_text(read$not_finite),
+      stop("trait column '", trait, "' is not finite in ", .rows_text(read$not_finite),
            "; mend them or mark them NA", call. = FALSE)
     if (length(read$not_number))
-      warning(sprintf("trait column '%s': %d %s no number and %s taken as missing (rows %s); ",
+      warning(sprintf("trait column '%s': %d %s no number and %s taken as missing (%s); ",
                       trait, length(read$not_number),
                       if (length(read$not_number) == 1L) "value is" else "values are",
                       if (length(read$not_number) == 1L) "is" else "are",
@@ -99,9 +99,11 @@
   list(name = trait, values = as.double(x))
 }
 
+# "row 4" or "rows 3, 4, ... and 12 more".
 .rows_text <- function(rows) {
   more <- if (length(rows) > 5L) paste0(" and ", length(rows) - 5L, " more") else ""
-  paste0(paste(utils::head(rows, 5L), collapse = ", "), more)
+  paste0(if (length(rows) == 1L) "row " else "rows ",
+         paste(utils::head(rows, 5L), collapse = ", "), more)
 }
 
 # One id column as the reading takes it: integers, text or a factor as
@@ -140,9 +142,9 @@
   if (is.list(sex)) stop("column sex is a list", call. = FALSE)
   codes <- .read_frame(fam, ids[[1L]], ids[[2L]], ids[[3L]], sex)
   if (length(codes$missing_family))
-    stop("famid is missing in rows ", .rows_text(codes$missing_family), call. = FALSE)
+    stop("famid is missing in ", .rows_text(codes$missing_family), call. = FALSE)
   if (length(codes$missing_id))
-    stop("id is missing in rows ", .rows_text(codes$missing_id), call. = FALSE)
+    stop("id is missing in ", .rows_text(codes$missing_id), call. = FALSE)
   list(columns = cols, trait = tr, codes = codes)
 }
 

@@ -195,7 +195,9 @@ as.data.frame.pedscreen <- function(x, ...) x$pairs
       fmt(c(s$Min, s$Max, s$Mean, s$Var, s$SibCorr)), "\n")
   if (nzchar(x$preparation)) cat("    ", x$preparation, "\n", sep = "")
   if (x$outcome == "structure errors") {
-    cat(x$errors, "structure error(s): the screen stopped before the pairs;",
+    # The result holds its errors; its summary, their count.
+    errors <- if (is.data.frame(x$errors)) nrow(x$errors) else x$errors
+    cat(errors, "structure error(s): the screen stopped before the pairs;",
         "see $errors\n")
     return(FALSE)
   }

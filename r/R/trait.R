@@ -25,7 +25,7 @@
   x <- as.double(x)
   bad <- which(is.infinite(x))
   if (length(bad))
-    stop("covariate ", column, " is not finite in rows ", .rows_text(bad),
+    stop("covariate ", column, " is not finite in ", .rows_text(bad),
          "; mend them or mark them NA", call. = FALSE)
   # Seventeen digits read back as the very same double.
   list(texts = ifelse(is.na(x), NA_character_, sprintf("%.17g", x)), factor = FALSE)
@@ -51,7 +51,7 @@
   if (!is.na(missing)) values[!is.na(values) & values == missing] <- NA
   bad <- which(is.infinite(values))
   if (length(bad))
-    stop("trait column '", frame$trait$name, "' is not finite in rows ", .rows_text(bad),
+    stop("trait column '", frame$trait$name, "' is not finite in ", .rows_text(bad),
          "; mend them or mark them NA", call. = FALSE)
   if (formula) {
     design <- .formula_columns(data, covar)
@@ -110,7 +110,7 @@
     stop("'covar' names no covariate", call. = FALSE)
   bad <- which(rowSums(is.infinite(x)) > 0)
   if (length(bad))
-    stop("a covariate of ", deparse(covar), " is not finite in rows ", .rows_text(bad),
+    stop("a covariate of ", deparse(covar), " is not finite in ", .rows_text(bad),
          "; mend them or mark them NA", call. = FALSE)
   columns <- lapply(seq_len(ncol(x)), function(k) {
     v <- x[, k]

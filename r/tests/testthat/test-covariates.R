@@ -159,7 +159,7 @@ test_that("a design that cannot be fitted, or a bad request, is an R error namin
     list(list(covar = "few"), "2 records have the trait and every covariate, too few to fit 2"),
     list(list(covar = "weight"), "no covariate column named 'weight'"),
     list(list(covar = "visit"), "covariate visit holds Date"),
-    list(list(covar = "ratio"), "covariate ratio is not finite in rows 4"),
+    list(list(covar = "ratio"), "covariate ratio is not finite in row 4"),
     list(list(covar = c("age", "AGE")), "covariate AGE is named more than once"),
     list(list(covar = NA_character_), "'covar' must be the names of columns"),
     list(list(transform = "sqrt"), "'transform' must be one of"))

@@ -130,6 +130,9 @@ test_that("structure errors name the frame's rows", {
   expect_identical(x$errors$other_row, c(NA, 7L))
   expect_match(x$errors$message[2], "duplicated in lines")
   expect_identical(nrow(x$pairs), 0L)
+  # Printed, the result and its summary say how many errors stopped it.
+  expect_output(print(x), "2 structure error(s): the screen stopped", fixed = TRUE)
+  expect_output(print(summary(x)), "2 structure error(s): the screen stopped", fixed = TRUE)
   # Family 1 split over the rows: its records are checked as one block, and
   # the errors still name the frame's own rows.
   expect_message(x <- pedscreen(d[c(1, 2, 5, 6, 3, 4, 7), ], "y", name = "x"),
@@ -196,7 +199,7 @@ test_that("bad input is a clear R error", {
     list(quote(pedscreen(transform(d, y = y > 170), "y")), "is not numeric (it is logical)"),
     list(quote(pedscreen(dup, "sex")), "duplicated column names: sex"),
     list(quote(pedscreen(lst, "y")), "id is a list"),
-    list(quote(pedscreen(transform(d, id = replace(id, 2, NA)), "y")), "id is missing in rows 2"),
+    list(quote(pedscreen(transform(d, id = replace(id, 2, NA)), "y")), "id is missing in row 2"),
     list(quote(pedscreen(as.list(d), "y")), "must be a data frame"))
   for (case in cases) expect_error(eval(case[[1]]), case[[2]], fixed = TRUE)
 })
@@ -364,14 +367,14 @@ test_that("a trait column of text is read as pedscreen-prep reads the file's fie
   d$height[c(2, 5, 9)] <- c(".", "17O.5", "NULL")
   d$height[12] <- sub(".", ",", d$height[12], fixed = TRUE)
   expect_warning(x <- pedscreen(d, "height"),
-                 "1 value is no number and is taken as missing (rows 5)", fixed = TRUE)
+                 "1 value is no number and is taken as missing (row 5)", fixed = TRUE)
   expected <- family$height
   expected[c(2, 5, 9)] <- NA
   y <- pedscreen(transform(family, height = expected), "height")
   expect_identical(x$summary, y$summary)
   expect_identical(x$pairs, y$pairs)
   d$height[7] <- "1e40"
-  expect_error(pedscreen(d, "height"), "not finite in rows 7")
+  expect_error(pedscreen(d, "height"), "not finite in row 7")
 })
 
 test_that("a factor whose codes run past its levels names nobody and no sex", {
@@ -382,7 +385,7 @@ test_that("a factor whose codes run past its levels names nobody and no sex", {
   codes <- unclass(broken$id)
   codes[3] <- length(levels(d$id)) + 5L
   broken$id <- structure(codes, levels = levels(d$id), class = "factor")
-  expect_error(pedscreen(broken, "height"), "id is missing in rows 3")
+  expect_error(pedscreen(broken, "height"), "id is missing in row 3")
   sexes <- unclass(d$sex)
   sexes[4] <- 99L
   broken <- d
