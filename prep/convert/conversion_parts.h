@@ -106,6 +106,9 @@ struct Messages {
   const ConversionMessages& say;
   std::string file;
   std::map<FindingKind, long> counts;
+  // The last finding of each kind not shown: the closing count names it,
+  // since the findings of one kind differ in their field and text.
+  std::map<FindingKind, Finding> last_unshown;
   void record(std::uint64_t line, const std::string& words) const {
     say({file, line, words});
   }
@@ -113,16 +116,21 @@ struct Messages {
   void add(const Finding& finding, const std::string& lead) {
     if (++counts[finding.kind] <= kWarningsShown)
       record(finding.line, lead + describe(finding));
+    else
+      last_unshown.insert_or_assign(finding.kind, finding);
   }
   void finish() {
-    for (const auto& [kind, count] : counts)
-      if (count > kWarningsShown)
-        about_file(takes_value_as_missing(kind)
-                       ? std::to_string(count - kWarningsShown) +
-                             " more trait values are not numbers and are taken as "
-                             "missing"
-                       : std::to_string(count - kWarningsShown) +
-                             " more records with: " + describe(Finding{kind}));
+    for (const auto& [kind, count] : counts) {
+      if (count <= kWarningsShown) continue;
+      const std::string more = std::to_string(count - kWarningsShown);
+      if (takes_value_as_missing(kind)) {
+        about_file(more + " more trait values are not numbers and are taken as missing");
+        continue;
+      }
+      const Finding& last = last_unshown.at(kind);
+      about_file(more + " more records of this kind; the last, line " +
+                 std::to_string(last.line) + ": " + describe(last));
+    }
   }
 };
 

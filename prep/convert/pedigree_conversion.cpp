@@ -600,7 +600,7 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
   const Header& header = table.header();
   summary.form = shown_form(header);
   summary.trait = header.trait_name;
-  Messages shown{messages, summary.input_name, {}};
+  Messages shown{messages, summary.input_name, {}, {}};
   for (const Finding& finding : header.findings)
     shown.record(finding.line, describe(finding));
   trait::TraitPreparation preparation(job.preparation, header.missing);

@@ -105,7 +105,7 @@ bool Study::read(const InputChoice& source, const trait::TraitRequest& preparati
   s.header = table.header();
   const Header& header = s.header;
   s.summary.form = shown_form(header);
-  Messages shown{messages, s.summary.input_name, {}};
+  Messages shown{messages, s.summary.input_name, {}, {}};
   for (const Finding& finding : header.findings)
     shown.record(finding.line, describe(finding));
   s.column_names = table.column_names();
@@ -189,7 +189,7 @@ bool Study::convert(std::size_t t, TraitRecords& out, std::string& error) const 
   const ConversionMessages say = [&out](const ConversionMessage& message) {
     out.messages.push_back(message);
   };
-  Messages shown{say, s.summary.input_name, {}};
+  Messages shown{say, s.summary.input_name, {}, {}};
   trait::TraitPreparation preparation(s.request, s.header.missing);
   if (preparation.active() &&
       !preparation.bind(s.column_names, s.header.roles.sex, error, s.listing)) {

@@ -259,6 +259,18 @@ TEST_F(Conversion, ValuesTakenAsMissingAreCountedAndNamed) {
                      "taken as missing\n"),
       std::string::npos)
       << messages_;
+  // Findings of one kind differ in their text and field: the count of the
+  // rest names the last of them as it is.
+  std::string sexes = "famid,id,dadid,momid,sex,h\n";
+  for (int id = 1; id <= 12; ++id)
+    sexes += "1," + std::to_string(id) + ",0,0," + (id < 12 ? "0" : "X") + ",1\n";
+  write("sexes.csv", sexes);
+  ASSERT_TRUE(convert("sexes.csv")) << error_;
+  EXPECT_NE(
+      messages_.find("sexes.csv: 2 more records of this kind; the last, line 13: sex "
+                     "\"X\" is not M, F, 1 or 2\n"),
+      std::string::npos)
+      << messages_;
   // A joined trait stands in the phenotype file, and its line is named there.
   write("study.fam", "F1 I1 0 0 1 -9\nF1 I2 0 0 2 -9\nF1 I3 I1 I2 2 -9\n");
   write("study.pheno", "FID IID bmi\nF1 I3 x\nF1 I1 22.5\nF1 I2 -9\n");
