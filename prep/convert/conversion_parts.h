@@ -17,7 +17,7 @@
 
 #include "prep/convert/huge_pages.h"
 #include "prep/convert/pedigree_conversion.h"
-#include "prep/convert/text_numbers.h"
+#include "prep/read/text_numbers.h"
 #include "prep/read/table.h"
 #include "prep/trait/common_codes.h"
 #include "prep/trait/missing_code.h"

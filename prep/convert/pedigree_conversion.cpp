@@ -26,7 +26,7 @@
 #include "prep/trait/common_codes.h"
 #include "prep/read/table.h"
 #include "prep/read/values.h"
-#include "prep/convert/text_numbers.h"
+#include "prep/read/text_numbers.h"
 #include "prep/read/kept_ids.h"
 #include "prep/trait/missing_code.h"
 

@@ -29,8 +29,8 @@
     .Call(`_pedscreen_person_view`, fam, id, dad, mom, values, variance, sib_correlation)
 }
 
-.screen_codes <- function(fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, large, keep_report) {
-    .Call(`_pedscreen_screen_codes`, fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, large, keep_report)
+.screen_codes <- function(fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, keep_report) {
+    .Call(`_pedscreen_screen_codes`, fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, keep_report)
 }
 
 .outlier_pairs <- function(outlier_row, row1, row2, tr1, tr2, d2, only_pair, threshold) {

@@ -52,8 +52,8 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
            call. = FALSE)
   } else {
     # Screened as pedscreen-prep run screens it: new values and name, the
-    # missing code it chooses among those no value takes, and
-    # pedscreen-large where pedscreen's 4-byte sums would drift.
+    # missing code it chooses among those no value takes; the screen takes
+    # pedscreen-large's sums where pedscreen's 4-byte sums would drift.
     frame$trait$values <- prepared$values
     frame$trait$name <- prepared$name
     code <- prepared$missing_code
@@ -62,7 +62,7 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   # The report names the trait as pedscreen-prep writes it in a file.
   run <- .screen_codes(codes$fam, codes$id, codes$dad, codes$mom, codes$sex,
                        frame$trait$values, code, name, .plain_name(frame$trait$name),
-                       isTRUE(prepared$extended_sums), keep_report)
+                       keep_report)
   if (say) .say_joined(data, frame, run)
   x <- .screen_object(data, frame, run, missing)
   if (!keep_report) x["report"] <- list(NULL)

@@ -83,7 +83,7 @@
       n = as.integer(prepared$n), r_squared = prepared$r_squared,
       lacking = as.integer(prepared$lacking))
   list(values = prepared$values, name = prepared$name,
-       missing_code = prepared$missing_code, extended_sums = prepared$extended_sums,
+       missing_code = prepared$missing_code,
        description = prepared$description, lacking = prepared$lacking,
        adjusted = prepared$adjusted, sex_adjusted = prepared$sex_adjusted,
        adjustment = adjustment)

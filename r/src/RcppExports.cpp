@@ -133,12 +133,11 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                         Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
                         Rcpp::IntegerVector sex, Rcpp::NumericVector trait,
                         double missing_code, std::string file_name,
-                        std::string trait_name, bool large, bool keep_report);
+                        std::string trait_name, bool keep_report);
 RcppExport SEXP _pedscreen_screen_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
                                         SEXP momSEXP, SEXP sexSEXP, SEXP traitSEXP,
                                         SEXP missing_codeSEXP, SEXP file_nameSEXP,
-                                        SEXP trait_nameSEXP, SEXP largeSEXP,
-                                        SEXP keep_reportSEXP) {
+                                        SEXP trait_nameSEXP, SEXP keep_reportSEXP) {
   BEGIN_RCPP
   Rcpp::RObject rcpp_result_gen;
   Rcpp::RNGScope rcpp_rngScope_gen;
@@ -151,10 +150,9 @@ RcppExport SEXP _pedscreen_screen_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
   Rcpp::traits::input_parameter<double>::type missing_code(missing_codeSEXP);
   Rcpp::traits::input_parameter<std::string>::type file_name(file_nameSEXP);
   Rcpp::traits::input_parameter<std::string>::type trait_name(trait_nameSEXP);
-  Rcpp::traits::input_parameter<bool>::type large(largeSEXP);
   Rcpp::traits::input_parameter<bool>::type keep_report(keep_reportSEXP);
   rcpp_result_gen = Rcpp::wrap(screen_codes(fam, id, dad, mom, sex, trait, missing_code,
-                                            file_name, trait_name, large, keep_report));
+                                            file_name, trait_name, keep_report));
   return rcpp_result_gen;
   END_RCPP
 }
@@ -257,7 +255,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_pedscreen_plain_name_of", (DL_FUNC)&_pedscreen_plain_name_of, 1},
     {"_pedscreen_trait_texts", (DL_FUNC)&_pedscreen_trait_texts, 1},
     {"_pedscreen_person_view", (DL_FUNC)&_pedscreen_person_view, 7},
-    {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 11},
+    {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 10},
     {"_pedscreen_outlier_pairs", (DL_FUNC)&_pedscreen_outlier_pairs, 8},
     {"_pedscreen_prepare_trait", (DL_FUNC)&_pedscreen_prepare_trait, 7},
     {"_pedscreen_trait_notes", (DL_FUNC)&_pedscreen_trait_notes, 11},

@@ -15,6 +15,7 @@
 #include "prep/read/ids.h"
 #include "prep/read/kept_ids.h"
 #include "prep/read/table.h"
+#include "prep/read/text_numbers.h"
 #include "prep/read/values.h"
 
 namespace {
@@ -103,7 +104,7 @@ constexpr std::uint64_t kNumberPerson = std::uint64_t{1} << 32;
 // meet in a table of their one spelling.
 class IdTexts {
  public:
-  explicit IdTexts(std::size_t expected) : by_string_(expected), by_key_(expected) {}
+  explicit IdTexts(std::size_t expected) : by_string_(expected) {}
 
   Meaning of(SEXP string) {
     const std::string_view text = utf8_text(string);
@@ -119,23 +120,18 @@ class IdTexts {
   }
 
  private:
+  // The index of an id's one spelling among the frame's, as convert finds
+  // a family's: a text new to the table takes the next.
   std::uint32_t person_of(std::string_view key) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    // Texts of equal hash are told apart by a probe of their own.
-    for (std::uint64_t probe = h;; probe = probe * 31 + 7) {
-      std::size_t slot = 0;
-      const std::uint32_t found = by_key_.find(probe, slot);
-      if (found == NumberTable::kEmpty) {
-        by_key_.put(slot, probe, static_cast<std::uint32_t>(keys_.size()));
-        keys_.emplace_back(key);
-        return static_cast<std::uint32_t>(keys_.size() - 1);
-      }
-      if (keys_[found] == key) return found;
-    }
+    const auto next = static_cast<std::uint32_t>(keys_.size());
+    const std::uint32_t found = by_key_.find_or_add(
+        key, next, [this](std::uint32_t k) { return std::string_view(keys_[k]); });
+    if (found == next) keys_.emplace_back(key);
+    return found;
   }
 
-  NumberTable by_string_, by_key_;
+  NumberTable by_string_;
+  prep::TextIndex by_key_;
   std::vector<std::string> keys_;
   std::string scratch_;
 };

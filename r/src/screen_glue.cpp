@@ -39,7 +39,7 @@ bool beyond_capacity(const FrameScreen& screen) {
 }  // namespace
 
 // Screens the coded frame: with pedscreen's capacities, or pedscreen-large's
-// when the frame outgrows them or `large` asks for its extended sums. Rows
+// when the frame outgrows them or pedscreen's 4-byte sums would misstate it. Rows
 // are 1-based rows of the frame. The report is given back when kept, and
 // with structure errors, whose messages are its lines.
 // [[Rcpp::export(name = ".screen_codes")]]
@@ -47,7 +47,7 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                         Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
                         Rcpp::IntegerVector sex, Rcpp::NumericVector trait,
                         double missing_code, std::string file_name,
-                        std::string trait_name, bool large, bool keep_report) {
+                        std::string trait_name, bool keep_report) {
   const R_xlen_t n = id.size();
   std::vector<float> traits(n);
   const float code = static_cast<float>(missing_code);
@@ -71,12 +71,10 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   // pedscreen-large's extended sums where pedscreen's 4-byte sums would
   // misstate Mean or Var, the rule run follows for every trait: summed in
   // the order the records are screened.
-  if (!large) {
-    std::vector<float> in_order(traits.size());
-    for (std::size_t k = 0; k < in_order.size(); ++k)
-      in_order[k] = traits[input.order ? input.order[k] : k];
-    large = prep::sums_misstate(prep::sum_trait_values(in_order, code));
-  }
+  std::vector<float> in_order(traits.size());
+  for (std::size_t k = 0; k < in_order.size(); ++k)
+    in_order[k] = traits[input.order ? input.order[k] : k];
+  bool large = prep::sums_misstate(prep::sum_trait_values(in_order, code));
 
   // A kept report is written when first read, from the records as screened:
   // most calls never read it.

@@ -14,7 +14,6 @@
 
 #include "prep/read/values.h"
 #include "prep/run/trait_notes.h"
-#include "prep/trait/trait_sums.h"
 #include "prep/trait/missing_code.h"
 #include "prep/trait/trait_preparation.h"
 
@@ -102,15 +101,6 @@ Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
   const std::size_t code = trait::free_missing_code(written);
   if (code == std::size(trait::kMissingValues))
     Rcpp::stop("every missing code tried is a value of the prepared trait");
-  // pedscreen-large's extended sums where pedscreen's 4-byte ones would
-  // misstate Mean or Var, by the rule pedscreen-prep run follows.
-  std::vector<float> stored(written.size());
-  for (std::size_t r = 0; r < written.size(); ++r)
-    stored[r] = std::isnan(written[r]) ? trait::kMissingValues[code]
-                                       : static_cast<float>(written[r]);
-  const bool extended_sums =
-      prep::sums_misstate(prep::sum_trait_values(stored, trait::kMissingValues[code]));
-
   const std::size_t terms = prepared.fit.terms.size();
   Rcpp::CharacterVector term(terms);
   Rcpp::NumericVector estimate(terms), standard_error(terms), t(terms);
@@ -125,7 +115,6 @@ Rcpp::List prepare_trait(Rcpp::NumericVector trait, Rcpp::List covariates,
       Rcpp::Named("name") = prep::plain_name(prepared.name),
       Rcpp::Named("description") = prepared.description,
       Rcpp::Named("missing_code") = static_cast<double>(trait::kMissingValues[code]),
-      Rcpp::Named("extended_sums") = extended_sums,
       Rcpp::Named("adjusted") = prepared.adjusted,
       Rcpp::Named("sex_adjusted") = prepared.sex_adjusted, Rcpp::Named("term") = term,
       Rcpp::Named("estimate") = estimate, Rcpp::Named("standard_error") = standard_error,

@@ -1,6 +1,6 @@
 // The numbers of a family's text ids: first sight decides, across the
 // table's growth and from one family to the next.
-#include "prep/convert/text_numbers.h"
+#include "prep/read/text_numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #pragma once
 // The numbers given to the text ids of one family, 1, 2, ... in order of
-// first sight. A conversion numbers every family of a file in turn, most of
+// first sight, and the table of texts beneath them (convert finds families
+// through it, and R the spellings of its frame's ids).
+// A conversion numbers every family of a file in turn, most of
 // them a handful of people: the table is cleared between families without
 // giving its room back, so that a file of 30,000 records is not 30,000
 // rounds of allocating and freeing.
