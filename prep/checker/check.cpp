@@ -388,9 +388,9 @@ std::string Checker::summary(const FamilyTotals& totals) const {
       << missing << "): ";
   const char* made = joined() ? "joined" : "converted";
   if (messages_.first_stop() != 0)
-    out << (through_convert() ? std::string("pedscreen would stop on the ") + made +
-                                    " file, first for line "
-                              : "pedscreen would stop, first for ")
+    out << (through_convert()
+                ? std::string("pedscreen would stop on the ") + made + " file, first for "
+                : "pedscreen would stop, first for ")
         << line_name(options_.naming, messages_.first_stop());
   else if (past_capacity_)
     out << "pedscreen stops at its capacity";

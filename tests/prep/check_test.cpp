@@ -317,6 +317,19 @@ TEST(CheckTest, AFamWithPhenotypesIsJudgedAsJoined) {
     EXPECT_NE(out.str().find(c.words), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find("column names"), std::string::npos) << out.str();
   }
+  // Where pedscreen would stop on the joined file is named once, by its line.
+  CheckOptions options;
+  options.source.input =
+      write_fixture("unknown_sex_fam",
+                    "1 101 0 0 1 -9\n1 102 0 0 2 -9\n1 110 101 102 0 -9\n")
+          .string();
+  options.source.pheno =
+      write_fixture("unknown_sex_pheno", "FID IID h\n1 110 7\n").string();
+  std::ostringstream out, err;
+  EXPECT_EQ(run_check(options, out, err), 1) << out.str() << err.str();
+  EXPECT_NE(out.str().find("pedscreen would stop on the joined file, first for line 3\n"),
+            std::string::npos)
+      << out.str();
 }
 
 TEST(CheckTest, CapacityCountsRecordsAndPairsAndNamesTheLargeBuild) {
