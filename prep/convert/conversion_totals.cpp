@@ -14,7 +14,8 @@ std::string families(long count) {
 // The notes on the records as written, whatever the trait.
 void note_records(const ConversionSummary& summary, std::ostringstream& out) {
   if (summary.regrouped)
-    out << "note: some families stood in more than one block; each is now one block\n";
+    out << "note: some families stood in more than one block; each is now one block, "
+           "families in the order of their ids and people in the order of theirs\n";
   if (summary.unknown_sex) {
     out << "note: " << summary.sex_unknown
         << (summary.sex_unknown == 1 ? " sex code was" : " sex codes were")

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <unordered_set>
 
@@ -126,9 +127,10 @@ std::uint32_t family_of(Conversion& c, std::string_view fam, ConversionSummary& 
   }
   if (family != c.previous_family && c.families[family].count > 0 && !summary.regrouped) {
     summary.regrouped = true;
-    messages.record(
-        line, "family " + std::string(fam) +
-                  " appeared in an earlier block; its records are written together");
+    messages.record(line,
+                    "family " + std::string(fam) +
+                        " appeared in an earlier block; every family goes in one block, "
+                        "in the order of the ids");
   }
   c.previous_family = family;
   ++c.families[family].count;
@@ -260,18 +262,38 @@ bool report_join(const Table& table, const std::string& pheno,
   return false;
 }
 
-// Families in the order of their first record, file order inside each.
-HugeVector<std::uint32_t> family_order(const Conversion& c) {
+// The records in the order written (family_order.h): the file's own, or,
+// when a family was split over blocks, that of the families' ids and then
+// of the records' own.
+HugeVector<std::uint32_t> written_order(const Conversion& c, bool split) {
   HugeVector<std::uint32_t> order;
-  prep::family_order(
-      c.records.size(), c.families.size(),
-      [&c](std::size_t i) { return c.records[i].family; }, order);
+  if (!split) {
+    order.resize(c.records.size());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    return order;
+  }
+  const std::vector<std::uint32_t> place =
+      family_places(c.families.size(), [&c](std::uint32_t f, std::uint32_t g) {
+        return id_key_before(c.families[f].key, c.families[g].key);
+      });
+  const auto id_key_of = [&c](std::uint32_t i) {
+    std::size_t offset = c.records[i].texts;
+    arena_text(c.arena, offset);  // as written
+    return arena_text(c.arena, offset);
+  };
+  split_family_order(
+      c.records.size(), [&](std::uint32_t i) { return place[c.records[i].family]; },
+      [&](std::uint32_t a, std::uint32_t b) {
+        return id_key_before(id_key_of(a), id_key_of(b));
+      },
+      order);
   return order;
 }
 
 // Family numbers as written: the file's own when every one fits, else
-// 1, 2, ... in order of first appearance.
-std::vector<int> family_numbers(const Conversion& c) {
+// 1, 2, ... in the order the families are written.
+std::vector<int> family_numbers(const Conversion& c,
+                                const HugeVector<std::uint32_t>& order) {
   std::vector<int> numbers(c.families.size());
   bool kept = true;
   for (std::size_t f = 0; f < c.families.size(); ++f) {
@@ -279,14 +301,20 @@ std::vector<int> family_numbers(const Conversion& c) {
     kept = kept && value;
     numbers[f] = value ? *value : 0;
   }
-  if (!kept)
-    for (std::size_t f = 0; f < c.families.size(); ++f)
-      numbers[f] = static_cast<int>(f + 1);
+  if (!kept) {
+    int next = 0;
+    std::uint32_t previous = UINT32_MAX;
+    for (const std::uint32_t i : order) {
+      const std::uint32_t family = c.records[i].family;
+      if (family != previous) numbers[family] = ++next;
+      previous = family;
+    }
+  }
   return numbers;
 }
 
-// Individuals of a renumbered family in file order, then parents who have
-// no record of their own, in order of first mention: the new id, father and
+// Individuals of a renumbered family in the order written, then parents who
+// have no record of their own, in order of first mention: the new id, father and
 // mother of each record of the family, 0 for an unknown parent.
 void number_members(const Conversion& c, const std::uint32_t* begin,
                     const std::uint32_t* end, TextNumbers& numbers,
@@ -374,15 +402,15 @@ void write_family(const Conversion& c, const std::uint32_t* begin,
   }
 }
 
-// Every record numbered as written: families in the order of their first
-// record, the file's order inside each; the summary takes the sexes.
+// Every record numbered as written, in the order written; the summary
+// takes the sexes.
 std::vector<Written> written_records(const Conversion& c, bool unknown_sex_ok,
                                      ConversionSummary& summary) {
   Writers out;
   out.unknown_sex_ok = unknown_sex_ok;
   out.written.reserve(c.records.size());
-  const HugeVector<std::uint32_t> order = family_order(c);
-  const std::vector<int> numbers = family_numbers(c);
+  const HugeVector<std::uint32_t> order = written_order(c, summary.regrouped);
+  const std::vector<int> numbers = family_numbers(c, order);
   for (std::size_t begin = 0, end = 0; begin < order.size(); begin = end) {
     const std::uint32_t family = c.records[order[begin]].family;
     while (end < order.size() && c.records[order[end]].family == family) ++end;

@@ -1,26 +1,51 @@
-// Families split over an input's blocks are written together, since
-// pedscreen pairs sibs only inside one block of a family: each family's
-// records in one block, families in the order of their first record, the
-// input's order inside each family.
+// The order in which records are written for pedscreen. pedscreen pairs
+// sibs only inside one block of a family, and sums a trait in the order of
+// its records. A file whose families each stand in one block is written in
+// its own order, so that pedscreen's figures for it do not move. A file
+// with a family split over blocks has no order that pedscreen could keep:
+// its records are written in the order of their families' ids, then of
+// their own (id_key_before), so that any order of the same lines gives the
+// same pedigree, Mean and Var to the last digit. One person listed twice
+// keeps the order of their lines.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <numeric>
 #include <vector>
+
+#include "prep/read/ids.h"
 
 namespace prep {
 
-// The records' indices in the order they are written. `family_of(i)` is
-// record i's family, numbered 0, 1, ... in the order of the families'
-// first records; there are `families` of them.
-template <class Order, class FamilyOf>
-void family_order(std::size_t records, std::size_t families, FamilyOf family_of,
-                  Order& order) {
+// Each family's place, from 0, among the families of a split file:
+// `before(f, g)` says whether family f's id comes before family g's
+// (id_key_before).
+template <class Before>
+std::vector<std::uint32_t> family_places(std::size_t families, Before before) {
+  std::vector<std::uint32_t> by_id(families), place(families);
+  std::iota(by_id.begin(), by_id.end(), std::uint32_t{0});
+  std::sort(by_id.begin(), by_id.end(), before);
+  for (std::size_t r = 0; r < families; ++r)
+    place[by_id[r]] = static_cast<std::uint32_t>(r);
+  return place;
+}
+
+// The records' indices in the order a split file is written: by
+// `place_of(i)`, record i's family's place, then by their ids, record i
+// before record j when `id_before(i, j)`.
+template <class Order, class PlaceOf, class IdBefore>
+void split_family_order(std::size_t records, PlaceOf place_of, IdBefore id_before,
+                        Order& order) {
   order.resize(records);
-  std::vector<std::size_t> next(families + 1, 0);
-  for (std::size_t i = 0; i < records; ++i) ++next[family_of(i) + 1];
-  for (std::size_t f = 1; f < next.size(); ++f) next[f] += next[f - 1];
-  for (std::size_t i = 0; i < records; ++i)
-    order[next[family_of(i)]++] = static_cast<typename Order::value_type>(i);
+  using Index = typename Order::value_type;
+  std::iota(order.begin(), order.end(), Index{0});
+  std::stable_sort(order.begin(), order.end(), [&](Index a, Index b) {
+    const auto family_a = place_of(a), family_b = place_of(b);
+    if (family_a != family_b) return family_a < family_b;
+    return id_before(a, b);
+  });
 }
 
 }  // namespace prep

@@ -38,4 +38,12 @@ Id id_of(std::string_view text);
 // spelling made in `scratch`.
 std::string_view id_key(std::string_view text, std::string& scratch);
 
+// Whether the id spelt `a` comes before `b` (both as id_key spells them) in
+// the order that a file with a split family is written in, so that any
+// order of its lines gives the same pedigree: numbers by their value before
+// any text; texts as people read them, a run of digits by its value (F4
+// before F10), and their bytes between spellings that read alike (F04 and
+// F4, which are two people).
+bool id_key_before(std::string_view a, std::string_view b);
+
 }  // namespace prep

@@ -82,8 +82,10 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   list(object = x, screened = screened, outlier_row = run$outlier_row)
 }
 
-# A family whose rows stand apart in the frame is screened as one block,
-# as pedscreen-prep convert writes it: said once, for every such family.
+# A frame whose families' rows stand apart is screened as pedscreen-prep
+# convert writes such a file: each family as one block, families and
+# people in the order of their ids, so that no order of the rows changes
+# a figure. Said once, for every such family.
 .say_joined <- function(data, frame, run) {
   n <- run$families_joined
   if (n == 0) return(invisible())
@@ -92,7 +94,7 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   message(if (n == 1) "1 family stands" else paste(n, "families stand"),
           " in more than one block of the frame's rows (family ", family,
           " comes back at row ", row, "): each family's rows are screened together, ",
-          "families in the order of their first row")
+          "families and people in the order of their ids")
 }
 
 # Rows of a frame's column, keeping its type (factor levels, integers).

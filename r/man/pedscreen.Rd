@@ -25,11 +25,12 @@ pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
 \method{as.data.frame}{pedscreen}(x, ...)
 }
 \arguments{
-\item{data}{a data frame, one row per individual, in any order: a family whose
-  rows stand apart is screened as one block, as \command{pedscreen-prep
-  convert} writes it (each family's rows together, families in the order of
-  their first row, the frame's order inside each family), and a message says
-  how many families were joined. \code{$report} is then the report of the
+\item{data}{a data frame, one row per individual, in any order: when a family's
+  rows stand apart, the frame is screened as \command{pedscreen-prep convert}
+  writes such a file (each family as one block, families and people in the
+  order of their ids, numbers before text, \code{F4} before \code{F10}), so
+  that no order of the same rows changes a figure, and a message says how
+  many families were joined. \code{$report} is then the report of the
   joined records, its line numbers theirs; \code{$errors} names the frame's
   rows.}
 \item{trait}{the name of the trait column; when left out, the one
@@ -88,7 +89,7 @@ pedscreen(data, trait, famid = NULL, id = NULL, dadid = NULL, momid = NULL,
 Ids may be character, factor or integer (or whole numbers). \code{NA} or 0 is
 an unknown parent. A family column of plain integers keeps its numbers, and so
 does a family whose ids are all plain integers; other families and ids are
-numbered in the order of their first row for the screen, and every result is
+numbered in the order they are screened in, and every result is
 mapped back to the frame's own values and types. Sex may be 1/2, \code{M/F} or
 \code{male/female}; any other value is a structure error, as in pedscreen.
 

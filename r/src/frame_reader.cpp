@@ -5,13 +5,16 @@
 // the same records.
 #include <Rcpp.h>
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "prep/read/family_order.h"
 #include "prep/read/ids.h"
 #include "prep/read/kept_ids.h"
 #include "prep/read/table.h"
@@ -106,6 +109,12 @@ class IdTexts {
  public:
   explicit IdTexts(std::size_t expected) : by_string_(expected) {}
 
+  // The one spelling (id_key) of an id that is no number; empty for no id.
+  std::string_view key(const Meaning& m) const {
+    if (m.id.kind == prep::IdKind::missing) return {};
+    return keys_[static_cast<std::size_t>(m.person)];
+  }
+
   Meaning of(SEXP string) {
     const std::string_view text = utf8_text(string);
     const prep::Id id = prep::id_of(text);
@@ -178,6 +187,21 @@ class IdColumn {
 // A missing value's Meaning: no id at all.
 bool no_id(const Meaning& m) { return m.id.kind == prep::IdKind::missing; }
 
+// An id as id_key spells it; a number's digits are made in `digits`.
+std::string_view key_text(const Meaning& m, const IdTexts& texts, char (&digits)[16]) {
+  if (!m.id.is_number()) return texts.key(m);
+  const auto end = std::to_chars(digits, digits + sizeof digits, m.id.value).ptr;
+  return {digits, static_cast<std::size_t>(end - digits)};
+}
+
+// Whether id `a` comes before `b` in the order a frame with a split family
+// is screened in, as convert writes such a file (family_order.h).
+bool id_before(const Meaning& a, const Meaning& b, const IdTexts& texts) {
+  if (a.id.is_number() && b.id.is_number()) return a.id.value < b.id.value;
+  char x[16], y[16];
+  return prep::id_key_before(key_text(a, texts, x), key_text(b, texts, y));
+}
+
 // The sex codes of a column as the reader takes a file's sex field: 1 for
 // 1, M, male; 2 for 2, F, female (any case); 0, unknown, for anything else.
 Rcpp::IntegerVector sex_codes(SEXP x) {
@@ -235,15 +259,17 @@ Rcpp::IntegerVector sex_codes(SEXP x) {
 }  // namespace
 
 // The pedigree's columns as the screen's integer codes, as convert writes
-// the same records. Families keep their numbers when every one is a
-// positive number that fits the report, else they are numbered in the order
-// of their first row. A family keeps its ids when all of them and its known
-// parents are such numbers; in any other family the individuals are
-// numbered in the order of their rows, then the parents without a row of
-// their own in the order of their first mention (each row's father, then
-// its mother), as convert numbers a family's records in the order it writes
-// them. Unknown parents are 0. `missing_family` and `missing_id` are the
-// rows (1-based) whose family or individual is no id at all.
+// the same records, in the order it writes them: the frame's own, or, when
+// a family's rows stand apart, that of the families' ids and then of the
+// rows' own (family_order.h). Families keep their numbers when every one is
+// a positive number that fits the report, else they are numbered in that
+// order. A family keeps its ids when all of them and its known parents are
+// such numbers; in any other family the individuals are numbered in that
+// order, then the parents without a row of their own in the order of their
+// first mention (each row's father, then its mother). So the codes of a
+// split frame, sorted by family and id, are the rows in convert's order
+// (join_families). Unknown parents are 0. `missing_family` and `missing_id`
+// are the rows (1-based) whose family or individual is no id at all.
 // [[Rcpp::export(name = ".read_frame")]]
 Rcpp::List read_frame(SEXP fam, SEXP id, SEXP dad, SEXP mom, SEXP sex) {
   const IdColumn family_column(fam),
@@ -259,7 +285,10 @@ Rcpp::List read_frame(SEXP fam, SEXP id, SEXP dad, SEXP mom, SEXP sex) {
   // Families: each row's family by its first row, and whether every family
   // keeps its number.
   std::vector<std::uint32_t> family(static_cast<std::size_t>(n));
-  std::vector<int> kept_number;  // per family; 0 when not kept
+  std::vector<int> kept_number;      // per family; 0 when not kept
+  std::vector<Meaning> family_id;    // per family
+  bool split = false;                // a family's rows stand apart
+  std::vector<std::uint32_t> place;  // per family: its place in the order written
   {
     NumberTable number_of(1024);
     bool kept = true;
@@ -279,14 +308,27 @@ Rcpp::List read_frame(SEXP fam, SEXP id, SEXP dad, SEXP mom, SEXP sex) {
           const auto value = prep::kept_id(m.id, prep::kLargestKeptFamily);
           kept = kept && value;
           kept_number.push_back(value.value_or(0));
+          family_id.push_back(m);
+        } else {
+          split = true;
         }
         previous_key = key;
       }
       family[static_cast<std::size_t>(k)] = previous;
     }
+    // Their places in the order written: as they come, or by their ids.
+    if (split) {
+      place =
+          prep::family_places(kept_number.size(), [&](std::uint32_t f, std::uint32_t g) {
+            return id_before(family_id[f], family_id[g], texts);
+          });
+    } else {
+      place.resize(kept_number.size());
+      std::iota(place.begin(), place.end(), std::uint32_t{0});
+    }
     for (R_xlen_t k = 0; k < n; ++k) {
       const std::uint32_t f = family[static_cast<std::size_t>(k)];
-      F[k] = kept ? kept_number[f] : static_cast<int>(f) + 1;
+      F[k] = kept ? kept_number[f] : static_cast<int>(place[f]) + 1;
     }
   }
 
@@ -317,12 +359,32 @@ Rcpp::List read_frame(SEXP fam, SEXP id, SEXP dad, SEXP mom, SEXP sex) {
       }
       return static_cast<int>(found);
     };
+    // The rows in the order written: the frame's, or that of the ids.
+    std::vector<R_xlen_t> order;
+    if (split) {
+      std::vector<Meaning> own(static_cast<std::size_t>(n));
+      for (R_xlen_t k = 0; k < n; ++k)
+        own[static_cast<std::size_t>(k)] = columns[0].at(k, texts);
+      prep::split_family_order(
+          static_cast<std::size_t>(n),
+          [&](R_xlen_t k) { return place[family[static_cast<std::size_t>(k)]]; },
+          [&](R_xlen_t a, R_xlen_t b) {
+            return id_before(own[static_cast<std::size_t>(a)],
+                             own[static_cast<std::size_t>(b)], texts);
+          },
+          order);
+    }
+    const auto row = [&order](R_xlen_t k) {
+      return order.empty() ? k : order[static_cast<std::size_t>(k)];
+    };
     // The rows' own ids first, then the parents, as convert writes a family.
-    for (R_xlen_t k = 0; k < n; ++k) {
+    for (R_xlen_t j = 0; j < n; ++j) {
+      const R_xlen_t k = row(j);
       const std::uint32_t f = family[static_cast<std::size_t>(k)];
       if (renumbered[f]) I[k] = number(f, columns[0].at(k, texts));
     }
-    for (R_xlen_t k = 0; k < n; ++k) {
+    for (R_xlen_t j = 0; j < n; ++j) {
+      const R_xlen_t k = row(j);
       const std::uint32_t f = family[static_cast<std::size_t>(k)];
       if (!renumbered[f]) continue;
       for (int c = 1; c < 3; ++c) {

@@ -92,7 +92,7 @@ std::vector<int> only_pairs(std::span<const analysis::SibPair> pairs) {
 
 }  // namespace
 
-JoinedFamilies join_families(std::size_t n, const int* fam) {
+JoinedFamilies join_families(std::size_t n, const int* fam, const int* id) {
   JoinedFamilies joined;
   // Families whose codes rise from block to block are each in one block:
   // families coded in the order of their first row, or a sorted file's
@@ -100,16 +100,11 @@ JoinedFamilies join_families(std::size_t n, const int* fam) {
   std::size_t rising = 1;
   while (rising < n && fam[rising] >= fam[rising - 1]) ++rising;
   if (rising >= n) return joined;
-  // Each row's family, numbered in the order of first rows.
-  std::vector<std::uint32_t> family(n);
+  // Which families come back after another's rows.
   std::unordered_map<int, std::uint32_t> number;
   std::vector<char> split;
-  std::uint32_t previous = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    if (k > 0 && fam[k] == fam[k - 1]) {
-      family[k] = previous;
-      continue;
-    }
+    if (k > 0 && fam[k] == fam[k - 1]) continue;
     const auto [at, added] =
         number.emplace(fam[k], static_cast<std::uint32_t>(split.size()));
     if (added) {
@@ -119,11 +114,11 @@ JoinedFamilies join_families(std::size_t n, const int* fam) {
       split[at->second] = 1;
       if (joined.joined++ == 0) joined.first_row = k;
     }
-    family[k] = previous = at->second;
   }
   if (joined.joined > 0)
-    prep::family_order(
-        n, split.size(), [&family](std::size_t k) { return family[k]; }, joined.order);
+    prep::split_family_order(
+        n, [fam](std::uint32_t k) { return fam[k]; },
+        [id](std::uint32_t a, std::uint32_t b) { return id[a] < id[b]; }, joined.order);
   return joined;
 }
 

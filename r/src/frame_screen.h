@@ -47,15 +47,16 @@ struct FrameScreen {
   std::vector<int> error_kind, error_line, error_other_line;
 };
 
-// A frame's families as pedscreen-prep convert writes them: each family's
-// rows together, families in the order of their first row, the frame's
-// order inside each family.
+// A frame's rows in the order pedscreen-prep convert writes them: the
+// frame's own, or, when a family's rows stand apart, that of the families'
+// ids and then of the rows' own (family_order.h), which the frame's codes
+// keep (.read_frame): by family code, then by id code.
 struct JoinedFamilies {
   std::vector<std::uint32_t> order;  // 0-based rows, empty when no family is split
   std::size_t joined = 0;            // families found in more than one block of rows
   std::size_t first_row = 0;         // 0-based row where a family first comes back
 };
-JoinedFamilies join_families(std::size_t n, const int* fam);
+JoinedFamilies join_families(std::size_t n, const int* fam, const int* id);
 
 // The bytes a screened record takes in `kept_records` of screen_frame.
 std::size_t screened_record_bytes();

@@ -48,7 +48,7 @@ Rcpp::List person_view(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                        Rcpp::List values, Rcpp::NumericVector variance,
                        Rcpp::NumericVector sib_correlation) {
   const std::size_t n = static_cast<std::size_t>(id.size());
-  const JoinedFamilies joined = join_families(n, fam.begin());
+  const JoinedFamilies joined = join_families(n, fam.begin(), id.begin());
   const auto row_of = [&joined](std::size_t k) {
     return joined.order.empty() ? k : static_cast<std::size_t>(joined.order[k]);
   };

@@ -66,7 +66,7 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   input.trait_name = trait_name;
   // A family split over the frame's rows is screened as one block: row
   // order is the frame's, not the pedigree's.
-  const JoinedFamilies joined = join_families(input.n, input.fam);
+  const JoinedFamilies joined = join_families(input.n, input.fam, input.id);
   if (joined.joined > 0) input.order = joined.order.data();
   // pedscreen-large's extended sums where pedscreen's 4-byte sums would
   // misstate Mean or Var, the rule run follows for every trait: summed in

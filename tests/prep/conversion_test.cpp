@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "prep/convert/pedigree_conversion.h"
 
@@ -88,6 +90,35 @@ TEST_F(Conversion, RDataFrameBecomesBlocksOfIntegerIdsWithAKey) {
   EXPECT_EQ(summary_.written, 5);
   EXPECT_EQ(summary_.missing, 1);
   EXPECT_EQ(summary_.minus_nine, 1);
+}
+
+// A file whose families are split has no order of its own to keep: any
+// order of its lines is written as the same pedigree, families and people
+// in the order of their ids (F4 before F10, 2 before 10, numbers first).
+TEST_F(Conversion, SplitFamiliesAreWrittenInTheOrderOfTheirIds) {
+  const std::vector<std::string> lines = {"F10,kid,10,2,M,3.125", "F4,c2,P2,P10,M,7.5",
+                                          "F10,10,NA,NA,M,1.5",   "F4,P10,NA,NA,F,5.5",
+                                          "F4,c1,P2,P10,F,6.5",   "F10,2,NA,NA,F,2.25",
+                                          "F4,P2,NA,NA,M,4.5"};
+  const std::string written =
+      "fam id fa mo sex y\n"
+      "1 1 0 0 1 4.5\n"
+      "1 2 0 0 2 5.5\n"
+      "1 3 1 2 2 6.5\n"
+      "1 4 1 2 1 7.5\n"
+      "2 1 0 0 2 2.25\n"
+      "2 2 0 0 1 1.5\n"
+      "2 3 2 1 1 3.125\n";
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "reversed" : "as listed");
+    std::string csv = "famid,id,dadid,momid,sex,y\n";
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      csv += lines[reversed ? lines.size() - 1 - k : k] + "\n";
+    write("study.csv", csv);
+    ASSERT_TRUE(convert("study.csv")) << error_;
+    EXPECT_TRUE(summary_.regrouped);
+    EXPECT_EQ(read("out.ped"), written);
+  }
 }
 
 // pedscreen's own layout with the slips that make pedscreen misread it: a

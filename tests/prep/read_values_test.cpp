@@ -171,6 +171,19 @@ TEST(IdOf, SpellingsOfOneNumberAreOnePerson) {
   }
 }
 
+// The order of a split file's families and people: every key before each
+// one after it, and none before itself.
+TEST(IdKeyBefore, NumbersByValueThenTextsAsRead) {
+  const std::vector<std::string> in_order = {
+      "-2147483649", "-12",   "-3",    "0",      "7",   "10", "2147483648",
+      "99999999999", "+F12",  "F",     "F004",   "F04", "F4", "F4a",
+      "F10",         "F10b1", "F10b2", "F10b10", "P",   "P2", "p1"};
+  for (std::size_t i = 0; i < in_order.size(); ++i)
+    for (std::size_t j = 0; j < in_order.size(); ++j)
+      EXPECT_EQ(prep::id_key_before(in_order[i], in_order[j]), i < j)
+          << in_order[i] << " before " << in_order[j];
+}
+
 TEST(SplitLine, SeparatorsQuotesAndCommasBetweenBlanks) {
   using S = prep::Separator;
   struct Case {

@@ -176,11 +176,11 @@ test_that("row order does not change the screen: split families are screened who
   for (order_name in names(frames)) {
     expect_message(x <- pedscreen(frames[[order_name]], "endage", name = "m"),
                    "families stand in more than one block")
-    # pedscreen's 4-byte sums run in another order inside each family: the
-    # figures are the same but for their rounding.
-    expect_identical(x$summary[c("trait", "N", "Min", "Max")],
-                     grouped$summary[c("trait", "N", "Min", "Max")], label = order_name)
-    expect_equal(x$summary, grouped$summary, tolerance = 1e-4, label = order_name)
+    # Screened in the order of family and id, which is the grouped file's:
+    # the same records in the same order, so the same report, Mean and Var
+    # to the last digit.
+    expect_identical(x$summary, grouped$summary, label = order_name)
+    expect_identical(x$report, grouped$report, label = order_name)
     expect_identical(pairs(x), pairs(grouped), label = order_name)
     expect_identical(outliers(x), outliers(grouped), label = order_name)
     expect_either(x, frames[[order_name]], order_name)

@@ -36,8 +36,11 @@ test_that("every real pedigree gives the program's report, pairs and outliers", 
     x <- suppressMessages(pedscreen(d, trait, missing = -9, name = "p.ped"))
     program <- if (nrow(d) > 30000 || isTRUE(x$large)) "pedscreen-large" else "pedscreen"
     # A family split over the file's blocks is screened whole: the program's
-    # report is that of the file grouped as pedscreen-prep convert groups it.
-    joined <- order(match(d$famid, unique(d$famid)))
+    # report is that of the file as pedscreen-prep convert writes it, in the
+    # order of family and id.
+    blocks <- rle(d$famid)$values
+    joined <- if (anyDuplicated(blocks)) order(as.numeric(d$famid), as.numeric(d$id))
+              else seq_len(nrow(d))
     # A sex other than 1 or 2 is unknown, as pedscreen-prep reads it: the
     # program's report is that of the file convert writes, with 0.
     unknown_sex <- !(d$sex %in% c("1", "2"))
