@@ -177,8 +177,11 @@ Rcpp::CharacterVector trait_notes(Rcpp::NumericVector values, Rcpp::IntegerVecto
 // converts: the first of its codes that no value of the trait takes; NA when
 // every one is a value.
 // [[Rcpp::export(name = ".free_missing_code")]]
-double free_missing_code_of(const std::vector<double>& values) {
-  const std::size_t code = trait::free_missing_code(values);
+double free_missing_code_of(Rcpp::NumericVector values) {
+  // Read where the frame holds them: a study's values need no copy.
+  trait::MissingCodeChooser chooser;
+  for (const double value : values) chooser.take(static_cast<float>(value));
+  const std::size_t code = chooser.free_code();
   return code == std::size(trait::kMissingValues)
              ? NA_REAL
              : static_cast<double>(trait::kMissingValues[code]);
