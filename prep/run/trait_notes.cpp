@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <set>
 
 namespace trait {
@@ -26,28 +27,35 @@ double expected_flagged(long pairs, double threshold_ratio) {
   return static_cast<double>(pairs) * std::erfc(std::sqrt(threshold_ratio / 2));
 }
 
+// Missing values stand anywhere among the others, so whether a value counts
+// is weighed in rather than branched on: an uncounted one adds an exact
+// zero, which leaves a sum as it was (no sum here is ever a negative zero),
+// and the sums keep the order of the records.
+
 TraitShape trait_shape(const std::vector<double>& values) {
   TraitShape shape;
   std::set<double> seen;
   double sum = 0;
+  double smallest = std::numeric_limits<double>::infinity();
+  double largest = -smallest;
   for (double v : values) {
-    if (!std::isfinite(v)) continue;
-    if (shape.n == 0) shape.smallest = shape.largest = v;
-    shape.smallest = std::min(shape.smallest, v);
-    shape.largest = std::max(shape.largest, v);
-    ++shape.n;
-    sum += v;
-    if (static_cast<long>(seen.size()) <= kManyValues) seen.insert(v);
-    shape.whole = shape.whole && v >= 0 && v == std::floor(v);
+    const bool present = std::isfinite(v);
+    smallest = present ? std::min(smallest, v) : smallest;
+    largest = present ? std::max(largest, v) : largest;
+    shape.n += present;
+    sum += present ? v : 0.0;
+    if (static_cast<long>(seen.size()) <= kManyValues && present) seen.insert(v);
+    shape.whole = shape.whole && (!present || (v >= 0 && v == std::floor(v)));
   }
+  if (shape.n > 0) shape.smallest = smallest, shape.largest = largest;
   shape.distinct = static_cast<long>(seen.size());
   if (shape.n < 3) return shape;
   const double mean = sum / static_cast<double>(shape.n);
   double m2 = 0, m3 = 0;
   for (double v : values) {
-    if (!std::isfinite(v)) continue;
-    m2 += (v - mean) * (v - mean);
-    m3 += (v - mean) * (v - mean) * (v - mean);
+    const double d = std::isfinite(v) ? v - mean : 0.0;
+    m2 += d * d;
+    m3 += d * d * d;
   }
   m2 /= static_cast<double>(shape.n);
   m3 /= static_cast<double>(shape.n);
@@ -61,17 +69,26 @@ SexGap sex_gap(const std::vector<double>& values, const std::vector<signed char>
   double sum[2] = {0, 0};
   long n[2] = {0, 0};
   const std::size_t records = std::min(values.size(), sexes.size());
-  for (std::size_t k = 0; k < records; ++k)
-    if (std::isfinite(values[k]) && (sexes[k] == 1 || sexes[k] == 2))
-      sum[sexes[k] - 1] += values[k], ++n[sexes[k] - 1];
+  // Men at 0, women at 1; a record of neither sex counts on the men's side
+  // as nothing.
+  const auto counted = [&](std::size_t k) {
+    return std::isfinite(values[k]) & ((sexes[k] == 1) | (sexes[k] == 2));
+  };
+  const auto side = [&](std::size_t k) { return sexes[k] == 2 ? 1 : 0; };
+  for (std::size_t k = 0; k < records; ++k) {
+    const bool in = counted(k);
+    sum[side(k)] += in ? values[k] : 0.0;
+    n[side(k)] += in;
+  }
   gap.men = n[0], gap.women = n[1];
   if (n[0] < 2 || n[1] < 2) return gap;
   const double mean[2] = {sum[0] / static_cast<double>(n[0]),
                           sum[1] / static_cast<double>(n[1])};
   double squares = 0;
-  for (std::size_t k = 0; k < records; ++k)
-    if (std::isfinite(values[k]) && (sexes[k] == 1 || sexes[k] == 2))
-      squares += (values[k] - mean[sexes[k] - 1]) * (values[k] - mean[sexes[k] - 1]);
+  for (std::size_t k = 0; k < records; ++k) {
+    const double d = counted(k) ? values[k] - mean[side(k)] : 0.0;
+    squares += d * d;
+  }
   gap.mean_men = mean[0], gap.mean_women = mean[1];
   gap.pooled_sd = std::sqrt(squares / static_cast<double>(n[0] + n[1] - 2));
   if (gap.pooled_sd > 0) gap.gap = (mean[0] - mean[1]) / gap.pooled_sd;
