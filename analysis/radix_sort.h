@@ -58,7 +58,14 @@ void stable_sort_by_key(std::span<Row> rows, Key key, std::pmr::memory_resource*
     radix_detail::insertion_sort(rows.data(), rows.data() + rows.size(), key);
     return;
   }
-  std::pmr::vector<Row> spare(rows.size(), work);
+  // The spare array is written before it is read: taken uncleared.
+  struct Spare {
+    std::pmr::memory_resource* work;
+    std::size_t size;
+    Row* start = static_cast<Row*>(work->allocate(size * sizeof(Row), alignof(Row)));
+    ~Spare() { work->deallocate(start, size * sizeof(Row), alignof(Row)); }
+    Row* data() const { return start; }
+  } spare{work, rows.size()};
   // A family's rows, mostly some tens to hundreds: merged from runs sorted
   // by insertion, which costs less than the counts of the bytes and is
   // bounded by the size, so the whole stays linear in the rows.
@@ -92,7 +99,7 @@ void stable_sort_by_key(std::span<Row> rows, Key key, std::pmr::memory_resource*
     for (int b = 0; b < kBytes; ++b) ++counts[b][(k >> (8 * b)) & 0xFF];
   }
   std::span<Row> from = rows;
-  std::span<Row> to(spare);
+  std::span<Row> to(spare.data(), rows.size());
   for (int b = 0; b < kBytes; ++b) {
     std::size_t* const count = counts[b];
     if (count[(key(rows[0]) >> (8 * b)) & 0xFF] == rows.size()) continue;
