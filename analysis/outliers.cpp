@@ -22,41 +22,46 @@ struct SibshipKey {
 
 SibshipKey sibship_of(const SibPair& p) { return {p.fam, p.fa, p.mo}; }
 
-// For every row of the pair table, how many rows its full-sib family
-// (fam, fa, mo) has in the whole table; separate blocks of one family count
-// together. The pairs of one first member stand together and share their
-// family, so runs of rows are sorted rather than single rows.
-std::pmr::vector<std::int32_t> sibship_pair_counts(const SibPair* pairs,
-                                                   std::int32_t pair_count,
-                                                   std::pmr::memory_resource* work) {
-  struct Run {
-    SibshipKey key;
-    std::int32_t first, last;  // rows [first, last)
-  };
-  std::pmr::vector<Run> runs(work);
-  for (std::int32_t k = 0; k < pair_count;) {
-    std::int32_t last = k + 1;
-    while (last < pair_count && pairs[last].id_1 == pairs[k].id_1 &&
-           sibship_of(pairs[last]) == sibship_of(pairs[k]))
-      ++last;
-    runs.push_back({sibship_of(pairs[k]), k, last});
-    k = last;
+// How many rows of the pair table each full-sib family (fam, fa, mo) that
+// `flagged` names has; separate blocks of one family count together. Only
+// the families of flagged pairs are counted, few beside all: their keys are
+// sorted, and each run of rows is looked up among them. The pairs of one
+// first member stand together and share their family, so runs of rows are
+// looked up rather than single rows.
+class SibshipPairCounts {
+ public:
+  SibshipPairCounts(const SibPair* pairs, std::int32_t pair_count,
+                    const std::pmr::vector<std::int32_t>& flagged,
+                    std::pmr::memory_resource* work)
+      : keys_(work), counts_(work) {
+    keys_.reserve(flagged.size());
+    for (const std::int32_t k : flagged) keys_.push_back(sibship_of(pairs[k]));
+    std::sort(keys_.begin(), keys_.end());
+    keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
+    counts_.assign(keys_.size(), 0);
+    if (keys_.empty()) return;
+    for (std::int32_t k = 0; k < pair_count;) {
+      std::int32_t last = k + 1;
+      while (last < pair_count && pairs[last].id_1 == pairs[k].id_1 &&
+             sibship_of(pairs[last]) == sibship_of(pairs[k]))
+        ++last;
+      const auto at = std::lower_bound(keys_.begin(), keys_.end(), sibship_of(pairs[k]));
+      if (at != keys_.end() && *at == sibship_of(pairs[k]))
+        counts_[static_cast<std::size_t>(at - keys_.begin())] += last - k;
+      k = last;
+    }
   }
-  const auto by_key = [](const Run& a, const Run& b) { return a.key < b.key; };
-  if (!std::is_sorted(runs.begin(), runs.end(), by_key))
-    std::sort(runs.begin(), runs.end(), by_key);
-  std::pmr::vector<std::int32_t> counts(static_cast<std::size_t>(pair_count), work);
-  for (std::size_t first = 0; first < runs.size();) {
-    std::size_t last = first;
-    std::int32_t rows = 0;
-    for (; last < runs.size() && runs[last].key == runs[first].key; ++last)
-      rows += runs[last].last - runs[last].first;
-    for (std::size_t r = first; r < last; ++r)
-      std::fill(counts.begin() + runs[r].first, counts.begin() + runs[r].last, rows);
-    first = last;
+
+  // The rows of the family of `pair`, one of the flagged.
+  std::int32_t of(const SibPair& pair) const {
+    const auto at = std::lower_bound(keys_.begin(), keys_.end(), sibship_of(pair));
+    return counts_[static_cast<std::size_t>(at - keys_.begin())];
   }
-  return counts;
-}
+
+ private:
+  std::pmr::vector<SibshipKey> keys_;
+  std::pmr::vector<std::int32_t> counts_;
+};
 
 // Differences from the mean at extended precision; a NaN compares false, so
 // a tie or a NaN keeps member 1.
@@ -91,14 +96,15 @@ std::int32_t list_once(const std::pmr::vector<OutlierEntry>& named,
 std::int32_t name_outliers(const SibPair* pairs, std::int32_t pair_count,
                            long double threshold, float Mean, OutlierEntry* outliers,
                            std::int32_t capacity, std::pmr::memory_resource* work) {
-  const std::pmr::vector<std::int32_t> counts =
-      sibship_pair_counts(pairs, pair_count, work);
-  std::pmr::vector<OutlierEntry> named(work);
-  for (std::int32_t k = 0; k < pair_count; ++k) {
-    const SibPair& p = pairs[k];
+  std::pmr::vector<std::int32_t> flagged(work);
+  for (std::int32_t k = 0; k < pair_count; ++k)
     // D2 widens exactly; NaN on either side is never flagged.
-    if (!(static_cast<long double>(p.D2) > threshold)) continue;
-    if (counts[k] == 1) {
+    if (static_cast<long double>(pairs[k].D2) > threshold) flagged.push_back(k);
+  const SibshipPairCounts counts(pairs, pair_count, flagged, work);
+  std::pmr::vector<OutlierEntry> named(work);
+  for (const std::int32_t k : flagged) {
+    const SibPair& p = pairs[k];
+    if (counts.of(p) == 1) {
       named.push_back({p.fam, p.id_1});
       named.push_back({p.fam, p.id_2});
     } else {

@@ -29,9 +29,10 @@ class ColumnIndex {
  public:
   ColumnIndex(const PedigreeRecord* rows, std::int32_t n, Column column,
               std::pmr::memory_resource* work)
-      : entries_(static_cast<std::size_t>(n), work) {
+      : entries_(work) {
+    entries_.reserve(static_cast<std::size_t>(n));
     for (std::int32_t r = 0; r < n; ++r)
-      entries_[r] = {family_key(rows[r].fam, rows[r].*column), r};
+      entries_.push_back({family_key(rows[r].fam, rows[r].*column), r});
     sort_by_family();
   }
 

@@ -2,8 +2,11 @@
 #include "prep/run/trait_notes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <set>
 
 namespace trait {
@@ -12,6 +15,15 @@ namespace {
 // A skewness past this makes the squared sib differences of the upper tail
 // far larger than a normal trait gives: the flags follow the tail.
 constexpr double kStrongSkew = 1.0;
+
+// `value` where `keep`, else `otherwise`, chosen by masking the bits: a
+// branch on whether a record counts would be mispredicted at every missing
+// value and at every change of sex.
+double chosen(bool keep, double value, double otherwise) {
+  const std::uint64_t mask = -static_cast<std::uint64_t>(keep);
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(value) & mask) |
+                               (std::bit_cast<std::uint64_t>(otherwise) & ~mask));
+}
 
 std::string number(double value, const char* format) {
   char text[48];
@@ -26,31 +38,44 @@ double expected_flagged(long pairs, double threshold_ratio) {
   return static_cast<double>(pairs) * std::erfc(std::sqrt(threshold_ratio / 2));
 }
 
+// Missing values stand anywhere among the others, so whether a value counts
+// is weighed in rather than branched on: an uncounted one adds an exact
+// zero, which leaves a sum as it was (no sum here is ever a negative zero),
+// and the sums keep the order of the records.
+
 TraitShape trait_shape(const std::vector<double>& values) {
   TraitShape shape;
   std::set<double> seen;
+  // Running figures in locals of their own, so that no record waits for the
+  // one before it to be stored.
+  long n = 0;
+  bool whole = true;
   double sum = 0;
+  double smallest = std::numeric_limits<double>::infinity();
+  double largest = -smallest;
   for (double v : values) {
-    if (!std::isfinite(v)) continue;
-    if (shape.n == 0) shape.smallest = shape.largest = v;
-    shape.smallest = std::min(shape.smallest, v);
-    shape.largest = std::max(shape.largest, v);
-    ++shape.n;
-    sum += v;
-    if (static_cast<long>(seen.size()) <= kManyValues) seen.insert(v);
-    shape.whole = shape.whole && v >= 0 && v == std::floor(v);
+    const bool present = std::isfinite(v);
+    smallest = std::min(smallest, chosen(present, v, smallest));
+    largest = std::max(largest, chosen(present, v, largest));
+    n += present;
+    sum += chosen(present, v, 0.0);
+    if (static_cast<long>(seen.size()) <= kManyValues && present) seen.insert(v);
+    whole = whole && (!present || (v >= 0 && v == std::floor(v)));
   }
+  shape.n = n;
+  shape.whole = whole;
+  if (n > 0) shape.smallest = smallest, shape.largest = largest;
   shape.distinct = static_cast<long>(seen.size());
-  if (shape.n < 3) return shape;
-  const double mean = sum / static_cast<double>(shape.n);
+  if (n < 3) return shape;
+  const double mean = sum / static_cast<double>(n);
   double m2 = 0, m3 = 0;
   for (double v : values) {
-    if (!std::isfinite(v)) continue;
-    m2 += (v - mean) * (v - mean);
-    m3 += (v - mean) * (v - mean) * (v - mean);
+    const double d = chosen(std::isfinite(v), v - mean, 0.0);
+    m2 += d * d;
+    m3 += d * d * d;
   }
-  m2 /= static_cast<double>(shape.n);
-  m3 /= static_cast<double>(shape.n);
+  m2 /= static_cast<double>(n);
+  m3 /= static_cast<double>(n);
   shape.skewness = m2 > 0 ? m3 / std::pow(m2, 1.5) : 0;
   shape.spread = std::sqrt(m2);
   return shape;
@@ -58,22 +83,33 @@ TraitShape trait_shape(const std::vector<double>& values) {
 
 SexGap sex_gap(const std::vector<double>& values, const std::vector<signed char>& sexes) {
   SexGap gap;
-  double sum[2] = {0, 0};
-  long n[2] = {0, 0};
   const std::size_t records = std::min(values.size(), sexes.size());
-  for (std::size_t k = 0; k < records; ++k)
-    if (std::isfinite(values[k]) && (sexes[k] == 1 || sexes[k] == 2))
-      sum[sexes[k] - 1] += values[k], ++n[sexes[k] - 1];
-  gap.men = n[0], gap.women = n[1];
-  if (n[0] < 2 || n[1] < 2) return gap;
-  const double mean[2] = {sum[0] / static_cast<double>(n[0]),
-                          sum[1] / static_cast<double>(n[1])};
+  const auto counted = [&](std::size_t k) {
+    return std::isfinite(values[k]) & ((sexes[k] == 1) | (sexes[k] == 2));
+  };
+  // Each sex's sum and count in a local of its own: both take every record,
+  // the other sex's and the uncounted as nothing.
+  double sum_men = 0, sum_women = 0;
+  long men = 0, women = 0;
+  for (std::size_t k = 0; k < records; ++k) {
+    const bool in = counted(k);
+    const bool woman = sexes[k] == 2;
+    sum_men += chosen(in & !woman, values[k], 0.0);
+    sum_women += chosen(in & woman, values[k], 0.0);
+    men += in & !woman;
+    women += in & woman;
+  }
+  gap.men = men, gap.women = women;
+  if (men < 2 || women < 2) return gap;
+  const double mean[2] = {sum_men / static_cast<double>(men),
+                          sum_women / static_cast<double>(women)};
   double squares = 0;
-  for (std::size_t k = 0; k < records; ++k)
-    if (std::isfinite(values[k]) && (sexes[k] == 1 || sexes[k] == 2))
-      squares += (values[k] - mean[sexes[k] - 1]) * (values[k] - mean[sexes[k] - 1]);
+  for (std::size_t k = 0; k < records; ++k) {
+    const double d = chosen(counted(k), values[k] - mean[sexes[k] == 2], 0.0);
+    squares += d * d;
+  }
   gap.mean_men = mean[0], gap.mean_women = mean[1];
-  gap.pooled_sd = std::sqrt(squares / static_cast<double>(n[0] + n[1] - 2));
+  gap.pooled_sd = std::sqrt(squares / static_cast<double>(men + women - 2));
   if (gap.pooled_sd > 0) gap.gap = (mean[0] - mean[1]) / gap.pooled_sd;
   return gap;
 }

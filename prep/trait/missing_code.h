@@ -3,6 +3,7 @@
 // back as missing.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <vector>
@@ -16,6 +17,7 @@ inline constexpr const char* kMissingCodes[] = {"-9", "-99999", "-999999", "-999
 inline constexpr float kMissingValues[] = {-9.0f, -99999.0f, -999999.0f, -99999999.0f,
                                            -1e30f};
 static_assert(std::size(kMissingValues) == std::size(kMissingCodes));
+static_assert(std::ranges::max(kMissingValues) == kMissingValues[0]);
 
 // The one chooser of the code: told every value written, value by value,
 // it names the first code that none of them equals.
@@ -23,6 +25,8 @@ class MissingCodeChooser {
  public:
   // A trait value as the 4-byte real written.
   void take(float value) {
+    // Every code lies at or below -9: most values, and NaN, equal none.
+    if (!(value <= kMissingValues[0])) return;
     for (std::size_t k = 0; k < std::size(kMissingValues); ++k)
       taken_[k] = taken_[k] || value == kMissingValues[k];
   }

@@ -33,8 +33,8 @@
     .Call(`_pedscreen_screen_codes`, fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, keep_report)
 }
 
-.outlier_pairs <- function(outlier_row, row1, row2, tr1, tr2, d2, only_pair, threshold) {
-    .Call(`_pedscreen_outlier_pairs`, outlier_row, row1, row2, tr1, tr2, d2, only_pair, threshold)
+.outlier_pairs <- function(outlier_row, row1, row2, tr1, tr2, d2, only_pair, flagged, threshold) {
+    .Call(`_pedscreen_outlier_pairs`, outlier_row, row1, row2, tr1, tr2, d2, only_pair, flagged, threshold)
 }
 
 .prepare_trait <- function(trait, covariates, names, factor, transform, trait_name, sex_named) {

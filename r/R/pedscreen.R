@@ -139,8 +139,8 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   # pedscreen-prep run lists it: the outlier's value, the sib, the pair's D2
   # and D2 over the threshold.
   f <- run$flagged
-  extreme <- .outlier_pairs(o, r1[f], r2[f], run$tr1[f], run$tr2[f], run$D2[f],
-                            only[f], if (screened) s[["threshold"]] else 0)
+  extreme <- .outlier_pairs(o, r1, r2, run$tr1, run$tr2, run$D2, only, f,
+                            if (screened) s[["threshold"]] else 0)
   outliers <- .frame(list(famid = .take(data, cols[["famid"]], o),
                           id = .take(data, cols[["id"]], o),
                           value = extreme$value,

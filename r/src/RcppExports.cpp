@@ -160,11 +160,12 @@ RcppExport SEXP _pedscreen_screen_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
 Rcpp::List outlier_pairs(Rcpp::IntegerVector outlier_row, Rcpp::IntegerVector row1,
                          Rcpp::IntegerVector row2, Rcpp::NumericVector tr1,
                          Rcpp::NumericVector tr2, Rcpp::NumericVector d2,
-                         Rcpp::LogicalVector only_pair, double threshold);
+                         Rcpp::LogicalVector only_pair, Rcpp::LogicalVector flagged,
+                         double threshold);
 RcppExport SEXP _pedscreen_outlier_pairs(SEXP outlier_rowSEXP, SEXP row1SEXP,
                                          SEXP row2SEXP, SEXP tr1SEXP, SEXP tr2SEXP,
                                          SEXP d2SEXP, SEXP only_pairSEXP,
-                                         SEXP thresholdSEXP) {
+                                         SEXP flaggedSEXP, SEXP thresholdSEXP) {
   BEGIN_RCPP
   Rcpp::RObject rcpp_result_gen;
   Rcpp::RNGScope rcpp_rngScope_gen;
@@ -175,9 +176,10 @@ RcppExport SEXP _pedscreen_outlier_pairs(SEXP outlier_rowSEXP, SEXP row1SEXP,
   Rcpp::traits::input_parameter<Rcpp::NumericVector>::type tr2(tr2SEXP);
   Rcpp::traits::input_parameter<Rcpp::NumericVector>::type d2(d2SEXP);
   Rcpp::traits::input_parameter<Rcpp::LogicalVector>::type only_pair(only_pairSEXP);
+  Rcpp::traits::input_parameter<Rcpp::LogicalVector>::type flagged(flaggedSEXP);
   Rcpp::traits::input_parameter<double>::type threshold(thresholdSEXP);
-  rcpp_result_gen = Rcpp::wrap(
-      outlier_pairs(outlier_row, row1, row2, tr1, tr2, d2, only_pair, threshold));
+  rcpp_result_gen = Rcpp::wrap(outlier_pairs(outlier_row, row1, row2, tr1, tr2, d2,
+                                             only_pair, flagged, threshold));
   return rcpp_result_gen;
   END_RCPP
 }
@@ -236,12 +238,12 @@ RcppExport SEXP _pedscreen_trait_notes(SEXP valuesSEXP, SEXP sexesSEXP,
   END_RCPP
 }
 // free_missing_code_of
-double free_missing_code_of(const std::vector<double>& values);
+double free_missing_code_of(Rcpp::NumericVector values);
 RcppExport SEXP _pedscreen_free_missing_code_of(SEXP valuesSEXP) {
   BEGIN_RCPP
   Rcpp::RObject rcpp_result_gen;
   Rcpp::RNGScope rcpp_rngScope_gen;
-  Rcpp::traits::input_parameter<const std::vector<double>&>::type values(valuesSEXP);
+  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type values(valuesSEXP);
   rcpp_result_gen = Rcpp::wrap(free_missing_code_of(values));
   return rcpp_result_gen;
   END_RCPP
@@ -256,7 +258,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_pedscreen_trait_texts", (DL_FUNC)&_pedscreen_trait_texts, 1},
     {"_pedscreen_person_view", (DL_FUNC)&_pedscreen_person_view, 7},
     {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 10},
-    {"_pedscreen_outlier_pairs", (DL_FUNC)&_pedscreen_outlier_pairs, 8},
+    {"_pedscreen_outlier_pairs", (DL_FUNC)&_pedscreen_outlier_pairs, 9},
     {"_pedscreen_prepare_trait", (DL_FUNC)&_pedscreen_prepare_trait, 7},
     {"_pedscreen_trait_notes", (DL_FUNC)&_pedscreen_trait_notes, 11},
     {"_pedscreen_free_missing_code_of", (DL_FUNC)&_pedscreen_free_missing_code_of, 1},

@@ -116,6 +116,19 @@ class IdTexts {
   }
 
   Meaning of(SEXP string) {
+    // Most ids are a few plain digits, which are that number whatever else
+    // the reader allows around a number: read in one pass over the bytes.
+    const char* const bytes = CHAR(string);
+    const auto length = static_cast<std::size_t>(LENGTH(string));
+    if (length > 0 && length <= 9) {
+      std::int32_t value = 0;
+      std::size_t k = 0;
+      for (; k < length && bytes[k] >= '0' && bytes[k] <= '9'; ++k)
+        value = 10 * value + (bytes[k] - '0');
+      if (k == length)
+        return {{prep::IdKind::number, value},
+                kNumberPerson | static_cast<std::uint32_t>(value)};
+    }
     const std::string_view text = utf8_text(string);
     const prep::Id id = prep::id_of(text);
     if (id.is_number()) return {id, kNumberPerson | static_cast<std::uint32_t>(id.value)};
@@ -155,25 +168,35 @@ class IdColumn {
   explicit IdColumn(SEXP x) : values_(x) {
     if (Rf_isFactor(x)) {
       levels_ = Rf_getAttrib(x, R_LevelsSymbol);
+      level_count_ = Rf_xlength(levels_);
     } else if (TYPEOF(x) != STRSXP && TYPEOF(x) != INTSXP) {
       Rcpp::stop("an id column must be integer, text or a factor");
     }
+    strings_ = TYPEOF(x) == STRSXP;
+    // The strings where R holds them, read in place; none for a vector that
+    // makes its elements when asked (ALTREP), which is asked row by row.
+    if (strings_) held_ = static_cast<const SEXP*>(DATAPTR_OR_NULL(x));
   }
-  bool text() const { return TYPEOF(values_) == STRSXP || levels_ != R_NilValue; }
+  bool text() const { return strings_ || levels_ != R_NilValue; }
 
   // The row's value: its meaning and its person, a number for an integer
-  // column.
-  Meaning at(R_xlen_t k, IdTexts& texts) const {
-    if (TYPEOF(values_) == STRSXP) {
-      SEXP s = STRING_ELT(values_, k);
+  // column. A family's rows, and the sibs of one pair of parents, mostly
+  // stand together and bear the one string: read once for the run.
+  Meaning at(R_xlen_t k, IdTexts& texts) {
+    if (strings_) {
+      SEXP s = held_ ? held_[k] : STRING_ELT(values_, k);
       if (s == NA_STRING) return kNoId;
-      return texts.of(s);
+      if (s != last_) {
+        last_meaning_ = texts.of(s);
+        last_ = s;
+      }
+      return last_meaning_;
     }
     const int v = INTEGER(values_)[k];
     if (v == NA_INTEGER) return kNoId;
     if (levels_ != R_NilValue) {
       // A code past the levels (a factor built by hand) names nobody.
-      if (v < 1 || v > Rf_xlength(levels_)) return kNoId;
+      if (v < 1 || v > level_count_) return kNoId;
       return texts.of(STRING_ELT(levels_, v - 1));
     }
     return {{prep::IdKind::number, v}, kNumberPerson | static_cast<std::uint32_t>(v)};
@@ -182,6 +205,11 @@ class IdColumn {
  private:
   SEXP values_;
   SEXP levels_ = R_NilValue;
+  R_xlen_t level_count_ = 0;
+  bool strings_ = false;
+  const SEXP* held_ = nullptr;
+  SEXP last_ = nullptr;  // the string last read, and what it means
+  Meaning last_meaning_;
 };
 
 // A missing value's Meaning: no id at all.
@@ -206,7 +234,8 @@ bool id_before(const Meaning& a, const Meaning& b, const IdTexts& texts) {
 // 1, M, male; 2 for 2, F, female (any case); 0, unknown, for anything else.
 Rcpp::IntegerVector sex_codes(SEXP x) {
   const R_xlen_t n = Rf_xlength(x);
-  Rcpp::IntegerVector out(Rcpp::no_init(n));
+  Rcpp::IntegerVector codes(Rcpp::no_init(n));
+  int* const out = codes.begin();  // written in place, each row once
   const auto text_code = [](SEXP s) {
     if (s == NA_STRING) return 0;
     return prep::sex_code(utf8_text(s)).value_or(0);
@@ -222,34 +251,41 @@ Rcpp::IntegerVector sex_codes(SEXP x) {
       out[k] = v[k] < 1 || static_cast<std::size_t>(v[k]) > level_codes.size()
                    ? 0
                    : level_codes[static_cast<std::size_t>(v[k] - 1)];
-    return out;
+    return codes;
   }
   switch (TYPEOF(x)) {
     case STRSXP: {
-      // Few distinct spellings: each read once.
-      SEXP last = nullptr;
-      int last_code = 0;
+      // Few distinct spellings, men and women in turn: each read once, and
+      // found again among those met.
+      constexpr std::size_t kMet = 8;
+      SEXP met[kMet] = {};
+      int met_code[kMet] = {};
+      std::size_t next = 0;
       for (R_xlen_t k = 0; k < n; ++k) {
         SEXP s = STRING_ELT(x, k);
-        if (s != last) {
-          last = s;
-          last_code = text_code(s);
+        std::size_t at = 0;
+        while (at < kMet && met[at] != s) ++at;
+        if (at == kMet) {
+          at = next;
+          next = (next + 1) % kMet;
+          met[at] = s;
+          met_code[at] = text_code(s);
         }
-        out[k] = last_code;
+        out[k] = met_code[at];
       }
-      return out;
+      return codes;
     }
     case INTSXP:
     case LGLSXP: {
       const int* v = TYPEOF(x) == INTSXP ? INTEGER(x) : LOGICAL(x);
       for (R_xlen_t k = 0; k < n; ++k)
         out[k] = v[k] == NA_INTEGER ? 0 : number_code(v[k]);
-      return out;
+      return codes;
     }
     case REALSXP: {
       const double* v = REAL(x);
       for (R_xlen_t k = 0; k < n; ++k) out[k] = number_code(v[k]);
-      return out;
+      return codes;
     }
     default:
       Rcpp::stop("the sex column must be text, a factor or numbers");
@@ -272,14 +308,14 @@ Rcpp::IntegerVector sex_codes(SEXP x) {
 // are the rows (1-based) whose family or individual is no id at all.
 // [[Rcpp::export(name = ".read_frame")]]
 Rcpp::List read_frame(SEXP fam, SEXP id, SEXP dad, SEXP mom, SEXP sex) {
-  const IdColumn family_column(fam),
-      columns[3] = {IdColumn(id), IdColumn(dad), IdColumn(mom)};
+  IdColumn family_column(fam), columns[3] = {IdColumn(id), IdColumn(dad), IdColumn(mom)};
   const R_xlen_t n = Rf_xlength(id);
   IdTexts texts(1024);
   // Every element is written below: no need to clear them first.
   Rcpp::IntegerVector F(Rcpp::no_init(n)), I(Rcpp::no_init(n)), D(Rcpp::no_init(n)),
       M(Rcpp::no_init(n));
-  Rcpp::IntegerVector* codes[3] = {&I, &D, &M};
+  // Written in place: Rcpp's indexing asks R for the length at every row.
+  int* const codes[3] = {I.begin(), D.begin(), M.begin()};
   std::vector<int> missing_family, missing_id;
 
   // Families: each row's family by its first row, and whether every family
@@ -326,9 +362,10 @@ Rcpp::List read_frame(SEXP fam, SEXP id, SEXP dad, SEXP mom, SEXP sex) {
       place.resize(kept_number.size());
       std::iota(place.begin(), place.end(), std::uint32_t{0});
     }
+    int* const families = F.begin();
     for (R_xlen_t k = 0; k < n; ++k) {
       const std::uint32_t f = family[static_cast<std::size_t>(k)];
-      F[k] = kept ? kept_number[f] : static_cast<int>(place[f]) + 1;
+      families[k] = kept ? kept_number[f] : static_cast<int>(place[f]) + 1;
     }
   }
 
@@ -340,7 +377,7 @@ Rcpp::List read_frame(SEXP fam, SEXP id, SEXP dad, SEXP mom, SEXP sex) {
       const Meaning m = columns[c].at(k, texts);
       const bool unknown = c > 0 && m.id.unknown_parent();
       if (c == 0 && no_id(m)) missing_id.push_back(static_cast<int>(k) + 1);
-      (*codes[c])[k] = unknown ? 0 : m.id.value;
+      codes[c][k] = unknown ? 0 : m.id.value;
       if (!unknown && !prep::kept_id(m.id, prep::kLargestKeptId)) renumbered[f] = 1;
     }
   }
@@ -381,7 +418,7 @@ Rcpp::List read_frame(SEXP fam, SEXP id, SEXP dad, SEXP mom, SEXP sex) {
     for (R_xlen_t j = 0; j < n; ++j) {
       const R_xlen_t k = row(j);
       const std::uint32_t f = family[static_cast<std::size_t>(k)];
-      if (renumbered[f]) I[k] = number(f, columns[0].at(k, texts));
+      if (renumbered[f]) codes[0][k] = number(f, columns[0].at(k, texts));
     }
     for (R_xlen_t j = 0; j < n; ++j) {
       const R_xlen_t k = row(j);
@@ -389,7 +426,7 @@ Rcpp::List read_frame(SEXP fam, SEXP id, SEXP dad, SEXP mom, SEXP sex) {
       if (!renumbered[f]) continue;
       for (int c = 1; c < 3; ++c) {
         const Meaning m = columns[c].at(k, texts);
-        (*codes[c])[k] = m.id.unknown_parent() ? 0 : number(f, m);
+        codes[c][k] = m.id.unknown_parent() ? 0 : number(f, m);
       }
     }
   }

@@ -28,7 +28,7 @@ std::string with_commas(std::int32_t value) {
 
 // Pairs of one sibship side by side, then each marked by their number.
 void mark_sorted(std::span<const analysis::SibPair> pairs,
-                 std::vector<std::uint32_t>& order, std::vector<int>& only) {
+                 std::vector<std::uint32_t>& order, int* only) {
   const auto sibship = [&pairs](std::uint32_t k) {
     const analysis::SibPair& p = pairs[k];
     return std::tuple(p.fam, p.fa, p.mo);
@@ -47,8 +47,8 @@ void mark_sorted(std::span<const analysis::SibPair> pairs,
 // each sibship is then counted as it comes, with no sort. A block where a
 // sibship comes back, or that holds too many sibships to look through, is
 // sorted on its own; a family that holds more than one block, all pairs.
-std::vector<int> only_pairs(std::span<const analysis::SibPair> pairs) {
-  std::vector<int> only(pairs.size(), 0);
+void only_pairs(std::span<const analysis::SibPair> pairs, int* only) {
+  std::fill(only, only + pairs.size(), 0);
   std::vector<int> block_families;
   std::vector<std::pair<int, int>> parents;  // sibships met in the block
   std::vector<std::uint32_t> order;
@@ -87,7 +87,6 @@ std::vector<int> only_pairs(std::span<const analysis::SibPair> pairs) {
       mark_sorted(pairs, order, only);
     }
   }
-  return only;
 }
 
 }  // namespace
@@ -124,8 +123,8 @@ JoinedFamilies join_families(std::size_t n, const int* fam, const int* id) {
 
 std::size_t screened_record_bytes() { return sizeof(analysis::PedigreeRecord); }
 
-FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body,
-                         void* kept_records) {
+FrameScreen screen_frame(const FrameInput& input, bool large, const PairRoom& pair_room,
+                         bool report_body, void* kept_records) {
   using namespace analysis;
   std::vector<PedigreeRecord> own;
   PedigreeRecord* records = static_cast<PedigreeRecord*>(kept_records);
@@ -157,19 +156,19 @@ FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body,
                              screen.d2.threshold};
   std::copy(summary, summary + 9, out.summary);
   const std::size_t pairs = screen.pairs.size();
-  for (auto* column : {&out.pair_fam, &out.pair_id1, &out.pair_id2, &out.flagged})
-    column->reserve(pairs);
-  for (auto* column : {&out.tr1, &out.tr2, &out.D2}) column->reserve(pairs);
-  for (const SibPair& p : screen.pairs) {
-    out.pair_fam.push_back(p.fam);
-    out.pair_id1.push_back(p.id_1);
-    out.pair_id2.push_back(p.id_2);
-    out.tr1.push_back(p.tr_1);
-    out.tr2.push_back(p.tr_2);
-    out.D2.push_back(p.D2);
-    out.flagged.push_back(p.D2 > screen.d2.threshold_extended);
+  const PairColumns columns = pair_room(pairs);
+  out.pair_fam.resize(pairs);
+  for (std::size_t k = 0; k < pairs; ++k) {
+    const SibPair& p = screen.pairs[k];
+    out.pair_fam[k] = p.fam;
+    columns.id1[k] = p.id_1;
+    columns.id2[k] = p.id_2;
+    columns.tr1[k] = p.tr_1;
+    columns.tr2[k] = p.tr_2;
+    columns.D2[k] = p.D2;
+    columns.flagged[k] = p.D2 > screen.d2.threshold_extended;
   }
-  out.only_pair = only_pairs(screen.pairs);
+  only_pairs(screen.pairs, columns.only_pair);
   for (const OutlierEntry& o : screen.outliers) {
     out.outlier_fam.push_back(o.fam);
     out.outlier_id.push_back(o.id);

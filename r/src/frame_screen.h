@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,22 @@ struct FrameInput {
   std::string trait_name;
 };
 
+// Where a screen's pairs go, column by column, each with room for every
+// pair: storage of the caller's, given once the number of pairs is known,
+// so that the columns are written once and where they are kept.
+struct PairColumns {
+  int* id1 = nullptr;
+  int* id2 = nullptr;
+  double* tr1 = nullptr;
+  double* tr2 = nullptr;
+  double* D2 = nullptr;
+  int* flagged = nullptr;  // D2 above the threshold, as the outliers are named
+  // The pair is the only one of its sibship (family, father, mother): a
+  // flagged one names both sibs, and either may be the one in error.
+  int* only_pair = nullptr;
+};
+using PairRoom = std::function<PairColumns(std::size_t pairs)>;
+
 struct FrameScreen {
   enum class Outcome {
     screened,
@@ -35,12 +52,8 @@ struct FrameScreen {
   std::string report;
   // N, Min, Max, Mean, Var, SibCorr, E(D2), SD(D2), threshold.
   double summary[9] = {};
-  std::vector<int> pair_fam, pair_id1, pair_id2;
-  std::vector<double> tr1, tr2, D2;
-  std::vector<int> flagged;  // D2 above the threshold, as the outliers are named
-  // The pair is the only one of its sibship (family, father, mother): a
-  // flagged one names both sibs, and either may be the one in error.
-  std::vector<int> only_pair;
+  // The family of each pair; the pairs' other columns are in pair_room's.
+  std::vector<int> pair_fam;
   std::vector<int> outlier_fam, outlier_id;
   // Structure errors; their lines are the frame's rows (1-based), the
   // report's lines those of the records as screened.
@@ -62,12 +75,13 @@ JoinedFamilies join_families(std::size_t n, const int* fam, const int* id);
 std::size_t screened_record_bytes();
 
 // The frame screened as pedscreen would screen it, or pedscreen-large when
-// `large`. Without `report_body` the report holds its header and error
-// lines only. Given `kept_records`, room for input.n records of
-// screened_record_bytes() each (aligned as an int), the records are made
-// there, in the order screened, and left for frame_report.
-FrameScreen screen_frame(const FrameInput& input, bool large, bool report_body = true,
-                         void* kept_records = nullptr);
+// `large`; the pairs are written in the columns that `pair_room` gives.
+// Without `report_body` the report holds its header and error lines only.
+// Given `kept_records`, room for input.n records of screened_record_bytes()
+// each (aligned as an int), the records are made there, in the order
+// screened, and left for frame_report.
+FrameScreen screen_frame(const FrameInput& input, bool large, const PairRoom& pair_room,
+                         bool report_body = true, void* kept_records = nullptr);
 
 // The full report of records that screen_frame kept, byte for byte the one
 // screen_frame writes with `report_body`, for a report read long after its

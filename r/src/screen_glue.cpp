@@ -71,20 +71,41 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   // pedscreen-large's extended sums where pedscreen's 4-byte sums would
   // misstate Mean or Var, the rule run follows for every trait: summed in
   // the order the records are screened.
-  std::vector<float> in_order(traits.size());
-  for (std::size_t k = 0; k < in_order.size(); ++k)
-    in_order[k] = traits[input.order ? input.order[k] : k];
-  bool large = prep::sums_misstate(prep::sum_trait_values(in_order, code));
+  std::vector<float> in_order;
+  if (input.order) {
+    in_order.resize(traits.size());
+    for (std::size_t k = 0; k < in_order.size(); ++k)
+      in_order[k] = traits[input.order[k]];
+  }
+  bool large =
+      prep::sums_misstate(prep::sum_trait_values(input.order ? in_order : traits, code));
 
   // A kept report is written when first read, from the records as screened:
   // most calls never read it.
   Rcpp::RawVector kept(Rcpp::no_init(
       keep_report ? n * static_cast<R_xlen_t>(screened_record_bytes()) : 0));
   void* const kept_records = keep_report ? static_cast<void*>(kept.begin()) : nullptr;
-  FrameScreen screen = screen_frame(input, large, false, kept_records);
+  // The pairs' columns are written straight into the vectors returned;
+  // the people, by id at first, then become rows.
+  Rcpp::IntegerVector row1, row2;
+  Rcpp::NumericVector tr1, tr2, d2;
+  Rcpp::LogicalVector flagged, only_pair;
+  const PairRoom pair_room = [&](std::size_t pairs) {
+    const auto rows = static_cast<R_xlen_t>(pairs);
+    row1 = Rcpp::IntegerVector(Rcpp::no_init(rows));
+    row2 = Rcpp::IntegerVector(Rcpp::no_init(rows));
+    tr1 = Rcpp::NumericVector(Rcpp::no_init(rows));
+    tr2 = Rcpp::NumericVector(Rcpp::no_init(rows));
+    d2 = Rcpp::NumericVector(Rcpp::no_init(rows));
+    flagged = Rcpp::LogicalVector(Rcpp::no_init(rows));
+    only_pair = Rcpp::LogicalVector(Rcpp::no_init(rows));
+    return PairColumns{row1.begin(), row2.begin(),    tr1.begin(),      tr2.begin(),
+                       d2.begin(),   flagged.begin(), only_pair.begin()};
+  };
+  FrameScreen screen = screen_frame(input, large, pair_room, false, kept_records);
   if (beyond_capacity(screen) && !large) {
     large = true;
-    screen = screen_frame(input, large, false, kept_records);
+    screen = screen_frame(input, large, pair_room, false, kept_records);
   }
   if (beyond_capacity(screen))
     Rcpp::stop(
@@ -126,6 +147,13 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
       r[k] = rows_at[slot_of(person(f[k], i[k]))];
     return r;
   };
+  const auto to_rows = [&](Rcpp::IntegerVector& ids) {
+    for (R_xlen_t k = 0; k < ids.size(); ++k)
+      ids[k] =
+          rows_at[slot_of(person(screen.pair_fam[static_cast<std::size_t>(k)], ids[k]))];
+  };
+  to_rows(row1);
+  to_rows(row2);
   // The report of structure errors is their lines, which the screen wrote.
   SEXP report = R_NilValue;
   if (keep_report && screen.outcome == FrameScreen::Outcome::screened)
@@ -139,14 +167,9 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   return Rcpp::List::create(
       Rcpp::Named("outcome") = outcome_name(screen.outcome), Rcpp::Named("large") = large,
       Rcpp::Named("report") = report, Rcpp::Named("summary") = summary,
-      Rcpp::Named("row1") = rows(screen.pair_fam, screen.pair_id1),
-      Rcpp::Named("row2") = rows(screen.pair_fam, screen.pair_id2),
-      Rcpp::Named("tr1") = screen.tr1, Rcpp::Named("tr2") = screen.tr2,
-      Rcpp::Named("D2") = screen.D2,
-      Rcpp::Named("flagged") =
-          Rcpp::LogicalVector(screen.flagged.begin(), screen.flagged.end()),
-      Rcpp::Named("only_pair") =
-          Rcpp::LogicalVector(screen.only_pair.begin(), screen.only_pair.end()),
+      Rcpp::Named("row1") = row1, Rcpp::Named("row2") = row2, Rcpp::Named("tr1") = tr1,
+      Rcpp::Named("tr2") = tr2, Rcpp::Named("D2") = d2, Rcpp::Named("flagged") = flagged,
+      Rcpp::Named("only_pair") = only_pair,
       Rcpp::Named("outlier_row") = rows(screen.outlier_fam, screen.outlier_id),
       Rcpp::Named("error_kind") = screen.error_kind,
       Rcpp::Named("error_row") = screen.error_line,
@@ -157,13 +180,15 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
 
 // Each outlier's most extreme flagged pair as outliers.txt of pedscreen-prep
 // run gives it: the sib, its D2 and D2 over the threshold, and whether the
-// pair is its sibship's only one. People are the frame's rows (1-based) and
-// come back as rows; the outlier's value is its trait in the pairs.
+// pair is its sibship's only one. Of the pairs, those `flagged` are looked
+// at. People are the frame's rows (1-based) and come back as rows; the
+// outlier's value is its trait in the flagged pairs.
 // [[Rcpp::export(name = ".outlier_pairs")]]
 Rcpp::List outlier_pairs(Rcpp::IntegerVector outlier_row, Rcpp::IntegerVector row1,
                          Rcpp::IntegerVector row2, Rcpp::NumericVector tr1,
                          Rcpp::NumericVector tr2, Rcpp::NumericVector d2,
-                         Rcpp::LogicalVector only_pair, double threshold) {
+                         Rcpp::LogicalVector only_pair, Rcpp::LogicalVector flagged,
+                         double threshold) {
   trait::ReportPairs pairs;
   pairs.threshold = threshold;
   std::vector<prep::KeyEntry> key;
@@ -175,6 +200,7 @@ Rcpp::List outlier_pairs(Rcpp::IntegerVector outlier_row, Rcpp::IntegerVector ro
     key.push_back(entry);
   };
   for (R_xlen_t k = 0; k < row1.size(); ++k) {
+    if (flagged[k] != TRUE) continue;
     trait::ReportPair pair;
     pair.first = row1[k];
     pair.second = row2[k];

@@ -154,12 +154,13 @@ Rcpp::CharacterVector trait_notes(Rcpp::NumericVector values, Rcpp::IntegerVecto
   prepared.lacking = static_cast<long>(lacking);
   prepared.adjusted = adjusted;
   prepared.sex_adjusted = sex_adjusted;
+  // R's NA is a NaN, which the notes take as missing as they do any NaN.
   prepared.values.assign(values.begin(), values.end());
-  for (double& value : prepared.values)
-    if (std::isnan(value)) value = NAN;  // NA too
-  prepared.sexes.reserve(static_cast<std::size_t>(sexes.size()));
-  for (const int sex : sexes)
-    prepared.sexes.push_back(static_cast<signed char>(sex == 1 || sex == 2 ? sex : 0));
+  prepared.sexes.resize(static_cast<std::size_t>(sexes.size()));
+  const int* const sex = sexes.begin();
+  for (std::size_t k = 0; k < prepared.sexes.size(); ++k)
+    prepared.sexes[k] =
+        static_cast<signed char>(((sex[k] == 1) | (sex[k] == 2)) * sex[k]);
   const long screened_pairs = screened ? static_cast<long>(pairs) : -1;
   std::vector<std::string> notes =
       trait::trait_notes(prepared, transform == "none" ? "" : transform, screened_pairs,
@@ -177,8 +178,11 @@ Rcpp::CharacterVector trait_notes(Rcpp::NumericVector values, Rcpp::IntegerVecto
 // converts: the first of its codes that no value of the trait takes; NA when
 // every one is a value.
 // [[Rcpp::export(name = ".free_missing_code")]]
-double free_missing_code_of(const std::vector<double>& values) {
-  const std::size_t code = trait::free_missing_code(values);
+double free_missing_code_of(Rcpp::NumericVector values) {
+  // Read where the frame holds them: a study's values need no copy.
+  trait::MissingCodeChooser chooser;
+  for (const double value : values) chooser.take(static_cast<float>(value));
+  const std::size_t code = chooser.free_code();
   return code == std::size(trait::kMissingValues)
              ? NA_REAL
              : static_cast<double>(trait::kMissingValues[code]);

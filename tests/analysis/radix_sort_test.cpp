@@ -40,7 +40,7 @@ std::uint64_t draw(std::mt19937_64& rng, int kind) {
 
 TEST(RadixSort, AgreesWithAStableComparisonSort) {
   std::mt19937_64 rng(5);
-  for (const std::size_t n : {0, 1, 2, 17, 63, 64, 65, 1000, 20000}) {
+  for (const std::size_t n : {0, 1, 2, 17, 63, 64, 65, 100, 1000, 1023, 1024, 20000}) {
     for (int kind = 0; kind < 4; ++kind) {
       std::vector<Row> rows(n);
       for (std::size_t i = 0; i < n; ++i)

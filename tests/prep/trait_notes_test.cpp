@@ -127,6 +127,48 @@ TEST(TraitNotes, ASexGapSuggestsAdjustingForSex) {
   EXPECT_EQ(sex_gap(close.values, close.sexes).gap, 0);
 }
 
+// Missing values (NaN, and the infinities that no value may be) stand
+// anywhere among a study's records: the figures are those of the values
+// present alone, to the last bit, wherever the missing ones fall.
+TEST(TraitNotes, MissingValuesAnywhereLeaveTheFiguresAsTheyAre) {
+  std::vector<double> present, with_missing;
+  std::vector<signed char> sexes_present, sexes_with_missing;
+  const double missing[] = {NAN, INFINITY, -INFINITY};
+  for (int k = 0; k < 300; ++k) {
+    if (k % 3 == 0 || k % 7 == 0) {
+      with_missing.push_back(missing[k % 3]);
+      sexes_with_missing.push_back(static_cast<signed char>(1 + k % 2));
+    }
+    const double value = std::exp(k / 90.0) - 1.3 + (k % 2 ? 0.4 : 0.0);
+    const auto sex = static_cast<signed char>(k % 5 == 0 ? 0 : 1 + k % 2);
+    present.push_back(value);
+    with_missing.push_back(value);
+    sexes_present.push_back(sex);
+    sexes_with_missing.push_back(sex);
+  }
+  const TraitShape a = trait_shape(present), b = trait_shape(with_missing);
+  EXPECT_EQ(a.n, b.n);
+  EXPECT_EQ(a.distinct, b.distinct);
+  EXPECT_EQ(a.whole, b.whole);
+  EXPECT_EQ(a.smallest, b.smallest);
+  EXPECT_EQ(a.largest, b.largest);
+  EXPECT_EQ(a.skewness, b.skewness);
+  EXPECT_EQ(a.spread, b.spread);
+  EXPECT_EQ(a.smallest, present.front());
+  const SexGap g = sex_gap(present, sexes_present),
+               h = sex_gap(with_missing, sexes_with_missing);
+  EXPECT_EQ(g.men, h.men);
+  EXPECT_EQ(g.women, h.women);
+  EXPECT_EQ(g.mean_men, h.mean_men);
+  EXPECT_EQ(g.mean_women, h.mean_women);
+  EXPECT_EQ(g.pooled_sd, h.pooled_sd);
+  // Nothing present is no figure at all: not an infinity.
+  const TraitShape none = trait_shape({NAN, -INFINITY, INFINITY});
+  EXPECT_EQ(none.n, 0);
+  EXPECT_EQ(none.smallest, 0);
+  EXPECT_EQ(none.largest, 0);
+}
+
 TEST(OutlierRows, TheMostExtremeFlaggedPairInTheFilesOwnIds) {
   ReportPairs pairs;
   pairs.threshold = 100;
