@@ -282,7 +282,8 @@ HugeVector<std::uint32_t> written_order(const Conversion& c, bool split) {
     return arena_text(c.arena, offset);
   };
   split_family_order(
-      c.records.size(), [&](std::uint32_t i) { return place[c.records[i].family]; },
+      c.records.size(), c.families.size(),
+      [&](std::uint32_t i) { return place[c.records[i].family]; },
       [&](std::uint32_t a, std::uint32_t b) {
         return id_key_before(id_key_of(a), id_key_of(b));
       },

@@ -33,19 +33,24 @@ std::vector<std::uint32_t> family_places(std::size_t families, Before before) {
 }
 
 // The records' indices in the order a split file is written: by
-// `place_of(i)`, record i's family's place, then by their ids, record i
-// before record j when `id_before(i, j)`.
+// `place_of(i)`, record i's family's place (below `families`), then by their
+// ids, record i before record j when `id_before(i, j)`. The records are
+// counted out to their families first, so that the ids are compared only
+// within a family, a few at a time.
 template <class Order, class PlaceOf, class IdBefore>
-void split_family_order(std::size_t records, PlaceOf place_of, IdBefore id_before,
-                        Order& order) {
-  order.resize(records);
+void split_family_order(std::size_t records, std::size_t families, PlaceOf place_of,
+                        IdBefore id_before, Order& order) {
   using Index = typename Order::value_type;
-  std::iota(order.begin(), order.end(), Index{0});
-  std::stable_sort(order.begin(), order.end(), [&](Index a, Index b) {
-    const auto family_a = place_of(a), family_b = place_of(b);
-    if (family_a != family_b) return family_a < family_b;
-    return id_before(a, b);
-  });
+  order.resize(records);
+  std::vector<std::size_t> next(families + 1, 0);
+  for (std::size_t i = 0; i < records; ++i) ++next[place_of(i) + 1];
+  for (std::size_t f = 1; f <= families; ++f) next[f] += next[f - 1];
+  for (std::size_t i = 0; i < records; ++i)
+    order[next[place_of(i)]++] = static_cast<Index>(i);
+  // next[f] is now where family f + 1 begins.
+  for (std::size_t f = 0, begin = 0; f < families; begin = next[f++])
+    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(begin),
+                     order.begin() + static_cast<std::ptrdiff_t>(next[f]), id_before);
 }
 
 }  // namespace prep

@@ -403,8 +403,8 @@ Rcpp::List read_frame(SEXP fam, SEXP id, SEXP dad, SEXP mom, SEXP sex) {
       for (R_xlen_t k = 0; k < n; ++k)
         own[static_cast<std::size_t>(k)] = columns[0].at(k, texts);
       prep::split_family_order(
-          static_cast<std::size_t>(n),
-          [&](R_xlen_t k) { return place[family[static_cast<std::size_t>(k)]]; },
+          static_cast<std::size_t>(n), place.size(),
+          [&](std::size_t k) { return place[family[k]]; },
           [&](R_xlen_t a, R_xlen_t b) {
             return id_before(own[static_cast<std::size_t>(a)],
                              own[static_cast<std::size_t>(b)], texts);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -99,11 +100,17 @@ JoinedFamilies join_families(std::size_t n, const int* fam, const int* id) {
   std::size_t rising = 1;
   while (rising < n && fam[rising] >= fam[rising - 1]) ++rising;
   if (rising >= n) return joined;
-  // Which families come back after another's rows.
+  // Each row's family, numbered in the order of first rows, and which
+  // families come back after another's rows.
+  std::vector<std::uint32_t> family(n);
   std::unordered_map<int, std::uint32_t> number;
   std::vector<char> split;
+  std::uint32_t previous = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    if (k > 0 && fam[k] == fam[k - 1]) continue;
+    if (k > 0 && fam[k] == fam[k - 1]) {
+      family[k] = previous;
+      continue;
+    }
     const auto [at, added] =
         number.emplace(fam[k], static_cast<std::uint32_t>(split.size()));
     if (added) {
@@ -113,11 +120,18 @@ JoinedFamilies join_families(std::size_t n, const int* fam, const int* id) {
       split[at->second] = 1;
       if (joined.joined++ == 0) joined.first_row = k;
     }
+    family[k] = previous = at->second;
   }
-  if (joined.joined > 0)
-    prep::split_family_order(
-        n, [fam](std::uint32_t k) { return fam[k]; },
-        [id](std::uint32_t a, std::uint32_t b) { return id[a] < id[b]; }, joined.order);
+  if (joined.joined == 0) return joined;
+  // The families' places in the order of their codes.
+  std::vector<std::pair<int, std::uint32_t>> by_code(number.begin(), number.end());
+  std::sort(by_code.begin(), by_code.end());
+  std::vector<std::uint32_t> place(by_code.size());
+  for (std::size_t r = 0; r < by_code.size(); ++r)
+    place[by_code[r].second] = static_cast<std::uint32_t>(r);
+  prep::split_family_order(
+      n, place.size(), [&](std::size_t k) { return place[family[k]]; },
+      [id](std::uint32_t a, std::uint32_t b) { return id[a] < id[b]; }, joined.order);
   return joined;
 }
 
