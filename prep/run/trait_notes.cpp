@@ -85,7 +85,9 @@ SexGap sex_gap(const std::vector<double>& values, const std::vector<signed char>
   SexGap gap;
   const std::size_t records = std::min(values.size(), sexes.size());
   const auto counted = [&](std::size_t k) {
-    return std::isfinite(values[k]) & ((sexes[k] == 1) | (sexes[k] == 2));
+    const signed char sex = sexes[k];
+    const bool finite = std::isfinite(values[k]);
+    return finite & ((sex == 1) | (sex == 2));
   };
   // Each sex's sum and count in a local of its own: both take every record,
   // the other sex's and the uncounted as nothing.
