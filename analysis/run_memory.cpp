@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "recordio/assertion.h"
 
@@ -57,16 +58,34 @@ RunMemory::~RunMemory() {
 }
 
 bool RunMemory::reserve(std::size_t table_bytes, std::size_t work_bytes) {
-  PEDSCREEN_ASSERT(base_ == nullptr);
+  PEDSCREEN_ASSERT(!work_in_use_);
   const std::size_t table_room =
       round_up(table_bytes + kTableCount * kTableAlignment, kTableAlignment);
   const std::size_t size = round_up(table_room + work_bytes, kHugePage);
+  tables_used_ = 0;
+  if (base_ != nullptr) {
+    if (size == size_ && table_room == table_room_) {
+      POISON(base_, size_);
+      return true;
+    }
+    ::munmap(base_, size_);
+    base_ = nullptr;
+    size_ = 0;
+  }
   base_ = map_huge_pages(size);
   if (base_ == nullptr) return false;
   size_ = size;
   table_room_ = table_room;
   POISON(base_, size_);
   return true;
+}
+
+void RunMemory::swap(RunMemory& other) noexcept {
+  PEDSCREEN_ASSERT(!work_in_use_ && !other.work_in_use_);
+  std::swap(base_, other.base_);
+  std::swap(size_, other.size_);
+  std::swap(table_room_, other.table_room_);
+  std::swap(tables_used_, other.tables_used_);
 }
 
 void* RunMemory::take_table(std::size_t bytes, std::size_t alignment) {

@@ -46,7 +46,19 @@ class RunMemory {
   // Reserves room for tables of `table_bytes` in all (with a little for the
   // alignment of each) and a working area of `work_bytes`. False when the
   // system refuses the address space; nothing is held then.
+  //
+  // Reserved again for the same room, the memory keeps its pages and hands
+  // its tables out afresh: a caller that screens many small pedigrees (the
+  // traits of one study) pays the system's faults once rather than for
+  // each, which on a family study cost more than its screen. The tables
+  // then hold the earlier screen's rows, which no stage reads, as each
+  // writes a row before it reads it. For another room the pages go back
+  // and a new reservation is made.
   bool reserve(std::size_t table_bytes, std::size_t work_bytes);
+
+  // Exchanges the two memories' reservations, for a screen that borrows
+  // memory kept by its caller. Neither may have a working area in use.
+  void swap(RunMemory& other) noexcept;
 
   // `rows` zeroed rows from the table room, which last as long as the memory.
   // Every row type is plain data whose zero bytes are its zero values, so the

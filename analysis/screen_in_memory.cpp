@@ -19,17 +19,36 @@ void set_padded(char* field, int width, std::string_view text) {
                 std::min(text.size(), static_cast<std::size_t>(width)));
 }
 
+// The caller's memory lent to the screen's state for as long as it runs.
+class Borrowed {
+ public:
+  Borrowed(RunMemory& state, RunMemory* kept) : state_(state), kept_(kept) {
+    if (kept_ != nullptr) state_.swap(*kept_);
+  }
+  ~Borrowed() {
+    if (kept_ != nullptr) state_.swap(*kept_);
+  }
+  Borrowed(const Borrowed&) = delete;
+  Borrowed& operator=(const Borrowed&) = delete;
+
+ private:
+  RunMemory& state_;
+  RunMemory* kept_;
+};
+
 }  // namespace
 
 MemoryScreen screen_in_memory(std::span<const PedigreeRecord> records, float missing_code,
                               std::string_view file_name, std::string_view trait_name,
-                              const Capacity& capacity, bool report_body) {
+                              const Capacity& capacity, bool report_body,
+                              RunMemory* kept) {
   MemoryScreen result;
   if (records.size() > static_cast<std::size_t>(capacity.records)) {
     result.outcome = MemoryScreen::Outcome::record_capacity;
     return result;
   }
   RunState state;
+  const Borrowed borrowed(state.memory, kept);
   state.capacity = capacity;
   if (!obtain_tables(state)) return result;
   set_padded(state.file_name, kFileNameLength, file_name);

@@ -37,8 +37,12 @@ struct MemoryScreen {
 // their widths. The tables and the trait's sums are those of `capacity`.
 // Without `report_body` the report ends after its header lines and error
 // lines: for a caller that keeps the figures and pairs but not the text.
+// Given `kept`, the screen's tables and working area are taken from it and
+// left in it for the next screen (RunMemory::reserve); nothing of the
+// screen's result is in it.
 MemoryScreen screen_in_memory(std::span<const PedigreeRecord> records, float missing_code,
                               std::string_view file_name, std::string_view trait_name,
-                              const Capacity& capacity, bool report_body = true);
+                              const Capacity& capacity, bool report_body = true,
+                              RunMemory* kept = nullptr);
 
 }  // namespace analysis

@@ -29,8 +29,16 @@
     .Call(`_pedscreen_person_view`, fam, id, dad, mom, values, variance, sib_correlation)
 }
 
-.screen_codes <- function(fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, keep_report) {
-    .Call(`_pedscreen_screen_codes`, fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, keep_report)
+.screen_memory <- function() {
+    .Call(`_pedscreen_screen_memory`)
+}
+
+.release_screen_memory <- function(memory) {
+    invisible(.Call(`_pedscreen_release_screen_memory`, memory))
+}
+
+.screen_codes <- function(fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, keep_report, memory) {
+    .Call(`_pedscreen_screen_codes`, fam, id, dad, mom, sex, trait, missing_code, file_name, trait_name, keep_report, memory)
 }
 
 .outlier_pairs <- function(outlier_row, row1, row2, tr1, tr2, d2, only_pair, flagged, threshold) {

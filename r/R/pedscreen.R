@@ -23,8 +23,12 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
                         list(famid = famid, id = id, dadid = dadid,
                              momid = momid, sex = sex), covar)
   if (unknown_sex_ok) frame$codes$sex <- .fill_unknown_sexes(frame$codes)
+  # The screen's tables are kept from trait to trait of a set, whose screens
+  # would otherwise each take fresh pages from the system.
+  memory <- if (set) .screen_memory() else NULL
+  if (set) on.exit(.release_screen_memory(memory), add = TRUE)
   screen <- function(frame, say) {
-    .screen_trait(data, frame, missing, name, covar, transform, keep_report, say)
+    .screen_trait(data, frame, missing, name, covar, transform, keep_report, say, memory)
   }
   if (!set) return(screen(frame, TRUE)$object)
   screens <- vector("list", length(traits))
@@ -38,7 +42,7 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
 # One trait of the coded frame screened: the pedscreen object, the values
 # as screened (NA where missing) and the rows of its outliers.
 .screen_trait <- function(data, frame, missing, name, covar, transform, keep_report,
-                          say) {
+                          say, memory) {
   prepared <- .prepared_trait(data, frame, covar, transform, missing)
   if (is.null(prepared)) {
     # The missing code run writes in the file it converts, and answers:
@@ -62,7 +66,7 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   # The report names the trait as pedscreen-prep writes it in a file.
   run <- .screen_codes(codes$fam, codes$id, codes$dad, codes$mom, codes$sex,
                        frame$trait$values, code, name, .plain_name(frame$trait$name),
-                       keep_report)
+                       keep_report, memory)
   if (say) .say_joined(data, frame, run)
   x <- .screen_object(data, frame, run, missing)
   if (!keep_report) x["report"] <- list(NULL)

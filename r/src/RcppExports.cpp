@@ -128,16 +128,37 @@ RcppExport SEXP _pedscreen_person_view(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
   return rcpp_result_gen;
   END_RCPP
 }
+// screen_memory
+SEXP screen_memory();
+RcppExport SEXP _pedscreen_screen_memory() {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  rcpp_result_gen = Rcpp::wrap(screen_memory());
+  return rcpp_result_gen;
+  END_RCPP
+}
+// release_screen_memory
+void release_screen_memory(SEXP memory);
+RcppExport SEXP _pedscreen_release_screen_memory(SEXP memorySEXP) {
+  BEGIN_RCPP
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<SEXP>::type memory(memorySEXP);
+  release_screen_memory(memory);
+  return R_NilValue;
+  END_RCPP
+}
 // screen_codes
 Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                         Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
                         Rcpp::IntegerVector sex, Rcpp::NumericVector trait,
                         double missing_code, std::string file_name,
-                        std::string trait_name, bool keep_report);
+                        std::string trait_name, bool keep_report, SEXP memory);
 RcppExport SEXP _pedscreen_screen_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
                                         SEXP momSEXP, SEXP sexSEXP, SEXP traitSEXP,
                                         SEXP missing_codeSEXP, SEXP file_nameSEXP,
-                                        SEXP trait_nameSEXP, SEXP keep_reportSEXP) {
+                                        SEXP trait_nameSEXP, SEXP keep_reportSEXP,
+                                        SEXP memorySEXP) {
   BEGIN_RCPP
   Rcpp::RObject rcpp_result_gen;
   Rcpp::RNGScope rcpp_rngScope_gen;
@@ -151,8 +172,9 @@ RcppExport SEXP _pedscreen_screen_codes(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
   Rcpp::traits::input_parameter<std::string>::type file_name(file_nameSEXP);
   Rcpp::traits::input_parameter<std::string>::type trait_name(trait_nameSEXP);
   Rcpp::traits::input_parameter<bool>::type keep_report(keep_reportSEXP);
+  Rcpp::traits::input_parameter<SEXP>::type memory(memorySEXP);
   rcpp_result_gen = Rcpp::wrap(screen_codes(fam, id, dad, mom, sex, trait, missing_code,
-                                            file_name, trait_name, keep_report));
+                                            file_name, trait_name, keep_report, memory));
   return rcpp_result_gen;
   END_RCPP
 }
@@ -257,7 +279,9 @@ static const R_CallMethodDef CallEntries[] = {
     {"_pedscreen_plain_name_of", (DL_FUNC)&_pedscreen_plain_name_of, 1},
     {"_pedscreen_trait_texts", (DL_FUNC)&_pedscreen_trait_texts, 1},
     {"_pedscreen_person_view", (DL_FUNC)&_pedscreen_person_view, 7},
-    {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 10},
+    {"_pedscreen_screen_memory", (DL_FUNC)&_pedscreen_screen_memory, 0},
+    {"_pedscreen_release_screen_memory", (DL_FUNC)&_pedscreen_release_screen_memory, 1},
+    {"_pedscreen_screen_codes", (DL_FUNC)&_pedscreen_screen_codes, 11},
     {"_pedscreen_outlier_pairs", (DL_FUNC)&_pedscreen_outlier_pairs, 9},
     {"_pedscreen_prepare_trait", (DL_FUNC)&_pedscreen_prepare_trait, 7},
     {"_pedscreen_trait_notes", (DL_FUNC)&_pedscreen_trait_notes, 11},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/programs.h"
+#include "analysis/run_memory.h"
 #include "analysis/screen_in_memory.h"
 #include "prep/read/family_order.h"
 
@@ -135,10 +136,13 @@ JoinedFamilies join_families(std::size_t n, const int* fam, const int* id) {
   return joined;
 }
 
+ScreenMemory::ScreenMemory() : memory_(std::make_unique<analysis::RunMemory>()) {}
+ScreenMemory::~ScreenMemory() = default;
+
 std::size_t screened_record_bytes() { return sizeof(analysis::PedigreeRecord); }
 
 FrameScreen screen_frame(const FrameInput& input, bool large, const PairRoom& pair_room,
-                         bool report_body, void* kept_records) {
+                         bool report_body, void* kept_records, ScreenMemory* memory) {
   using namespace analysis;
   std::vector<PedigreeRecord> own;
   PedigreeRecord* records = static_cast<PedigreeRecord*>(kept_records);
@@ -154,7 +158,8 @@ FrameScreen screen_frame(const FrameInput& input, bool large, const PairRoom& pa
   const Program& program = large ? kPedscreenLarge : kPedscreen;
   MemoryScreen screen = screen_in_memory(
       std::span<const PedigreeRecord>(records, input.n), input.missing_code,
-      input.file_name, input.trait_name, program.capacity, report_body);
+      input.file_name, input.trait_name, program.capacity, report_body,
+      memory != nullptr ? &memory->memory() : nullptr);
   FrameScreen out;
   out.outcome = static_cast<FrameScreen::Outcome>(static_cast<int>(screen.outcome));
   out.report = std::move(screen.report);

@@ -5,9 +5,29 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace analysis {
+class RunMemory;
+}
+
+// The screen's tables and working area, kept from one screen to the next:
+// the traits of one frame are screened in the pages that the first one's
+// screen faulted in, rather than each in pages of its own.
+class ScreenMemory {
+ public:
+  ScreenMemory();
+  ~ScreenMemory();
+  ScreenMemory(const ScreenMemory&) = delete;
+  ScreenMemory& operator=(const ScreenMemory&) = delete;
+  analysis::RunMemory& memory() { return *memory_; }
+
+ private:
+  std::unique_ptr<analysis::RunMemory> memory_;
+};
 
 struct FrameInput {
   std::size_t n = 0;
@@ -79,9 +99,11 @@ std::size_t screened_record_bytes();
 // Without `report_body` the report holds its header and error lines only.
 // Given `kept_records`, room for input.n records of screened_record_bytes()
 // each (aligned as an int), the records are made there, in the order
-// screened, and left for frame_report.
+// screened, and left for frame_report. Given `memory`, the screen's tables
+// are taken from it.
 FrameScreen screen_frame(const FrameInput& input, bool large, const PairRoom& pair_room,
-                         bool report_body = true, void* kept_records = nullptr);
+                         bool report_body = true, void* kept_records = nullptr,
+                         ScreenMemory* memory = nullptr);
 
 // The full report of records that screen_frame kept, byte for byte the one
 // screen_frame writes with `report_body`, for a report read long after its

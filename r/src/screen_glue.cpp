@@ -38,16 +38,29 @@ bool beyond_capacity(const FrameScreen& screen) {
 
 }  // namespace
 
+// Memory for the screens of one call, kept while the call screens trait
+// after trait (.screen_codes). The call gives it back when it ends
+// (.release_screen_memory): left to the collector, the pages of call after
+// call would be held until it ran.
+// [[Rcpp::export(name = ".screen_memory")]]
+SEXP screen_memory() { return Rcpp::XPtr<ScreenMemory>(new ScreenMemory, true); }
+
+// [[Rcpp::export(name = ".release_screen_memory")]]
+void release_screen_memory(SEXP memory) { Rcpp::XPtr<ScreenMemory>(memory).release(); }
+
 // Screens the coded frame: with pedscreen's capacities, or pedscreen-large's
 // when the frame outgrows them or pedscreen's 4-byte sums would misstate it. Rows
 // are 1-based rows of the frame. The report is given back when kept, and
-// with structure errors, whose messages are its lines.
+// with structure errors, whose messages are its lines. The screen's tables
+// are taken from `memory` (.screen_memory) when it is not NULL.
 // [[Rcpp::export(name = ".screen_codes")]]
 Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
                         Rcpp::IntegerVector dad, Rcpp::IntegerVector mom,
                         Rcpp::IntegerVector sex, Rcpp::NumericVector trait,
                         double missing_code, std::string file_name,
-                        std::string trait_name, bool keep_report) {
+                        std::string trait_name, bool keep_report, SEXP memory) {
+  ScreenMemory* const kept_memory =
+      Rf_isNull(memory) ? nullptr : Rcpp::XPtr<ScreenMemory>(memory).get();
   const R_xlen_t n = id.size();
   std::vector<float> traits(n);
   const float code = static_cast<float>(missing_code);
@@ -102,10 +115,11 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
     return PairColumns{row1.begin(), row2.begin(),    tr1.begin(),      tr2.begin(),
                        d2.begin(),   flagged.begin(), only_pair.begin()};
   };
-  FrameScreen screen = screen_frame(input, large, pair_room, false, kept_records);
+  FrameScreen screen =
+      screen_frame(input, large, pair_room, false, kept_records, kept_memory);
   if (beyond_capacity(screen) && !large) {
     large = true;
-    screen = screen_frame(input, large, pair_room, false, kept_records);
+    screen = screen_frame(input, large, pair_room, false, kept_records, kept_memory);
   }
   if (beyond_capacity(screen))
     Rcpp::stop(

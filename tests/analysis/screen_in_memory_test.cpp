@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/programs.h"
+#include "analysis/run_memory.h"
 #include "analysis/trait_summary.h"
 
 namespace analysis {
@@ -77,6 +78,42 @@ TEST(ScreenInMemory, StopsAtStructureErrorsWithTheirLines) {
             " INPUT FILE: family.ped          \n MISSING VALUE: -9.\n\n"
             "Sex error: Person    110 has incorrect sex code  0\n");
   EXPECT_TRUE(screen.pairs.empty());
+}
+
+// Memory kept from screen to screen gives each the screen it would have on
+// fresh memory: a larger pedigree's rows left in the tables, a stop at
+// structure errors, or a screen of another capacity before it change
+// nothing.
+TEST(ScreenInMemory, KeptMemoryGivesEachScreenItsOwnFindings) {
+  const std::vector<PedigreeRecord> whole = example_records();
+  std::vector<PedigreeRecord> first_families;
+  for (const PedigreeRecord& row : whole)
+    if (row.fam <= 5) first_families.push_back(row);
+  std::vector<PedigreeRecord> wrong_sex = whole;
+  wrong_sex[2].sex = 0;
+  std::vector<PedigreeRecord> shifted = whole;
+  for (PedigreeRecord& row : shifted) row.trait += 0.5f;
+  const Capacity large = kPedscreenLarge.capacity;
+
+  RunMemory kept;
+  struct Case {
+    const std::vector<PedigreeRecord>* rows;
+    Capacity capacity;
+  };
+  for (const Case& c :
+       {Case{&whole, kPedscreenCapacity}, Case{&first_families, kPedscreenCapacity},
+        Case{&wrong_sex, kPedscreenCapacity}, Case{&shifted, large},
+        Case{&first_families, kPedscreenCapacity}, Case{&whole, kPedscreenCapacity}}) {
+    const MemoryScreen fresh =
+        screen_in_memory(*c.rows, -9.0f, "family.ped", "HEIGHT", c.capacity);
+    const MemoryScreen again =
+        screen_in_memory(*c.rows, -9.0f, "family.ped", "HEIGHT", c.capacity, true, &kept);
+    EXPECT_EQ(again.outcome, fresh.outcome);
+    EXPECT_EQ(again.report, fresh.report);
+    EXPECT_EQ(again.pairs.size(), fresh.pairs.size());
+    EXPECT_EQ(again.outliers.size(), fresh.outliers.size());
+    EXPECT_EQ(again.errors.size(), fresh.errors.size());
+  }
 }
 
 // Runs screen with the capacity they are given: records up to it, pairs up to
