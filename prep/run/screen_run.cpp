@@ -342,8 +342,9 @@ bool screen_traits(const RunRequest& request, const std::vector<std::string>& tr
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
   const auto work = [&] {
+    analysis::RunMemory memory;
     for (std::size_t t; !stop && (t = next++) < count;) {
-      TraitResult result = screen_trait(run, t, directory / folders[t]);
+      TraitResult result = screen_trait(run, t, directory / folders[t], memory);
       const std::lock_guard<std::mutex> lock(mutex);
       results[t] = std::move(result);
       done[t] = 1;

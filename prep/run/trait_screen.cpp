@@ -310,11 +310,13 @@ bool convert_in(const RunStudy& run, std::size_t trait, const TraitFolder& folde
 // moving to pedscreen-large's capacity on a capacity stop. False with the
 // reason when there is no screen.
 bool screen_records(const TraitRecords& converted, analysis::Capacity capacity,
-                    analysis::MemoryScreen& screen, bool& extended, TraitResult& result) {
+                    analysis::RunMemory& memory, analysis::MemoryScreen& screen,
+                    bool& extended, TraitResult& result) {
   const std::string trait_name = plain_name(converted.summary.prepared.name);
   for (;;) {
-    screen = analysis::screen_in_memory(converted.records, converted.missing_value,
-                                        kPedigreeName, trait_name, capacity);
+    screen =
+        analysis::screen_in_memory(converted.records, converted.missing_value,
+                                   kPedigreeName, trait_name, capacity, true, &memory);
     extended = capacity.sums == analysis::TraitSums::extended;
     using Outcome = analysis::MemoryScreen::Outcome;
     if (screen.outcome == Outcome::no_storage) {
@@ -422,7 +424,7 @@ bool take_screen(const RunStudy& run, const TraitFolder& folder,
 // Converts, screens and lists the results in the work folder; false with
 // `result.reason` when the trait stops short of a screen.
 bool screen_in(const RunStudy& run, std::size_t trait, const TraitFolder& folder,
-               TraitResult& result) {
+               analysis::RunMemory& memory, TraitResult& result) {
   TraitRecords converted;
   if (!convert_in(run, trait, folder, result, converted)) return false;
   BothSums both(converted.missing_value);
@@ -432,7 +434,8 @@ bool screen_in(const RunStudy& run, std::size_t trait, const TraitFolder& folder
       choose_capacity(static_cast<long>(converted.records.size()), sums, result);
   analysis::MemoryScreen screen;
   bool extended = false;
-  if (!screen_records(converted, capacity, screen, extended, result)) return false;
+  if (!screen_records(converted, capacity, memory, screen, extended, result))
+    return false;
   std::string error;
   if (!write_text_file(folder.work() / "outlier.out", screen.report, error,
                        folder.shown("outlier.out"))) {
@@ -455,7 +458,7 @@ bool screen_in(const RunStudy& run, std::size_t trait, const TraitFolder& folder
 }  // namespace
 
 TraitResult screen_trait(const RunStudy& run, std::size_t trait,
-                         const fs::path& final_folder) {
+                         const fs::path& final_folder, analysis::RunMemory& memory) {
   TraitResult result;
   result.trait = run.study.trait_name(trait);
   TraitFolder folder(final_folder);
@@ -464,7 +467,7 @@ TraitResult screen_trait(const RunStudy& run, std::size_t trait,
     result.reason = error;
     return result;
   }
-  result.finished = screen_in(run, trait, folder, result);
+  result.finished = screen_in(run, trait, folder, memory, result);
   // A trait that cannot be prepared stops the whole run; its work folder
   // goes with the others.
   if (result.fatal) return result;

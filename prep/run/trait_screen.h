@@ -59,8 +59,11 @@ struct RunStudy {
 
 // Screens trait `trait` of the study into `final_folder`, replaced whole
 // whether the trait finishes or stops; a trait that cannot be prepared
-// (`fatal`) leaves it be. Safe to call for several traits at once.
+// (`fatal`) leaves it be. Safe to call for several traits at once, each
+// call with a `memory` of its own: the screen's tables, kept by a worker
+// from one of its traits to the next.
 TraitResult screen_trait(const RunStudy& run, std::size_t trait,
-                         const std::filesystem::path& final_folder);
+                         const std::filesystem::path& final_folder,
+                         analysis::RunMemory& memory);
 
 }  // namespace prep
