@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <vector>
+#include <span>
 
 namespace trait {
 
@@ -45,7 +45,7 @@ class MissingCodeChooser {
 };
 
 // The same for values in double, each written as a 4-byte real.
-inline std::size_t free_missing_code(const std::vector<double>& values) {
+inline std::size_t free_missing_code(std::span<const double> values) {
   MissingCodeChooser chooser;
   for (double value : values) chooser.take(static_cast<float>(value));
   return chooser.free_code();

@@ -155,19 +155,16 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
       if (rows_at[at] == 0) rows_at[at] = static_cast<int>(k) + 1;
     }
   }
+  const auto row_of = [&](int f, int i) { return rows_at[slot_of(person(f, i))]; };
   auto rows = [&](const std::vector<int>& f, const std::vector<int>& i) {
     Rcpp::IntegerVector r(f.size());
-    for (std::size_t k = 0; k < f.size(); ++k)
-      r[k] = rows_at[slot_of(person(f[k], i[k]))];
+    for (std::size_t k = 0; k < f.size(); ++k) r[k] = row_of(f[k], i[k]);
     return r;
   };
-  const auto to_rows = [&](Rcpp::IntegerVector& ids) {
-    for (R_xlen_t k = 0; k < ids.size(); ++k)
-      ids[k] =
-          rows_at[slot_of(person(screen.pair_fam[static_cast<std::size_t>(k)], ids[k]))];
-  };
-  to_rows(row1);
-  to_rows(row2);
+  // The pairs' people, written as ids, become rows where they stand.
+  for (Rcpp::IntegerVector* ids : {&row1, &row2})
+    for (R_xlen_t k = 0; k < ids->size(); ++k)
+      (*ids)[k] = row_of(screen.pair_fam[static_cast<std::size_t>(k)], (*ids)[k]);
   // The report of structure errors is their lines, which the screen wrote.
   SEXP report = R_NilValue;
   if (keep_report && screen.outcome == FrameScreen::Outcome::screened)

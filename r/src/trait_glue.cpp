@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <regex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -159,8 +160,7 @@ Rcpp::CharacterVector trait_notes(Rcpp::NumericVector values, Rcpp::IntegerVecto
   prepared.sexes.resize(static_cast<std::size_t>(sexes.size()));
   const int* const sex = sexes.begin();
   for (std::size_t k = 0; k < prepared.sexes.size(); ++k)
-    prepared.sexes[k] =
-        static_cast<signed char>(((sex[k] == 1) | (sex[k] == 2)) * sex[k]);
+    prepared.sexes[k] = static_cast<signed char>(sex[k] == 1 || sex[k] == 2 ? sex[k] : 0);
   const long screened_pairs = screened ? static_cast<long>(pairs) : -1;
   std::vector<std::string> notes =
       trait::trait_notes(prepared, transform == "none" ? "" : transform, screened_pairs,
@@ -180,9 +180,8 @@ Rcpp::CharacterVector trait_notes(Rcpp::NumericVector values, Rcpp::IntegerVecto
 // [[Rcpp::export(name = ".free_missing_code")]]
 double free_missing_code_of(Rcpp::NumericVector values) {
   // Read where the frame holds them: a study's values need no copy.
-  trait::MissingCodeChooser chooser;
-  for (const double value : values) chooser.take(static_cast<float>(value));
-  const std::size_t code = chooser.free_code();
+  const std::size_t code = trait::free_missing_code(
+      std::span<const double>(values.begin(), static_cast<std::size_t>(values.size())));
   return code == std::size(trait::kMissingValues)
              ? NA_REAL
              : static_cast<double>(trait::kMissingValues[code]);
