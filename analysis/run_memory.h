@@ -60,9 +60,11 @@ class RunMemory {
   // memory kept by its caller. Neither may have a working area in use.
   void swap(RunMemory& other) noexcept;
 
-  // `rows` zeroed rows from the table room, which last as long as the memory.
-  // Every row type is plain data whose zero bytes are its zero values, so the
-  // system's zeroed pages serve as they are. Empty when the room is short.
+  // `rows` rows from the table room, which last as long as the memory. In a
+  // fresh reservation they are zeroed: every row type is plain data whose
+  // zero bytes are its zero values, so the system's zeroed pages serve as
+  // they are. In one reserved again they hold what the last screen left.
+  // Empty when the room is short.
   template <class Row>
   std::span<Row> table(std::size_t rows) {
     static_assert(std::is_trivially_copyable_v<Row> && std::is_aggregate_v<Row>);

@@ -8,8 +8,10 @@
 
 namespace analysis {
 
-// Reserves and zeroes the record, pair and outlier tables of the run's
-// capacity (state.capacity). False when the system refuses the room.
+// Reserves the record, pair and outlier tables of the run's capacity
+// (state.capacity): zeroed when the memory is fresh, as a file's run has
+// it; in memory kept from an earlier screen, as that screen left them.
+// False when the system refuses the room.
 bool obtain_tables(RunState& state);
 
 // Forms the sib pairs of the record table, the sib correlation, the D2

@@ -25,8 +25,11 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
   if (unknown_sex_ok) frame$codes$sex <- .fill_unknown_sexes(frame$codes)
   # The screen's tables are kept from trait to trait of a set, whose screens
   # would otherwise each take fresh pages from the system.
-  memory <- if (set) .screen_memory() else NULL
-  if (set) on.exit(.release_screen_memory(memory), add = TRUE)
+  memory <- NULL
+  if (set) {
+    memory <- .screen_memory()
+    on.exit(.release_screen_memory(memory), add = TRUE)
+  }
   screen <- function(frame, say) {
     .screen_trait(data, frame, missing, name, covar, transform, keep_report, say, memory)
   }
