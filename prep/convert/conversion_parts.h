@@ -163,9 +163,11 @@ bool read_all(Table& table, Conversion& c, ConversionSummary& summary, Messages&
               trait::TraitPreparation& preparation, std::string& error,
               const std::function<void(const Record&)>& kept = {});
 
-// The .fam and its phenotype file: who matched, and who is in one only.
+// The .fam and its phenotype file: who matched, and who is in one only;
+// the phenotype lines of nobody in the pedigree are counted in `summary`.
 bool report_join(const Table& table, const std::string& pheno,
-                 const ConversionMessages& messages, std::string& error);
+                 const ConversionMessages& messages, ConversionSummary& summary,
+                 std::string& error);
 
 // Every record numbered as written: families in the order of their first
 // record, the file's order inside each; the summary takes the sexes.

@@ -238,8 +238,10 @@ bool read_all(Table& table, Conversion& c, ConversionSummary& summary, Messages&
 
 // The .fam and its phenotype file: who matched, and who is in one only.
 bool report_join(const Table& table, const std::string& pheno,
-                 const ConversionMessages& messages, std::string& error) {
+                 const ConversionMessages& messages, ConversionSummary& summary,
+                 std::string& error) {
   const JoinSummary& join = table.join();
+  summary.pheno_only = static_cast<long>(join.pheno_only);
   for (const std::string& note : join.notes) messages({{}, std::nullopt, note});
   const auto examples = [](const std::vector<std::string>& ids, std::uint64_t count) {
     std::string text;
@@ -651,7 +653,8 @@ bool convert_pedigree(const ConversionJob& job, ConversionSummary& summary,
   Conversion c;
   reserve_for(c, preparation, job.source.input);
   if (!read_all(table, c, summary, shown, preparation, error)) return false;
-  if (!job.source.pheno.empty() && !report_join(table, job.source.pheno, messages, error))
+  if (!job.source.pheno.empty() &&
+      !report_join(table, job.source.pheno, messages, summary, error))
     return false;
   if (!prepare_trait(preparation, c, c.missing_code, summary, shown, error)) {
     error = job.source.input + ": " + error;

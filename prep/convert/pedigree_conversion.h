@@ -31,6 +31,9 @@ struct ConversionSummary {
   long read = 0;           // records read
   long written = 0;
   long dropped = 0;
+  // Lines of the phenotype file for nobody in the pedigree: their values
+  // are in no record written.
+  long pheno_only = 0;
   long missing = 0;  // records written with the missing code
   // Of those, the trait values that are no number and no missing spelling.
   DroppedValues taken_as_missing;

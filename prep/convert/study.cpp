@@ -161,7 +161,8 @@ bool Study::read(const InputChoice& source, const trait::TraitRequest& preparati
     error = source.input + ": a trait column holds more than 4 GB of text";
     return false;
   }
-  if (!source.pheno.empty() && !report_join(table, source.pheno, messages, error))
+  if (!source.pheno.empty() &&
+      !report_join(table, source.pheno, messages, s.summary, error))
     return false;
   s.values_file = table.dropped().file;
   s.written = written_records(s.c, source.unknown_sex_ok, s.summary);

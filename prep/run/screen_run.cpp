@@ -296,9 +296,16 @@ bool read_study(const RunRequest& request, const std::vector<std::string>& trait
   if (summary.dropped > 0)
     lost.push_back(std::to_string(summary.dropped) + " records dropped");
   if (summary.unknown_sex) lost.push_back("some sex codes written as 0");
-  if (!lost.empty())
-    say((lost.size() == 2 ? lost[0] + ", " + lost[1] : lost[0]) + "; see " +
-        (directory / "convert.log").string());
+  if (summary.pheno_only > 0)
+    lost.push_back(
+        std::to_string(summary.pheno_only) +
+        (summary.pheno_only == 1 ? " phenotype line names" : " phenotype lines name") +
+        " nobody in the pedigree");
+  if (!lost.empty()) {
+    std::string told;
+    for (const std::string& part : lost) told += (told.empty() ? "" : ", ") + part;
+    say(told + "; see " + (directory / "convert.log").string());
+  }
   return true;
 }
 

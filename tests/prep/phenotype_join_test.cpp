@@ -105,7 +105,7 @@ TEST_F(PhenotypeJoin, EachFormScreensAsTheOneFile) {
     const char* name;
     const char* pedigree;
     std::string pheno;
-    const char* joined;  // the join's line on the console
+    const char* joined;  // the join's line in convert.log
   };
   const Case cases[] = {
       {"id alone, CSV", "pedigree.csv",
@@ -150,6 +150,12 @@ TEST_F(PhenotypeJoin, EachFormScreensAsTheOneFile) {
         << console_;
     const std::string log = read(dir_ / "joined" / "convert.log");
     EXPECT_NE(log.find(std::string(c.joined) + "\n"), std::string::npos) << log;
+    // A phenotype line of nobody in the pedigree is in no record: the
+    // console says so.
+    EXPECT_EQ(
+        said("1 phenotype line names nobody in the pedigree; see joined/convert.log"),
+        std::string(c.joined).find("only in the phenotype file") != std::string::npos)
+        << console_;
     EXPECT_EQ(read(dir_ / "joined" / "bmi" / "outlier.out"), expected);
   }
 }
