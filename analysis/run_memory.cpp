@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include "recordio/assertion.h"
@@ -53,8 +54,22 @@ std::byte* map_huge_pages(std::size_t size) {
   return start;
 }
 
-RunMemory::~RunMemory() {
-  if (base_ != nullptr) ::munmap(base_, size_);
+RunMemory::~RunMemory() { give_back(); }
+
+void RunMemory::give_back() {
+  if (base_ == nullptr) return;
+  if (source_ == Source::heap) {
+    std::free(base_);
+  } else {
+    ::munmap(base_, size_);
+  }
+  base_ = nullptr;
+  size_ = 0;
+}
+
+void RunMemory::draw_from(Source source) {
+  PEDSCREEN_ASSERT(base_ == nullptr);
+  source_ = source;
 }
 
 bool RunMemory::reserve(std::size_t table_bytes, std::size_t work_bytes) {
@@ -68,11 +83,12 @@ bool RunMemory::reserve(std::size_t table_bytes, std::size_t work_bytes) {
       POISON(base_, size_);
       return true;
     }
-    ::munmap(base_, size_);
-    base_ = nullptr;
-    size_ = 0;
+    give_back();
   }
-  base_ = map_huge_pages(size);
+  // The heap's block is aligned as the tables' offsets assume.
+  base_ = source_ == Source::heap
+              ? static_cast<std::byte*>(std::aligned_alloc(kTableAlignment, size))
+              : map_huge_pages(size);
   if (base_ == nullptr) return false;
   size_ = size;
   table_room_ = table_room;
@@ -82,6 +98,7 @@ bool RunMemory::reserve(std::size_t table_bytes, std::size_t work_bytes) {
 
 void RunMemory::swap(RunMemory& other) noexcept {
   PEDSCREEN_ASSERT(!work_in_use_ && !other.work_in_use_);
+  std::swap(source_, other.source_);
   std::swap(base_, other.base_);
   std::swap(size_, other.size_);
   std::swap(table_room_, other.table_room_);

@@ -38,7 +38,14 @@ std::byte* map_huge_pages(std::size_t size);
 
 class RunMemory {
  public:
-  RunMemory() = default;
+  // Where a reservation's pages come from. A run of the program maps huge
+  // pages, a handful of faults for the whole study. A process that screens
+  // again and again (an R session) takes the heap: freed, the block serves
+  // the next screen as it stands, with no fault and no clearing, where
+  // fresh pages would be faulted in and zeroed for every call.
+  enum class Source { huge_pages, heap };
+
+  explicit RunMemory(Source source = Source::huge_pages) : source_(source) {}
   ~RunMemory();
   RunMemory(const RunMemory&) = delete;
   RunMemory& operator=(const RunMemory&) = delete;
@@ -56,15 +63,19 @@ class RunMemory {
   // and a new reservation is made.
   bool reserve(std::size_t table_bytes, std::size_t work_bytes);
 
-  // Exchanges the two memories' reservations, for a screen that borrows
-  // memory kept by its caller. Neither may have a working area in use.
+  // Takes later reservations from `source`; nothing may be reserved yet.
+  void draw_from(Source source);
+
+  // Exchanges the two memories' reservations and sources, for a screen that
+  // borrows memory kept by its caller. Neither may have a working area in
+  // use.
   void swap(RunMemory& other) noexcept;
 
   // `rows` rows from the table room, which last as long as the memory. In a
-  // fresh reservation they are zeroed: every row type is plain data whose
-  // zero bytes are its zero values, so the system's zeroed pages serve as
-  // they are. In one reserved again they hold what the last screen left.
-  // Empty when the room is short.
+  // fresh reservation of huge pages they are zeroed: every row type is plain
+  // data whose zero bytes are its zero values, so the system's zeroed pages
+  // serve as they are. In one reserved again, or from the heap, they hold
+  // what was there before. Empty when the room is short.
   template <class Row>
   std::span<Row> table(std::size_t rows) {
     static_assert(std::is_trivially_copyable_v<Row> && std::is_aggregate_v<Row>);
@@ -78,7 +89,10 @@ class RunMemory {
 
   void* take_table(std::size_t bytes, std::size_t alignment);
 
-  std::byte* base_ = nullptr;  // the reservation, huge-page aligned
+  void give_back();
+
+  Source source_;
+  std::byte* base_ = nullptr;  // the reservation, aligned for a table
   std::size_t size_ = 0;
   std::size_t table_room_ = 0;  // [0, table_room_): tables; the rest: work
   std::size_t tables_used_ = 0;

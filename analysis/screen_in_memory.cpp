@@ -48,6 +48,9 @@ MemoryScreen screen_in_memory(std::span<const PedigreeRecord> records, float mis
     return result;
   }
   RunState state;
+  // A process that screens in memory screens again: its tables come from
+  // the heap, where the last screen's block serves the next.
+  state.memory.draw_from(RunMemory::Source::heap);
   const Borrowed borrowed(state.memory, kept);
   state.capacity = capacity;
   if (!obtain_tables(state)) return result;

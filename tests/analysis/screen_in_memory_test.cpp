@@ -1,5 +1,7 @@
 #include "analysis/screen_in_memory.h"
 
+#include <malloc.h>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -114,6 +116,29 @@ TEST(ScreenInMemory, KeptMemoryGivesEachScreenItsOwnFindings) {
     EXPECT_EQ(again.outliers.size(), fresh.outliers.size());
     EXPECT_EQ(again.errors.size(), fresh.errors.size());
   }
+}
+
+// A screen's tables taken from the heap hold whatever was there: with every
+// block of the heap filled with other bytes, as glibc fills them when asked,
+// the screen is the one that zeroed pages give.
+TEST(ScreenInMemory, TablesFromTheHeapHoldNothingAScreenReads) {
+  std::vector<PedigreeRecord> whole = example_records();
+  std::vector<PedigreeRecord> wrong_sex = whole;
+  wrong_sex[2].sex = 0;
+  mallopt(M_PERTURB, 0xA5);
+  for (const std::vector<PedigreeRecord>* rows : {&whole, &wrong_sex}) {
+    RunMemory zeroed(RunMemory::Source::huge_pages);
+    const MemoryScreen reference = screen_in_memory(*rows, -9.0f, "family.ped", "HEIGHT",
+                                                    kPedscreenCapacity, true, &zeroed);
+    const MemoryScreen heap =
+        screen_in_memory(*rows, -9.0f, "family.ped", "HEIGHT", kPedscreenCapacity);
+    EXPECT_EQ(heap.outcome, reference.outcome);
+    EXPECT_EQ(heap.report, reference.report);
+    EXPECT_EQ(heap.pairs.size(), reference.pairs.size());
+    EXPECT_EQ(heap.outliers.size(), reference.outliers.size());
+    EXPECT_EQ(heap.errors.size(), reference.errors.size());
+  }
+  mallopt(M_PERTURB, 0);
 }
 
 // Runs screen with the capacity they are given: records up to it, pairs up to
