@@ -9,6 +9,10 @@
     .Call(`_pedscreen_common_column_names`)
 }
 
+.column_rows <- function(column, rows) {
+    .Call(`_pedscreen_column_rows`, column, rows)
+}
+
 .read_frame <- function(fam, id, dad, mom, sex) {
     .Call(`_pedscreen_read_frame`, fam, id, dad, mom, sex)
 }

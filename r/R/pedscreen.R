@@ -104,8 +104,11 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
           "families and people in the order of their ids")
 }
 
-# Rows of a frame's column, keeping its type (factor levels, integers).
+# Rows of a frame's column, keeping its type (factor levels, integers). A
+# column of text gives its strings as they are read (.column_rows).
 .take <- function(data, column, rows) {
+  x <- .column_rows(data[[column]], rows)
+  if (!is.null(x)) return(x)
   x <- data[[column]][rows]
   if (is.factor(x)) x <- droplevels(x)
   x

@@ -55,6 +55,18 @@ RcppExport SEXP _pedscreen_common_column_names() {
   return rcpp_result_gen;
   END_RCPP
 }
+// column_rows
+SEXP column_rows(SEXP column, SEXP rows);
+RcppExport SEXP _pedscreen_column_rows(SEXP columnSEXP, SEXP rowsSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<SEXP>::type column(columnSEXP);
+  Rcpp::traits::input_parameter<SEXP>::type rows(rowsSEXP);
+  rcpp_result_gen = Rcpp::wrap(column_rows(column, rows));
+  return rcpp_result_gen;
+  END_RCPP
+}
 // read_frame
 Rcpp::List read_frame(SEXP fam, SEXP id, SEXP dad, SEXP mom, SEXP sex);
 RcppExport SEXP _pedscreen_read_frame(SEXP famSEXP, SEXP idSEXP, SEXP dadSEXP,
@@ -274,6 +286,7 @@ RcppExport SEXP _pedscreen_free_missing_code_of(SEXP valuesSEXP) {
 static const R_CallMethodDef CallEntries[] = {
     {"_pedscreen_check_codes", (DL_FUNC)&_pedscreen_check_codes, 13},
     {"_pedscreen_common_column_names", (DL_FUNC)&_pedscreen_common_column_names, 0},
+    {"_pedscreen_column_rows", (DL_FUNC)&_pedscreen_column_rows, 2},
     {"_pedscreen_read_frame", (DL_FUNC)&_pedscreen_read_frame, 5},
     {"_pedscreen_sex_codes_of", (DL_FUNC)&_pedscreen_sex_codes_of, 1},
     {"_pedscreen_plain_name_of", (DL_FUNC)&_pedscreen_plain_name_of, 1},

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "column_rows.h"
 #include "frame_screen.h"
 #include "prep/results/outlier_rows.h"
 #include "prep/trait/trait_sums.h"
@@ -253,4 +254,7 @@ Rcpp::List outlier_pairs(Rcpp::IntegerVector outlier_row, Rcpp::IntegerVector ro
 }
 
 // [[Rcpp::init]]
-void register_classes(DllInfo* dll) { register_report_string(dll); }
+void register_classes(DllInfo* dll) {
+  register_report_string(dll);
+  register_column_rows(dll);
+}

@@ -356,6 +356,36 @@ test_that("the report, made on first use, is saved, copied and changed as any st
   expect_null(pedscreen(base_frame(), "y", keep_report = FALSE)$report)
 })
 
+test_that("text ids of the pairs, read from the frame when asked for, are the frame's as screened", {
+  text_frame <- function() {
+    d <- base_frame()
+    for (col in c("famid", "id", "dadid", "momid"))
+      d[[col]] <- ifelse(d[[col]] %in% c(0, NA), NA, paste0("P", d[[col]]))
+    d
+  }
+  d <- text_frame()
+  x <- pedscreen(d, "y", name = "x")
+  ids <- list(famid = c("P1", "P2"), dadid = c("P11", "P21"), momid = c("P12", NA),
+              id1 = c("P13", "P22"), id2 = c("P14", "P23"))
+  expect_identical(lapply(x$pairs[names(ids)], identity), ids)
+  # A frame changed after the screen leaves the screen's ids as they were.
+  d$id[3] <- "changed"
+  expect_identical(x$pairs$id1, ids$id1)
+  # Changed, copied, sorted or saved, they are a character vector as any.
+  copy <- x$pairs
+  copy$id2[2] <- "Q"
+  expect_identical(copy$id2, c("P14", "Q"))
+  expect_identical(x$pairs$id2, ids$id2)
+  expect_identical(sort(x$pairs$id2, decreasing = TRUE), c("P23", "P14"))
+  # Saved before it was ever read: as a plain character vector.
+  fresh <- pedscreen(text_frame(), "y", name = "x")
+  expect_identical(serialize(fresh$pairs$id1, NULL), serialize(c("P13", "P22"), NULL))
+  file <- tempfile(fileext = ".rds")
+  saveRDS(x, file)
+  expect_identical(readRDS(file)$pairs, x$pairs)
+  unlink(file)
+})
+
 test_that("the package is cited by its authors and year, without a warning", {
   expect_silent(cited <- format(citation("pedscreen"), style = "text"))
   expect_match(cited, "The pedscreen developers (2026)", fixed = TRUE)
