@@ -80,10 +80,13 @@ TraitSummary finish_trait_summary(const ExtendedSumAccumulator& acc) {
 
 namespace {
 
-template <class Accumulator>
-TraitSummary summarise(std::span<const PedigreeRecord> records, float missing_code) {
+float trait_of(const PedigreeRecord& row) { return row.trait; }
+float trait_of(float value) { return value; }
+
+template <class Accumulator, class Row>
+TraitSummary summarise(std::span<const Row> rows, float missing_code) {
   Accumulator acc;
-  for (const PedigreeRecord& row : records) add_trait_value(acc, row.trait, missing_code);
+  for (const Row& row : rows) add_trait_value(acc, trait_of(row), missing_code);
   return finish_trait_summary(acc);
 }
 
@@ -94,6 +97,13 @@ TraitSummary summarise_traits(std::span<const PedigreeRecord> records, float mis
   if (sums == TraitSums::extended)
     return summarise<ExtendedSumAccumulator>(records, missing_code);
   return summarise<FloatSumAccumulator>(records, missing_code);
+}
+
+TraitSummary summarise_trait_values(std::span<const float> values, float missing_code,
+                                    TraitSums sums) {
+  if (sums == TraitSums::extended)
+    return summarise<ExtendedSumAccumulator>(values, missing_code);
+  return summarise<FloatSumAccumulator>(values, missing_code);
 }
 
 }  // namespace analysis

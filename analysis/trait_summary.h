@@ -40,4 +40,8 @@ TraitSummary finish_trait_summary(const ExtendedSumAccumulator& acc);
 TraitSummary summarise_traits(std::span<const PedigreeRecord> records, float missing_code,
                               TraitSums sums);
 
+// The same for trait values alone, in the order given.
+TraitSummary summarise_trait_values(std::span<const float> values, float missing_code,
+                                    TraitSums sums);
+
 }  // namespace analysis

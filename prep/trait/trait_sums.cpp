@@ -108,6 +108,20 @@ TraitSums sum_trait_values(const std::vector<float>& values, float missing_code)
   return both.finish();
 }
 
+TraitSums sums_beside_reported(std::span<const float> values, float missing_code,
+                               double reported_mean, double reported_var) {
+  const analysis::TraitSummary exact = analysis::summarise_trait_values(
+      values, missing_code, analysis::TraitSums::extended);
+  TraitSums sums;
+  sums.read = true;
+  sums.values = exact.N;
+  for (float value : values)
+    sums.non_finite += !analysis::is_missing(value, missing_code) & !std::isfinite(value);
+  sums.mean_4byte = reported_mean, sums.var_4byte = reported_var;
+  sums.mean_exact = exact.Mean, sums.var_exact = exact.Var;
+  return sums;
+}
+
 double sums_drift(const TraitSums& sums) {
   if (!sums.read) return 0;
   // A mean near zero (residuals, a centred trait) is judged against the

@@ -3,6 +3,7 @@
 // accumulators.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ TraitSums sum_traits(const std::string& pedigree_path, const std::string& missin
 
 // The same for values in memory, each as pedscreen would read it.
 TraitSums sum_trait_values(const std::vector<float>& values, float missing_code);
+
+// The same for values that pedscreen has screened in this order, whose Mean
+// and Var it reported: its 4-byte sums are not taken again, only the
+// extended ones.
+TraitSums sums_beside_reported(std::span<const float> values, float missing_code,
+                               double reported_mean, double reported_var);
 
 // The share by which the 4-byte Mean or Var is off the exact one, the larger
 // of the two (a Mean smaller than the trait's standard deviation is judged

@@ -2,9 +2,13 @@
 // extended sums instead.
 #include "prep/trait/trait_sums.h"
 
+#include "analysis/trait_summary.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -69,6 +73,22 @@ TEST(TraitSums, CheckAndRunFollowOneRule) {
     SCOPED_TRACE(c.what);
     const float take_all = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(sums_misstate(sum_trait_values(c.values, take_all)), c.misstated);
+    // Beside the 4-byte figures pedscreen reported, the one decision.
+    std::vector<analysis::PedigreeRecord> records(c.values.size());
+    for (std::size_t k = 0; k < records.size(); ++k) records[k].trait = c.values[k];
+    const analysis::TraitSummary reported =
+        analysis::summarise_traits(records, take_all, analysis::TraitSums::four_byte);
+    const TraitSums both = sum_trait_values(c.values, take_all);
+    const TraitSums beside =
+        sums_beside_reported(c.values, take_all, reported.Mean, reported.Var);
+    EXPECT_EQ(beside.values, both.values);
+    EXPECT_EQ(beside.non_finite, both.non_finite);
+    // To the bit, a NaN (0/0 of squares past the range) as well.
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    EXPECT_EQ(bits(beside.mean_4byte), bits(both.mean_4byte));
+    EXPECT_EQ(bits(beside.var_4byte), bits(both.var_4byte));
+    EXPECT_EQ(bits(beside.mean_exact), bits(both.mean_exact));
+    EXPECT_EQ(bits(beside.var_exact), bits(both.var_exact));
     TraitPrecision precision;
     for (float value : c.values) precision.add(value);
     EXPECT_EQ(precision.loss().has_value(), c.misstated);
