@@ -2,8 +2,10 @@
 // fits, and its findings mapped back to the frame's rows.
 #include <Rcpp.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -63,10 +65,19 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   ScreenMemory* const kept_memory =
       Rf_isNull(memory) ? nullptr : Rcpp::XPtr<ScreenMemory>(memory).get();
   const R_xlen_t n = id.size();
-  std::vector<float> traits(n);
+  std::vector<float> traits(static_cast<std::size_t>(n));
   const float code = static_cast<float>(missing_code);
-  for (R_xlen_t k = 0; k < n; ++k)
-    traits[k] = std::isnan(trait[k]) ? code : static_cast<float>(trait[k]);
+  // NA takes the missing code. Chosen by a mask rather than a branch: in a
+  // study where half the values are missing, no branch could be foreseen.
+  const double* const values = trait.begin();
+  const auto code_bits = std::bit_cast<std::uint32_t>(code);
+  for (R_xlen_t k = 0; k < n; ++k) {
+    const double v = values[k];
+    const std::uint32_t missing = 0u - static_cast<std::uint32_t>(std::isnan(v));
+    const auto bits = std::bit_cast<std::uint32_t>(static_cast<float>(v));
+    traits[static_cast<std::size_t>(k)] =
+        std::bit_cast<float>((bits & ~missing) | (code_bits & missing));
+  }
   FrameInput input;
   input.n = static_cast<std::size_t>(n);
   input.fam = fam.begin();
@@ -82,17 +93,14 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
   // order is the frame's, not the pedigree's.
   const JoinedFamilies joined = join_families(input.n, input.fam, input.id);
   if (joined.joined > 0) input.order = joined.order.data();
-  // pedscreen-large's extended sums where pedscreen's 4-byte sums would
-  // misstate Mean or Var, the rule run follows for every trait: summed in
-  // the order the records are screened.
+  // The traits in the order the records are screened, as pedscreen sums them.
   std::vector<float> in_order;
   if (input.order) {
     in_order.resize(traits.size());
     for (std::size_t k = 0; k < in_order.size(); ++k)
       in_order[k] = traits[input.order[k]];
   }
-  bool large =
-      prep::sums_misstate(prep::sum_trait_values(input.order ? in_order : traits, code));
+  const std::span<const float> screened_traits(input.order ? in_order : traits);
 
   // A kept report is written when first read, from the records as screened:
   // most calls never read it.
@@ -116,12 +124,18 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
     return PairColumns{row1.begin(), row2.begin(),    tr1.begin(),      tr2.begin(),
                        d2.begin(),   flagged.begin(), only_pair.begin()};
   };
+  // pedscreen's screen, or pedscreen-large's where the frame outgrows it or
+  // pedscreen's 4-byte sums misstate Mean or Var (the rule run follows for
+  // every trait): judged beside the figures pedscreen reported, which its
+  // extended sums are taken beside.
   FrameScreen screen =
-      screen_frame(input, large, pair_room, false, kept_records, kept_memory);
-  if (beyond_capacity(screen) && !large) {
-    large = true;
-    screen = screen_frame(input, large, pair_room, false, kept_records, kept_memory);
-  }
+      screen_frame(input, false, pair_room, false, kept_records, kept_memory);
+  bool large = beyond_capacity(screen);
+  if (!large && screen.outcome != FrameScreen::Outcome::no_storage)
+    large = prep::sums_misstate(prep::sums_beside_reported(
+        screened_traits, code, screen.summary[3], screen.summary[4]));
+  if (large)
+    screen = screen_frame(input, true, pair_room, false, kept_records, kept_memory);
   if (beyond_capacity(screen))
     Rcpp::stop(
         "the frame holds more records or sib pairs than even pedscreen-large "
@@ -163,9 +177,11 @@ Rcpp::List screen_codes(Rcpp::IntegerVector fam, Rcpp::IntegerVector id,
     return r;
   };
   // The pairs' people, written as ids, become rows where they stand.
-  for (Rcpp::IntegerVector* ids : {&row1, &row2})
-    for (R_xlen_t k = 0; k < ids->size(); ++k)
-      (*ids)[k] = row_of(screen.pair_fam[static_cast<std::size_t>(k)], (*ids)[k]);
+  for (Rcpp::IntegerVector* ids : {&row1, &row2}) {
+    int* const people = ids->begin();
+    for (std::size_t k = 0; k < screen.pair_fam.size(); ++k)
+      people[k] = row_of(screen.pair_fam[k], people[k]);
+  }
   // The report of structure errors is their lines, which the screen wrote.
   SEXP report = R_NilValue;
   if (keep_report && screen.outcome == FrameScreen::Outcome::screened)
@@ -211,7 +227,8 @@ Rcpp::List outlier_pairs(Rcpp::IntegerVector outlier_row, Rcpp::IntegerVector ro
     entry.original_id = std::to_string(row);
     key.push_back(entry);
   };
-  for (R_xlen_t k = 0; k < row1.size(); ++k) {
+  const R_xlen_t pair_count = row1.size();
+  for (R_xlen_t k = 0; k < pair_count; ++k) {
     if (flagged[k] != TRUE) continue;
     trait::ReportPair pair;
     pair.first = row1[k];
