@@ -86,9 +86,13 @@ SEXP column_rows(SEXP column, SEXP rows) {
       TYPEOF(rows) != INTSXP || ALTREP(rows))
     return R_NilValue;
   const R_xlen_t n = XLENGTH(column);
+  const R_xlen_t count = XLENGTH(rows);
   const int* row = INTEGER_RO(rows);
-  for (R_xlen_t k = 0; k < XLENGTH(rows); ++k)
-    if (row[k] != NA_INTEGER && (row[k] < 1 || row[k] > n)) return R_NilValue;
+  // NA (the smallest int) or within the column: counted without a branch.
+  R_xlen_t outside = 0;
+  for (R_xlen_t k = 0; k < count; ++k)
+    outside += (row[k] != NA_INTEGER) & ((row[k] < 1) | (row[k] > n));
+  if (outside > 0) return R_NilValue;
   SEXP source = PROTECT(Rf_cons(column, rows));
   SEXP x = R_new_altrep(column_rows_class, source, R_NilValue);
   UNPROTECT(1);

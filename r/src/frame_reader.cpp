@@ -117,18 +117,16 @@ class IdTexts {
 
   Meaning of(SEXP string) {
     // Most ids are a few plain digits, which are that number whatever else
-    // the reader allows around a number: read in one pass over the bytes.
+    // the reader allows around a number: read in one pass over the bytes,
+    // up to the end that every R string has (it holds no other zero byte).
     const char* const bytes = CHAR(string);
-    const auto length = static_cast<std::size_t>(LENGTH(string));
-    if (length > 0 && length <= 9) {
-      std::int32_t value = 0;
-      std::size_t k = 0;
-      for (; k < length && bytes[k] >= '0' && bytes[k] <= '9'; ++k)
-        value = 10 * value + (bytes[k] - '0');
-      if (k == length)
-        return {{prep::IdKind::number, value},
-                kNumberPerson | static_cast<std::uint32_t>(value)};
-    }
+    std::int32_t value = 0;
+    std::size_t k = 0;
+    for (; k < 9 && bytes[k] >= '0' && bytes[k] <= '9'; ++k)
+      value = 10 * value + (bytes[k] - '0');
+    if (k > 0 && bytes[k] == '\0')
+      return {{prep::IdKind::number, value},
+              kNumberPerson | static_cast<std::uint32_t>(value)};
     const std::string_view text = utf8_text(string);
     const prep::Id id = prep::id_of(text);
     if (id.is_number()) return {id, kNumberPerson | static_cast<std::uint32_t>(id.value)};
@@ -261,8 +259,11 @@ Rcpp::IntegerVector sex_codes(SEXP x) {
       SEXP met[kMet] = {};
       int met_code[kMet] = {};
       std::size_t next = 0;
+      // The strings where R holds them, read in place, unless the vector
+      // makes its elements when asked (ALTREP).
+      const auto* const held = static_cast<const SEXP*>(DATAPTR_OR_NULL(x));
       for (R_xlen_t k = 0; k < n; ++k) {
-        SEXP s = STRING_ELT(x, k);
+        SEXP s = held ? held[k] : STRING_ELT(x, k);
         std::size_t at = 0;
         while (at < kMet && met[at] != s) ++at;
         if (at == kMet) {
