@@ -58,7 +58,7 @@ RunMemory::~RunMemory() { give_back(); }
 
 void RunMemory::give_back() {
   if (base_ == nullptr) return;
-  if (source_ == Source::heap) {
+  if (in_heap_) {
     std::free(base_);
   } else {
     ::munmap(base_, size_);
@@ -86,9 +86,9 @@ bool RunMemory::reserve(std::size_t table_bytes, std::size_t work_bytes) {
     give_back();
   }
   // The heap's block is aligned as the tables' offsets assume.
-  base_ = source_ == Source::heap
-              ? static_cast<std::byte*>(std::aligned_alloc(kTableAlignment, size))
-              : map_huge_pages(size);
+  in_heap_ = source_ == Source::heap && size <= kLargestHeapBlock;
+  base_ = in_heap_ ? static_cast<std::byte*>(std::aligned_alloc(kTableAlignment, size))
+                   : map_huge_pages(size);
   if (base_ == nullptr) return false;
   size_ = size;
   table_room_ = table_room;
@@ -99,6 +99,7 @@ bool RunMemory::reserve(std::size_t table_bytes, std::size_t work_bytes) {
 void RunMemory::swap(RunMemory& other) noexcept {
   PEDSCREEN_ASSERT(!work_in_use_ && !other.work_in_use_);
   std::swap(source_, other.source_);
+  std::swap(in_heap_, other.in_heap_);
   std::swap(base_, other.base_);
   std::swap(size_, other.size_);
   std::swap(table_room_, other.table_room_);

@@ -40,10 +40,14 @@ class RunMemory {
  public:
   // Where a reservation's pages come from. A run of the program maps huge
   // pages, a handful of faults for the whole study. A process that screens
-  // again and again (an R session) takes the heap: freed, the block serves
-  // the next screen as it stands, with no fault and no clearing, where
-  // fresh pages would be faulted in and zeroed for every call.
+  // again and again (an R session) takes a family study's tables from the
+  // heap: freed, the block serves the next screen as it stands, with no
+  // fault and no clearing, where fresh pages would be faulted in and zeroed
+  // for every call. Tables larger than kLargestHeapBlock (a registry's) are
+  // mapped for huge pages all the same: the heap would map them afresh in
+  // ordinary pages, a fault for every 4 KiB.
   enum class Source { huge_pages, heap };
+  static constexpr std::size_t kLargestHeapBlock = std::size_t{32} << 20;
 
   explicit RunMemory(Source source = Source::huge_pages) : source_(source) {}
   ~RunMemory();
@@ -92,6 +96,7 @@ class RunMemory {
   void give_back();
 
   Source source_;
+  bool in_heap_ = false;       // the reservation is a block of the heap
   std::byte* base_ = nullptr;  // the reservation, aligned for a table
   std::size_t size_ = 0;
   std::size_t table_room_ = 0;  // [0, table_room_): tables; the rest: work
