@@ -132,7 +132,10 @@ An object of class \code{pedscreen}, a list with
 \item{pairs}{one row per sib pair in the report's order: \code{famid},
   \code{dadid}, \code{momid}, \code{id1}, \code{id2} in the frame's ids,
   \code{tr1}, \code{tr2}, \code{D2} as the screen computed them (4-byte reals)
-  and \code{flagged} (\code{D2} above the threshold).}
+  and \code{flagged} (\code{D2} above the threshold). Ids of text are the
+  frame's own strings, read from its columns when first asked for: the
+  result holds on to those columns, not to copies, however the frame is
+  changed or removed afterwards.}
 \item{outliers}{the within-family outliers in the report's order, as
   \command{pedscreen-prep run}'s \file{outliers.txt} lists them: \code{famid}
   and \code{id}, the trait \code{value} as screened, and the outlier's most
