@@ -35,6 +35,14 @@ ours <- per_call(function() pedscreen(d, trait), 20L)
 yard <- per_call(function() sibpair_screen(d, trait), 3L)
 cat(sprintf("minnbreast_endage (%d rows): pedscreen() %.4f s, sibpair_screen() %.4f s, ratio %.3f (goal <= 0.05)\n",
             nrow(d), ours, yard, ours / yard))
+# The pairs' text ids are read from the frame when first asked for: the
+# same screen with every one of them read, as a caller that uses them pays.
+read_ids <- function() {
+  p <- pedscreen(d, trait)$pairs
+  for (col in c("famid", "dadid", "momid", "id1", "id2")) p[[col]][] <- p[[col]]
+}
+all_read <- per_call(read_ids, 20L)
+cat(sprintf("  with every pair's ids read: %.4f s, ratio %.3f\n", all_read, all_read / yard))
 
 n <- 1e6
 fam <- rep(seq_len(n / 5), each = 5)
