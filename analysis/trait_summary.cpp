@@ -33,9 +33,10 @@ TraitSummary extremes_and_count(const BasicTraitAccumulator<Sum>& acc) {
   return summary;
 }
 
-}  // namespace
-
-void add_trait_value(FloatSumAccumulator& acc, float x, float missing_code) {
+// One value added, written into the loops that sum a whole trait: called
+// value by value, the sums would go through memory at every record.
+[[gnu::always_inline]] inline void add_value(FloatSumAccumulator& acc, float x,
+                                             float missing_code) {
   if (is_missing(x, missing_code)) return;
   const long double wide = x;
   acc.sum = static_cast<float>(static_cast<long double>(acc.sum) + wide);
@@ -46,13 +47,24 @@ void add_trait_value(FloatSumAccumulator& acc, float x, float missing_code) {
   ++acc.N;
 }
 
-void add_trait_value(ExtendedSumAccumulator& acc, float x, float missing_code) {
+[[gnu::always_inline]] inline void add_value(ExtendedSumAccumulator& acc, float x,
+                                             float missing_code) {
   if (is_missing(x, missing_code)) return;
   const long double wide = x;
   acc.sum = acc.sum + wide;
   acc.sum_of_squares = wide * wide + acc.sum_of_squares;  // x·x is exact
   widen_extremes(acc, x);
   ++acc.N;
+}
+
+}  // namespace
+
+void add_trait_value(FloatSumAccumulator& acc, float x, float missing_code) {
+  add_value(acc, x, missing_code);
+}
+
+void add_trait_value(ExtendedSumAccumulator& acc, float x, float missing_code) {
+  add_value(acc, x, missing_code);
 }
 
 TraitSummary finish_trait_summary(const FloatSumAccumulator& acc) {
@@ -86,7 +98,7 @@ float trait_of(float value) { return value; }
 template <class Accumulator, class Row>
 TraitSummary summarise(std::span<const Row> rows, float missing_code) {
   Accumulator acc;
-  for (const Row& row : rows) add_trait_value(acc, trait_of(row), missing_code);
+  for (const Row& row : rows) add_value(acc, trait_of(row), missing_code);
   return finish_trait_summary(acc);
 }
 

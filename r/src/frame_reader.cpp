@@ -264,7 +264,14 @@ Rcpp::IntegerVector sex_codes(SEXP x) {
       const auto* const held = static_cast<const SEXP*>(DATAPTR_OR_NULL(x));
       for (R_xlen_t k = 0; k < n; ++k) {
         SEXP s = held ? held[k] : STRING_ELT(x, k);
-        std::size_t at = 0;
+        // Men and women follow no order a branch could foresee: the first
+        // two spellings met are told apart by a choice, not a jump.
+        const bool first = s == met[0];
+        if (first | (s == met[1])) {
+          out[k] = first ? met_code[0] : met_code[1];
+          continue;
+        }
+        std::size_t at = 2;
         while (at < kMet && met[at] != s) ++at;
         if (at == kMet) {
           at = next;
