@@ -137,12 +137,64 @@ std::pmr::vector<std::size_t> parent_runs(const ColumnIndex& by_id,
   return start;
 }
 
+// Whether the pedigree is sure to hold no structure error, found without
+// the indexes that put errors in order: most pedigrees hold none, and keep
+// each family in one block, families in rising order. Each such family is
+// cleared in a small table of its own ids: its sexes are 1 or 2, no id
+// comes twice, and no record names a woman of the family as father or a
+// man as mother (a parent 0 is looked up as any id, as the checks do).
+// False for anything else, which the full checks then go through.
+bool clear_of_errors(const PedigreeRecord* rows, std::int32_t n,
+                     std::pmr::memory_resource* work) {
+  std::int32_t largest = 0;
+  for (std::int32_t first = 0, last = 0; first < n; first = last) {
+    if (first > 0 && rows[first].fam < rows[first - 1].fam) return false;
+    while (last < n && rows[last].fam == rows[first].fam) ++last;
+    largest = std::max(largest, last - first);
+  }
+  // Open addressing over a family's ids, at most half full. A slot holds
+  // the family's block (its first row), the id and its sex: slots of an
+  // earlier family are stale, so the table is never cleared.
+  struct Slot {
+    std::int32_t block = -1;
+    std::int32_t id = 0;
+    std::int32_t sex = 0;
+  };
+  int bits = 1;
+  while ((std::size_t{1} << bits) < 2 * static_cast<std::size_t>(largest)) ++bits;
+  const std::size_t mask = (std::size_t{1} << bits) - 1;
+  std::pmr::vector<Slot> slots(mask + 1, work);
+  const auto slot_of = [&](std::int32_t block, std::int32_t id) {
+    const std::uint32_t key = static_cast<std::uint32_t>(id);
+    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (slots[at].block == block && slots[at].id != id) at = (at + 1) & mask;
+    return at;
+  };
+  for (std::int32_t first = 0, last = 0; first < n; first = last) {
+    while (last < n && rows[last].fam == rows[first].fam) ++last;
+    for (std::int32_t r = first; r < last; ++r) {
+      if (!valid_sex(rows[r].sex)) return false;
+      Slot& slot = slots[slot_of(first, rows[r].id)];
+      if (slot.block == first) return false;  // the id comes twice
+      slot = {first, rows[r].id, rows[r].sex};
+    }
+    for (std::int32_t r = first; r < last; ++r) {
+      const Slot& father = slots[slot_of(first, rows[r].fa)];
+      const Slot& mother = slots[slot_of(first, rows[r].mo)];
+      if ((father.block == first && father.sex != 1) ||
+          (mother.block == first && mother.sex != 2))
+        return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::int32_t check_structure(const PedigreeRecord* rows, std::int32_t n,
                              const std::function<void(const StructureError&)>& report,
                              std::pmr::memory_resource* work) {
-  if (n <= 0) return 0;
+  if (n <= 0 || clear_of_errors(rows, n, work)) return 0;
   const ColumnIndex by_father(rows, n, &PedigreeRecord::fa, work);
   const ColumnIndex by_mother(rows, n, &PedigreeRecord::mo, work);
   const ColumnIndex by_id(rows, n, &PedigreeRecord::id, work);

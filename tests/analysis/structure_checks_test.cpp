@@ -147,6 +147,57 @@ TEST(StructureChecks, MatchesTheLiteralLoopOnRandomPedigrees) {
   }
 }
 
+// Pedigrees as most files hold them, free of errors and with each family in
+// one block, families rising; then one flaw, of each kind of error, or a
+// family split or out of order. A pedigree cleared without the indexes must
+// be one they find clear.
+TEST(StructureChecks, MatchesTheLiteralLoopOnCleanPedigreesWithOneFlaw) {
+  std::mt19937 rng(13);
+  auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+  };
+  for (int round = 0; round < 4000; ++round) {
+    // Founders 1 (a man) and 2 (a woman) of unknown parents (0), then their
+    // children.
+    std::vector<PedigreeRecord> rows;
+    for (std::int32_t fam = 1, families = pick(1, 5); fam <= families; ++fam) {
+      rows.push_back({fam, 1, 0, 0, 1, 1.0f});
+      rows.push_back({fam, 2, 0, 0, 2, 1.0f});
+      for (std::int32_t id = 3, last = pick(2, 9); id <= last; ++id)
+        rows.push_back({fam, id, 1, 2, pick(1, 2), 1.0f});
+    }
+    const auto any = static_cast<std::size_t>(pick(0, static_cast<int>(rows.size()) - 1));
+    PedigreeRecord& r = rows[any];
+    switch (pick(0, 7)) {
+      case 0:  // a sex code
+        r.sex = pick(0, 1) ? 0 : 3;
+        break;
+      case 1:  // the father named as mother
+        r.mo = 1;
+        break;
+      case 2:  // the mother named as father
+        r.fa = 2;
+        break;
+      case 3:  // a man whose id is the unknown parents' 0
+        r.id = 0;
+        r.sex = 1;
+        break;
+      case 4:  // a duplicate, later in the file
+        rows.push_back(r);
+        break;
+      case 5:  // the first family back at the end, without error
+        rows.push_back({1, 50, 1, 2, 1, 1.0f});
+        break;
+      case 6:  // families out of order
+        std::swap(rows.front(), rows.back());
+        break;
+      default:
+        break;
+    }
+    ASSERT_EQ(check(rows), literal_check(rows)) << round;
+  }
+}
+
 // Families long enough to be sorted by counting, with the working arrays in
 // a run's working area too small for all of them, as at a raised capacity.
 TEST(StructureChecks, MatchesTheLiteralLoopOnLargeFamiliesInAWorkArea) {
