@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <utility>
 
 namespace trait {
 namespace {
@@ -43,6 +44,7 @@ bool outlier_rows(const std::vector<std::pair<long, long>>& outliers,
                   const ReportPairs& pairs, const KeyIndex& key,
                   std::vector<OutlierRow>& rows, std::string& error) {
   rows.clear();
+  rows.reserve(outliers.size());
   for (const auto& [family, id] : outliers) {
     const prep::KeyEntry* const found = key.find(family, id);
     if (!found) {
@@ -72,7 +74,7 @@ bool outlier_rows(const std::vector<std::pair<long, long>>& outliers,
       row.ratio = pairs.threshold > 0 ? extreme->d2 / pairs.threshold : 0;
       row.either = extreme->only_pair;
     }
-    rows.push_back(row);
+    rows.push_back(std::move(row));
   }
   return true;
 }

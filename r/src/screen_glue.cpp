@@ -228,6 +228,13 @@ Rcpp::List outlier_pairs(Rcpp::IntegerVector outlier_row, Rcpp::IntegerVector ro
     key.push_back(entry);
   };
   const R_xlen_t pair_count = row1.size();
+  // Room for every flagged pair and its two people, and for the outliers,
+  // taken at once: the people's entries hold strings, dear to move.
+  std::size_t flagged_count = 0;
+  for (R_xlen_t k = 0; k < pair_count; ++k) flagged_count += flagged[k] == TRUE;
+  pairs.pairs.reserve(flagged_count);
+  key.reserve(2 * flagged_count + static_cast<std::size_t>(outlier_row.size()));
+  value_of.reserve(2 * flagged_count);
   for (R_xlen_t k = 0; k < pair_count; ++k) {
     if (flagged[k] != TRUE) continue;
     trait::ReportPair pair;
@@ -244,6 +251,7 @@ Rcpp::List outlier_pairs(Rcpp::IntegerVector outlier_row, Rcpp::IntegerVector ro
     value_of.emplace(row2[k], tr2[k]);
   }
   std::vector<std::pair<long, long>> outliers;
+  outliers.reserve(static_cast<std::size_t>(outlier_row.size()));
   for (const int row : outlier_row) {
     outliers.emplace_back(0, row);
     person(row);
