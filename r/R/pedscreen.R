@@ -158,16 +158,21 @@ pedscreen <- function(data, trait, famid = NULL, id = NULL, dadid = NULL,
                           D2 = extreme$D2, ratio = extreme$ratio,
                           either = extreme$either))
   e <- run$error_row
+  other <- run$error_other_row
+  other[other == 0L] <- NA_integer_
   # The error lines follow the report's three header lines.
-  lines <- if (length(e)) strsplit(run$report, "\n", fixed = TRUE)[[1L]] else character(0)
+  message <- character(0)
+  if (length(e))
+    message <- trimws(strsplit(run$report, "\n", fixed = TRUE)[[1L]][3L + seq_along(e)],
+                      "left")
   kinds <- c("sex code", "parent role", "duplicate")
   errors <- .frame(list(
     kind = kinds[run$error_kind + 1L],
     row = e,
-    other_row = ifelse(run$error_other_row == 0L, NA_integer_, run$error_other_row),
+    other_row = other,
     famid = .take(data, cols[["famid"]], e),
     id = .take(data, cols[["id"]], e),
-    message = trimws(lines[3L + seq_along(e)], "left")))
+    message = message))
   structure(list(summary = summary, pairs = pairs, outliers = outliers,
                  errors = errors, report = run$report, outcome = run$outcome,
                  large = run$large, missing = missing, columns = cols,
