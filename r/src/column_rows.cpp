@@ -6,6 +6,8 @@
 
 #include <R_ext/Altrep.h>
 
+#include "made_strings.h"
+
 namespace {
 
 R_altrep_class_t column_rows_class;
@@ -45,19 +47,6 @@ SEXP rows_elt(SEXP x, R_xlen_t k) {
   return value_at(column_of(x), INTEGER_ELT(rows_of(x), k));
 }
 
-void* rows_dataptr(SEXP x, Rboolean) { return const_cast<SEXP*>(STRING_PTR_RO(made(x))); }
-
-const void* rows_dataptr_or_null(SEXP x) {
-  SEXP text = R_altrep_data2(x);
-  return text == R_NilValue ? nullptr : STRING_PTR_RO(text);
-}
-
-void rows_set_elt(SEXP x, R_xlen_t k, SEXP value) { SET_STRING_ELT(made(x), k, value); }
-
-// No state of its own: R saves the object as the plain character vector it
-// stands for, which any R reads back, with or without this package.
-SEXP rows_serialized_state(SEXP) { return nullptr; }
-
 Rboolean rows_inspect(SEXP x, int, int, int, void (*)(SEXP, int, int, int)) {
   Rprintf(" pedscreen column rows (%s)\n",
           R_altrep_data2(x) == R_NilValue ? "read from the column" : "made");
@@ -67,14 +56,8 @@ Rboolean rows_inspect(SEXP x, int, int, int, void (*)(SEXP, int, int, int)) {
 }  // namespace
 
 void register_column_rows(DllInfo* dll) {
-  column_rows_class = R_make_altstring_class("pedscreen_column_rows", "pedscreen", dll);
-  R_set_altrep_Length_method(column_rows_class, rows_length);
-  R_set_altrep_Inspect_method(column_rows_class, rows_inspect);
-  R_set_altrep_Serialized_state_method(column_rows_class, rows_serialized_state);
-  R_set_altvec_Dataptr_method(column_rows_class, rows_dataptr);
-  R_set_altvec_Dataptr_or_null_method(column_rows_class, rows_dataptr_or_null);
-  R_set_altstring_Elt_method(column_rows_class, rows_elt);
-  R_set_altstring_Set_elt_method(column_rows_class, rows_set_elt);
+  column_rows_class = MadeStrings<made>::make_class("pedscreen_column_rows", dll,
+                                                    rows_length, rows_elt, rows_inspect);
 }
 
 // A plain character column at 1-based `rows` (NA or within the column), the

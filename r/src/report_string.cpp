@@ -16,6 +16,7 @@
 #include <string>
 
 #include "frame_screen.h"
+#include "made_strings.h"
 
 namespace {
 
@@ -100,21 +101,6 @@ R_xlen_t report_length(SEXP) { return 1; }
 
 SEXP report_elt(SEXP x, R_xlen_t i) { return STRING_ELT(made(x), i); }
 
-void* report_dataptr(SEXP x, Rboolean) {
-  return const_cast<SEXP*>(STRING_PTR_RO(made(x)));
-}
-
-const void* report_dataptr_or_null(SEXP x) {
-  SEXP text = R_altrep_data2(x);
-  return text == R_NilValue ? nullptr : STRING_PTR_RO(text);
-}
-
-void report_set_elt(SEXP x, R_xlen_t i, SEXP value) { SET_STRING_ELT(made(x), i, value); }
-
-// No state of its own: R saves the object as the plain character vector it
-// stands for, which any R reads back, with or without this package.
-SEXP report_serialized_state(SEXP) { return nullptr; }
-
 // Files saved by earlier versions hold the object's class and its string.
 SEXP report_unserialize(SEXP, SEXP state) { return state; }
 
@@ -127,15 +113,9 @@ Rboolean report_inspect(SEXP x, int, int, int, void (*)(SEXP, int, int, int)) {
 }  // namespace
 
 void register_report_string(DllInfo* dll) {
-  report_class = R_make_altstring_class("pedscreen_report", "pedscreen", dll);
-  R_set_altrep_Length_method(report_class, report_length);
-  R_set_altrep_Inspect_method(report_class, report_inspect);
-  R_set_altrep_Serialized_state_method(report_class, report_serialized_state);
+  report_class = MadeStrings<made>::make_class("pedscreen_report", dll, report_length,
+                                               report_elt, report_inspect);
   R_set_altrep_Unserialize_method(report_class, report_unserialize);
-  R_set_altvec_Dataptr_method(report_class, report_dataptr);
-  R_set_altvec_Dataptr_or_null_method(report_class, report_dataptr_or_null);
-  R_set_altstring_Elt_method(report_class, report_elt);
-  R_set_altstring_Set_elt_method(report_class, report_set_elt);
 }
 
 SEXP report_string(const std::string& report) {
