@@ -1,6 +1,7 @@
 #pragma once
 // The run's memory: its tables and the working arrays of its stages, in one
-// reservation of address space from the system.
+// reservation of address space from the system (or, for a process that
+// screens again and again, one block of the heap: RunMemory::Source).
 //
 // A screen is short and touches a few megabytes once. Obtained as ordinary
 // pages, each first touch of 4 KiB is a fault into the system, and on a
