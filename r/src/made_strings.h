@@ -11,14 +11,18 @@
 
 template <SEXP (*Made)(SEXP)>
 struct MadeStrings {
-  static void* dataptr(SEXP x, Rboolean) { return const_cast<SEXP*>(STRING_PTR_RO(Made(x))); }
+  static void* dataptr(SEXP x, Rboolean) {
+    return const_cast<SEXP*>(STRING_PTR_RO(Made(x)));
+  }
 
   static const void* dataptr_or_null(SEXP x) {
     SEXP text = R_altrep_data2(x);
     return text == R_NilValue ? nullptr : STRING_PTR_RO(text);
   }
 
-  static void set_elt(SEXP x, R_xlen_t i, SEXP value) { SET_STRING_ELT(Made(x), i, value); }
+  static void set_elt(SEXP x, R_xlen_t i, SEXP value) {
+    SET_STRING_ELT(Made(x), i, value);
+  }
 
   // No state of its own: R saves the object as the plain character vector it
   // stands for, which any R reads back, with or without this package.
