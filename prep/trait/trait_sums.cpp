@@ -115,8 +115,11 @@ TraitSums sums_beside_reported(std::span<const float> values, float missing_code
   TraitSums sums;
   sums.read = true;
   sums.values = exact.N;
-  for (float value : values)
-    sums.non_finite += !analysis::is_missing(value, missing_code) & !std::isfinite(value);
+  for (float value : values) {
+    const bool counted = !analysis::is_missing(value, missing_code);
+    const bool finite = std::isfinite(value);
+    sums.non_finite += counted && !finite;
+  }
   sums.mean_4byte = reported_mean, sums.var_4byte = reported_var;
   sums.mean_exact = exact.Mean, sums.var_exact = exact.Var;
   return sums;
